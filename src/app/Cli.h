@@ -1,0 +1,59 @@
+#pragma once
+// How subcommands plug into the one `tumbo` binary.
+//
+// main() builds the CLI11 app with the global options, then calls every Register…Command below.
+// Each registration adds one subcommand (with its own options) and a callback. Callbacks run after
+// parsing; they call ctx.Setup() first, which applies the global options (data directory, log file,
+// preferences store, settings, random seed) and reports environment errors, then do their work and
+// set ctx.exitCode.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/settings/Settings.h"
+
+namespace tumbo {
+
+/// Process exit codes.
+enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+struct GlobalOptions {
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> config;
+  std::optional<std::uint64_t> seed;
+  bool verbose = false;
+};
+
+class CommandContext {
+ public:
+  GlobalOptions options;
+  int exitCode = kExitOk;
+  /// Settings read from the settings file (defaults before Setup).
+  Settings settings;
+
+  /// Applies the global options once: data directory (created), log file, preferences store,
+  /// settings file, global random seed. On an environment error prints one clear message to
+  /// stderr and returns false; the caller then returns with exitCode already set to kExitUsage.
+  bool Setup();
+  /// Prints "tumbo: <message>" to stderr and sets exitCode (for a subcommand's own errors).
+  void Fail(const std::string& message, int code = kExitFailed);
+
+ private:
+  bool _setUp = false;
+};
+
+/// Adds a global option to `app` and to each subcommand so it is accepted before and after it.
+void AddGlobalOptions(CLI::App& app, GlobalOptions& options);
+
+// Subcommand registrations (one per file in src/app).
+void RegisterRunCommand(CLI::App& app, CommandContext& ctx);        // default: the app itself
+void RegisterRulesCommands(CLI::App& app, CommandContext& ctx);     // rules / sets list|export|import
+void RegisterRollCommand(CLI::App& app, CommandContext& ctx);       // roll
+void RegisterScreenshotCommand(CLI::App& app, CommandContext& ctx); // screenshot
+void RegisterDriveCommand(CLI::App& app, CommandContext& ctx);      // drive
+
+}  // namespace tumbo

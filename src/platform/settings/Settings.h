@@ -1,0 +1,39 @@
+#pragma once
+// Settings of the build and the scene, read from tumbo.toml. Every value has a compiled-in default
+// here; the file may override any of them.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tumbo {
+
+struct Settings {
+  // [ui]
+  float slideDuration = 0.35f;     ///< seconds of the screen slide
+  float longPressSeconds = 0.5f;   ///< hold time of the long-press controls
+  // [ads]
+  std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
+  std::string testDeviceId = "TUMBO-DESKTOP-TEST-DEVICE";
+  std::string consentEndpoint = "https://adservice.google.com/getconfig/pubvendors";
+  std::string publisherId = "pub-0000000000000000";
+  // [links]
+  std::string contactAddress = "hello@tumbo.app";
+  std::string privacyPolicyUrl = "https://tumbo.app/privacy";
+  std::string termsUrl = "https://tumbo.app/terms";
+  std::string storeUrl = "https://tumbo.app/store";
+  // [analytics]
+  std::string analyticsFile = "analytics.jsonl";  ///< relative names are inside the data directory
+
+  /// $XDG_CONFIG_HOME/tumbo/tumbo.toml, default ~/.config/tumbo/tumbo.toml.
+  static std::filesystem::path DefaultPath();
+  /// Reads `path` over the defaults. A missing file gives the defaults. A malformed file or a value
+  /// of the wrong type returns nullopt with `error` naming the path, line and key.
+  static std::optional<Settings> Load(const std::filesystem::path& path, bool mustExist, std::string* error);
+
+  /// The settings in force (defaults until the app installs the loaded ones).
+  static const Settings& Current();
+  static void Install(const Settings& settings);
+};
+
+}  // namespace tumbo
