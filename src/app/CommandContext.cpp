@@ -1,0 +1,60 @@
+#include <cstdio>
+
+#include "app/Cli.h"
+#include "platform/host/Random.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/storage/Files.h"
+
+namespace tumbo {
+
+void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
+  auto add = [&](CLI::App& target) {
+    target.add_option("--data-dir", options.dataDir, "Directory of the user's data (rules, dice sets, preferences, log)");
+    target.add_option("--config", options.config, "Settings file (default: $XDG_CONFIG_HOME/tumbo/tumbo.toml)");
+    target.add_option("--seed", options.seed, "Seed of the engine's global random source");
+    target.add_flag("-v,--verbose", options.verbose, "Write debug lines of the log to stderr");
+  };
+  add(app);
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) add(*sub);
+}
+
+void CommandContext::Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "tumbo: %s\n", message.c_str());
+  exitCode = code;
+}
+
+bool CommandContext::Setup() {
+  if (_setUp) return exitCode == kExitOk;
+  _setUp = true;
+
+  std::string error;
+  auto configPath = options.config.value_or(Settings::DefaultPath());
+  auto loaded = Settings::Load(configPath, options.config.has_value(), &error);
+  if (!loaded) {
+    Fail(error, kExitUsage);
+    return false;
+  }
+  settings = *loaded;
+  Settings::Install(settings);
+
+  if (options.dataDir) DataDir::Set(*options.dataDir);
+  if (auto problem = DataDir::Ensure()) {
+    Fail(*problem, kExitUsage);
+    return false;
+  }
+  Log::SetConsoleLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
+  Log::OpenFile(DataDir::File("tumbo.log").string());
+
+  auto store = OpenSqlitePrefs(DataDir::File("prefs.sqlite"), &error);
+  if (!store) {
+    Fail(error, kExitUsage);
+    return false;
+  }
+  Prefs::Install(std::move(store));
+
+  if (options.seed) Random::InitState(*options.seed);
+  return true;
+}
+
+}  // namespace tumbo
