@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Fresh machine to green tests: installs missing packages, builds with warnings as errors, runs
+# every test, then the short fuzzing run and the offscreen screenshot check when they exist.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs" --timeout 600
+
+if [ -x scripts/fuzz.sh ] && [ "${TUMBO_SKIP_FUZZ:-0}" != 1 ]; then
+  ./scripts/fuzz.sh "${TUMBO_FUZZ_SECONDS:-60}"
+fi
+if [ -x scripts/check_screenshot.sh ]; then
+  ./scripts/check_screenshot.sh build/ci/src/app/tumbo
+fi
+echo "All tests passed."
