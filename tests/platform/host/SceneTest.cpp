@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/host/Event.h"
+#include "platform/host/Scene.h"
+
+namespace tumbo {
+namespace {
+
+struct Tag : Component {
+  explicit Tag(int v = 0) : value(v) {}
+  int value;
+};
+struct Other : Component {};
+
+TEST(Scene, ActiveStateFollowsTheHierarchy) {
+  Scene scene;
+  auto& a = scene.CreateObject("A");
+  auto& b = a.CreateChild("B");
+  auto& c = b.CreateChild("C");
+  b.SetActive(false);
+  EXPECT_TRUE(a.ActiveInHierarchy());
+  EXPECT_FALSE(b.ActiveInHierarchy());
+  EXPECT_FALSE(c.ActiveInHierarchy());
+  EXPECT_TRUE(c.ActiveSelf());
+  b.SetActive(true);
+  EXPECT_TRUE(c.ActiveInHierarchy());
+}
+
+TEST(Scene, FindsByNameIncludingInactiveInHierarchyOrder) {
+  Scene scene;
+  auto& first = scene.CreateObject("Panel");
+  first.CreateChild("Button");
+  auto& second = scene.CreateObject("Other");
+  second.SetActive(false);
+  auto& hidden = second.CreateChild("Hidden");
+  EXPECT_EQ(scene.Find("Hidden"), &hidden);
+  EXPECT_EQ(scene.Find("Button")->Parent(), &first);
+  EXPECT_EQ(scene.Find("Missing"), nullptr);
+  EXPECT_EQ(hidden.Path(), "Other/Hidden");
+}
+
+TEST(Scene, ComponentLookupsOnObjectChildrenAndParents) {
+  Scene scene;
+  auto& root = scene.CreateObject("Root");
+  root.AddComponent<Tag>(1);
+  auto& mid = root.CreateChild("Mid");
+  mid.AddComponent<Tag>(2);
+  auto& leafA = mid.CreateChild("LeafA");
+  leafA.AddComponent<Tag>(3);
+  auto& leafB = root.CreateChild("LeafB");
+  leafB.AddComponent<Tag>(4);
+  leafB.AddComponent<Other>();
+  leafB.SetActive(false);
+
+  std::vector<int> active, all;
+  for (Tag* t : root.GetComponentsInChildren<Tag>()) active.push_back(t->value);
+  for (Tag* t : root.GetComponentsInChildren<Tag>(true)) all.push_back(t->value);
+  EXPECT_EQ(active, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(all, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(leafA.GetComponentInParent<Tag>()->value, 3);
+  EXPECT_EQ(leafA.GetComponentInParent<Other>(), nullptr);
+  EXPECT_EQ(root.GetComponentInChildren<Other>(), nullptr) << "inactive objects are skipped by default";
+  EXPECT_NE(root.GetComponentInChildren<Other>(true), nullptr);
+  EXPECT_EQ(scene.FindComponent<Tag>("Mid")->value, 2);
+}
+
+TEST(Scene, TemplateInstantiatedUnderAParent) {
+  Scene scene;
+  int created = 0;
+  struct Counter : Component {
+    explicit Counter(int& n) : n(n) {}
+    void OnCreated() override { ++n; }
+    int& n;
+  };
+  Template die = [&](SceneObject& root) {
+    root.AddComponent<Counter>(created);
+    root.CreateChild("Visual").AddComponent<Counter>(created);
+  };
+  auto& table = scene.CreateObject("Table");
+  auto& d1 = scene.Instantiate(die, "Die", &table);
+  EXPECT_EQ(created, 2) << "created callbacks run at once";
+  scene.Instantiate(die, "Die", &table);
+  EXPECT_EQ(table.ChildCount(), 2u);
+  EXPECT_EQ(d1.Parent(), &table);
+  EXPECT_NE(d1.FindDescendant("Visual"), nullptr);
+}
+
+TEST(Scene, ManualStepRunsPhysicsOnlyAndAutoStepCanBeSwitchedOff) {
+  struct CountingPhysics : SceneSystem {
+    void PhysicsStep(float) override { ++steps; }
+    int steps = 0;
+  };
+  struct StepCounter : Component {
+    void OnFixedUpdate(float) override { ++steps; }
+    int steps = 0;
+  };
+  Scene scene;
+  auto& physics = scene.AddSystem(std::make_unique<CountingPhysics>());
+  auto& counter = scene.CreateObject("C").AddComponent<StepCounter>();
+  scene.Tick(0.05f);  // two whole steps, 0.01 s carried over
+  EXPECT_EQ(physics.steps, 2);
+  EXPECT_EQ(counter.steps, 2);
+  scene.StepPhysics();
+  EXPECT_EQ(physics.steps, 3);
+  EXPECT_EQ(counter.steps, 2) << "a manual step calls no component";
+  scene.SetAutoSimulation(false);
+  scene.Tick(0.03f);  // 0.04 s accumulated: two steps of the loop, no world step
+  EXPECT_EQ(physics.steps, 3);
+  EXPECT_EQ(counter.steps, 4);
+}
+
+TEST(Event, HandlersRunInOrderAndMayRemoveThemselves) {
+  Event<int> event;
+  std::vector<int> calls;
+  ListenerId self = 0;
+  event.Add([&](int v) { calls.push_back(v); });
+  self = event.Add([&](int v) {
+    calls.push_back(v * 10);
+    event.Remove(self);
+  });
+  event.Invoke(1);
+  event.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 10, 2}));
+  EXPECT_EQ(event.Count(), 1u);
+}
+
+}  // namespace
+}  // namespace tumbo
