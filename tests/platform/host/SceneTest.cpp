@@ -128,3 +128,24 @@ TEST(Event, HandlersRunInOrderAndMayRemoveThemselves) {
 
 }  // namespace
 }  // namespace tumbo
+
+#ifdef TUMBO_DEBUG
+#include <thread>
+
+namespace tumbo {
+namespace {
+
+TEST(SceneDeathTest, TouchingTheTreeOffTheMainThreadAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Scene scene;
+  EXPECT_DEATH(
+      {
+        std::thread worker([&] { scene.CreateObject("FromWorker"); });
+        worker.join();
+      },
+      "main thread");
+}
+
+}  // namespace
+}  // namespace tumbo
+#endif
