@@ -1,0 +1,74 @@
+#pragma once
+// The box the dice roll in, and the tuned physics values of the dice that roll in it.
+//
+// The "rollingArea" object's unscaled footprint is kWidth along x by kDepth along z, centred on
+// its origin; the floor is the plane through the origin (world y = 0 when the object sits at
+// y = 0). Four walls and a lid, all invisible static planes on child objects, close the box; they
+// follow the object's position and scale (the screen fitting scales x and z). The lid lies at
+// kLidHeight, below the camera, which looks straight down with screen-up along +x and
+// screen-right along +z, so dice never leave the view.
+
+#include <string_view>
+
+#include "engine/DieGeometry.h"
+#include "platform/host/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace tumbo {
+
+/// Tuned together for a throw that looks natural and settles fast (measured by
+/// tools/DiceSettling; see RollingArea.cpp for the figures).
+struct DiceTuning {
+  static constexpr float kRounding = 0.04f;
+  static constexpr float kHullMargin = 0.04f;
+  static constexpr float kFriction = 0.5f;
+  static constexpr float kRestitution = 0.3f;
+  static constexpr float kLinearDamping = 0.1f;
+  static constexpr float kAngularDamping = 0.1f;
+  static constexpr float kLinearSleepThreshold = 0.2f;
+  static constexpr float kAngularSleepThreshold = 0.3f;
+  /// Seconds below both thresholds before a die sleeps (Bullet: one value for the process).
+  static constexpr float kDeactivationTime = 0.3f;
+  static constexpr float kFloorFriction = 1.0f;
+  static constexpr float kFloorRestitution = 1.0f;
+  static constexpr float kWallFriction = 0.4f;
+  static constexpr float kWallRestitution = 1.0f;
+  static constexpr float kLidHeight = 10.0f;
+};
+
+/// The die shape the physics is tuned for.
+[[nodiscard]] DieGeometryDesc TunedDieGeometry();
+/// Rigid-body settings of one die (mass 1, tuned damping and sleep thresholds).
+[[nodiscard]] RigidBodyDesc TunedDieBody();
+/// Collider of one die: the tuned hull and material.
+[[nodiscard]] MeshColliderDesc TunedDieCollider();
+/// World settings the dice are tuned for (gravity, deactivation time).
+[[nodiscard]] PhysicsWorldDesc TunedPhysicsWorld();
+
+struct RollingAreaDesc {
+  /// Unscaled footprint (the screen fitting divides by these).
+  float width = 20.0f;
+  float depth = 22.0f;
+  float lidHeight = DiceTuning::kLidHeight;
+  ColliderMaterial floorMaterial{DiceTuning::kFloorFriction, DiceTuning::kFloorRestitution, 0.0f};
+  ColliderMaterial wallMaterial{DiceTuning::kWallFriction, DiceTuning::kWallRestitution, 0.0f};
+};
+
+class RollingArea {
+ public:
+  static constexpr std::string_view kObjectName = "rollingArea";
+  static constexpr float kWidth = 20.0f;
+  static constexpr float kDepth = 22.0f;
+
+  /// Adds the floor, walls and lid as children of `area` (usable inside a Template). Child names:
+  /// "RollingFloor", "RollingLid", "RollingWallTop" (+x), "RollingWallBottom" (-x),
+  /// "RollingWallRight" (+z), "RollingWallLeft" (-z). Only the floor is a raycast target.
+  static void Build(SceneObject& area, const RollingAreaDesc& desc = {});
+  /// Instantiates the "rollingArea" object at the origin under `parent`.
+  static SceneObject& Create(Scene& scene, const RollingAreaDesc& desc = {}, SceneObject* parent = nullptr);
+};
+
+}  // namespace tumbo
