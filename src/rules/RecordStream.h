@@ -1,0 +1,39 @@
+#pragma once
+// The stored form of the rule and dice-set lists: the .NET binary object-stream format
+// ([MS-NRBF]) as the original files use it. Class, member and library names are part of the
+// format. The writer's bytes are fixed (ids, record order, shared objects written once); the
+// reader accepts any ids and record order the format allows and checks every length, reference
+// and type, so a hostile file gives an error, never a crash.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "look/DiceSetRecords.h"
+#include "rules/RuleRecords.h"
+
+namespace tumbo {
+
+/// The library every stored class belongs to.
+inline constexpr std::string_view kRecordLibraryName =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+/// The stream of a rule list (root: array of BaseRule). Null entries are written as empty slots.
+std::vector<std::uint8_t> WriteRuleStream(std::span<const RulePtr> rules);
+/// The stream of a dice-set list (root: array of DiceSet). Null colours are written as nulls.
+std::vector<std::uint8_t> WriteDiceSetStream(std::span<const DiceSetPtr> sets);
+
+/// Decodes a rule stream. On failure returns nullopt and sets `error` to
+/// "<fileName>: offset 0x…: <what is wrong>". Empty slots of the root array are skipped; a null
+/// combination reads as no faces.
+std::optional<std::vector<RulePtr>> ReadRuleStream(std::span<const std::uint8_t> bytes, std::string_view fileName,
+                                                   std::string* error);
+/// Decodes a dice-set stream like ReadRuleStream. Besides the format, every set must hold six
+/// materials and every material two colours (what the dice need); shared objects stay shared.
+std::optional<std::vector<DiceSetPtr>> ReadDiceSetStream(std::span<const std::uint8_t> bytes,
+                                                         std::string_view fileName, std::string* error);
+
+}  // namespace tumbo

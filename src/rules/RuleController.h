@@ -1,0 +1,55 @@
+#pragma once
+// The rule book (object "RuleController"): the user's rules in file order, rewritten to the rule
+// file after every change, and the roll's look-up by trigger zone and dice count. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/Component.h"
+#include "rules/Repository.h"
+#include "rules/RuleRecords.h"
+
+namespace tumbo {
+
+class RuleController final : public Component {
+ public:
+  static constexpr const char* kObjectName = "RuleController";
+
+  /// True while the user has switched rules off; in memory only (false at every start).
+  [[nodiscard]] bool RulesDisabled() const { return _rulesDisabled; }
+  /// Logs "rules_disabled", then sets the switch.
+  void SetRulesDisabled(bool disabled);
+
+  /// A copy of the list in order; the records themselves are shared.
+  [[nodiscard]] std::vector<RulePtr> GetRules() const { return _activeRules; }
+  /// The first rule for exactly this trigger and dice count, or nullptr; always nullptr while
+  /// rules are switched off.
+  [[nodiscard]] RulePtr GetRule(Trigger trigger, int numberOfDice) const;
+
+  // The three changes below rewrite the rule file and then log their analytics event. When the
+  // file cannot be written they keep the in-memory change, log the error, send no event and
+  // return false.
+
+  /// Appends `baseRule` at the end.
+  bool AddRule(RulePtr baseRule);
+  /// Removes the first element that is this very record (identity); saves and logs even when the
+  /// record was not in the list.
+  bool RemoveRule(const RulePtr& baseRule);
+  /// Removes `replacee` as RemoveRule does and appends `replacer` at the END of the list.
+  bool ReplaceRule(const RulePtr& replacee, RulePtr replacer);
+  /// Rewrites the rule file from the list. Returns the error text on failure (not logged here).
+  [[nodiscard]] std::optional<std::string> Save();
+
+  void OnCreated() override;
+
+ private:
+  friend class SceneObject;
+  RuleController() = default;
+  bool SaveOrLog();
+
+  bool _rulesDisabled = false;
+  std::unique_ptr<RuleRepository> _ruleRepository;
+  std::vector<RulePtr> _activeRules;
+};
+
+}  // namespace tumbo
