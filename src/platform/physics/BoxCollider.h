@@ -1,6 +1,7 @@
 #pragma once
 // A box centred on its object, axis-aligned in the object's local frame.
 
+#include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/physics/Collider.h"
@@ -20,6 +21,7 @@ class BoxCollider final : public Collider {
   [[nodiscard]] glm::vec3 Size() const { return _size; }
 
   [[nodiscard]] std::unique_ptr<btCollisionShape> CreateShape(glm::vec3 scale) const override;
+  [[nodiscard]] glm::vec3 InertiaBox(glm::vec3 scale) const override { return glm::abs(_size * scale); }
 
  private:
   friend class SceneObject;

@@ -53,6 +53,9 @@ class Collider : public Component {
 
   /// A new Bullet shape for an object of world scale `scale` (internal to the physics layer).
   [[nodiscard]] virtual std::unique_ptr<btCollisionShape> CreateShape(glm::vec3 scale) const = 0;
+  /// Edge lengths of the solid box whose inertia a body with this shape gets, at world scale
+  /// `scale` (internal to the physics layer).
+  [[nodiscard]] virtual glm::vec3 InertiaBox(glm::vec3 scale) const = 0;
   /// False for shapes that only static colliders may use (planes).
   [[nodiscard]] virtual bool SupportsDynamicBody() const { return true; }
 

@@ -27,6 +27,8 @@ class MeshCollider final : public Collider {
   [[nodiscard]] float Margin() const { return _margin; }
 
   [[nodiscard]] std::unique_ptr<btCollisionShape> CreateShape(glm::vec3 scale) const override;
+  /// The bounds of the scaled points grown by the margin.
+  [[nodiscard]] glm::vec3 InertiaBox(glm::vec3 scale) const override;
 
  private:
   friend class SceneObject;

@@ -21,6 +21,7 @@ class PlaneCollider final : public Collider {
 
   [[nodiscard]] std::unique_ptr<btCollisionShape> CreateShape(glm::vec3 scale) const override;
   [[nodiscard]] bool SupportsDynamicBody() const override { return false; }
+  [[nodiscard]] glm::vec3 InertiaBox(glm::vec3 /*scale*/) const override { return glm::vec3(1.0f); }
 
  private:
   friend class SceneObject;

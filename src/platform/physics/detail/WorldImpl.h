@@ -1,0 +1,61 @@
+#pragma once
+// The world's internals, shared by the physics components' sources (and tests/benchmarks).
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/Body.h"
+
+namespace tumbo {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(const PhysicsWorldDesc& desc);
+  ~Impl();
+
+  /// The record of `object`, created on first use.
+  detail::Body& BodyOf(SceneObject& object);
+  void AttachCollider(Collider& collider);
+  void DetachCollider(Collider& collider);
+  void AttachRigidBody(RigidBody& rigidBody);
+  void DetachRigidBody(RigidBody& rigidBody);
+  /// Makes a new Bullet body from the record's components (velocities kept).
+  void Rebuild(detail::Body& body);
+  void AddToWorld(detail::Body& body);
+  void RemoveFromWorld(detail::Body& body);
+  void ApplyGravity(detail::Body& body);
+  void ApplyTriggerState(detail::Body& body);
+  /// Pushes a code-made change of the object's pose, scale or activity.
+  void Sync(detail::Body& body);
+  void SyncAll();
+  void Teleport(detail::Body& body, glm::vec3 position, glm::quat rotation);
+  void WriteBack();
+  void CollectPairs();
+  void DeliverReports();
+  [[nodiscard]] Collider* ColliderById(std::uint32_t id) const;
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btEmptyShape emptyShape;
+  glm::vec3 gravity{0.0f};
+
+  std::vector<std::unique_ptr<detail::Body>> bodies;  // creation order: the order Bullet sees them
+  std::unordered_map<std::uint32_t, detail::Body*> byColliderId;
+  // Touching pairs after the last step as (smaller id << 32 | larger id), sorted; the others are
+  // scratch lists reused every step, so a step allocates nothing once they have grown.
+  std::vector<std::uint64_t> pairs;
+  std::vector<std::uint64_t> scratchPairs;
+  std::vector<std::uint64_t> begins;
+  std::vector<std::uint64_t> ends;
+  std::uint64_t steps = 0;
+  bool reporting = false;
+};
+
+}  // namespace tumbo

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "PhysicsTestContext.h"
+
+namespace tumbo::test {
+namespace {
+
+int Count(const std::vector<std::string>& log, const std::string& line) {
+  return static_cast<int>(std::count(log.begin(), log.end(), line));
+}
+
+TEST(Contacts, BeginOnLandingOnceAndEndOnLeavingForBothSides) {
+  std::vector<std::string> log;
+  PhysicsContext ctx;
+  SceneObject& floor = ctx.Floor();
+  floor.AddComponent<ContactRecorder>(log);
+  SceneObject& cube = ctx.Cube("cube", {0, 2, 0});
+  cube.AddComponent<ContactRecorder>(log);
+
+  ctx.Step(150);  // lands and rests
+  EXPECT_EQ(Count(log, "begin cube-floor"), 1);
+  EXPECT_EQ(Count(log, "begin floor-cube"), 1);
+  EXPECT_EQ(Count(log, "end cube-floor"), 0);
+  EXPECT_TRUE(ctx.world.AreTouching(cube.RequireComponent<Collider>(), floor.RequireComponent<Collider>()));
+
+  log.clear();
+  Body(cube).SetLinearVelocity({0, 8, 0});
+  ctx.Step(5);
+  EXPECT_EQ(log, (std::vector<std::string>{"end floor-cube", "end cube-floor"}))
+      << "both sides hear the end, in collider-id order";
+  EXPECT_EQ(ctx.world.ContactPairCount(), 0u);
+}
+
+TEST(Contacts, EveryTouchingPairIsOnePair) {
+  std::vector<std::string> log;
+  PhysicsContext ctx;
+  ctx.Floor();
+  SceneObject& bottom = ctx.Cube("bottom", {0, 0.5f, 0});
+  SceneObject& top = ctx.Cube("top", {0.1f, 1.6f, 0});
+  bottom.AddComponent<ContactRecorder>(log);
+  top.AddComponent<ContactRecorder>(log);
+  ctx.Step(100);
+  EXPECT_EQ(ctx.world.ContactPairCount(), 2u);
+  EXPECT_EQ(Count(log, "begin bottom-floor"), 1);
+  EXPECT_EQ(Count(log, "begin bottom-top"), 1);
+  EXPECT_EQ(Count(log, "begin top-bottom"), 1);
+}
+
+TEST(Contacts, ReachDisabledComponentsDuringManualStepsOnly) {
+  std::vector<std::string> log;
+  PhysicsContext ctx;
+  ctx.Floor();
+  SceneObject& cube = ctx.Cube("cube", {0, 0.7f, 0});
+  auto& recorder = cube.AddComponent<ContactRecorder>(log);
+  recorder.SetEnabled(false);
+  ctx.scene->SetAutoSimulation(false);
+
+  for (int i = 0; i < 5; ++i) ctx.scene->Tick(Scene::kFixedStep);
+  EXPECT_EQ(ctx.world.StepCount(), 0u) << "automatic stepping is off";
+  EXPECT_FLOAT_EQ(cube.transform().Position().y, 0.7f);
+
+  for (int i = 0; i < 30; ++i) ctx.scene->StepPhysics();
+  EXPECT_EQ(log, (std::vector<std::string>{"begin cube-floor"}));
+  EXPECT_EQ(recorder.fixedUpdates, 0);
+  EXPECT_LT(cube.transform().Position().y, 0.7f) << "the manual step wrote the pose back";
+}
+
+TEST(Contacts, DestroyingAColliderEndsItsContactsForThePartner) {
+  std::vector<std::string> log;
+  PhysicsContext ctx;
+  ctx.Floor().AddComponent<ContactRecorder>(log);
+  SceneObject& cube = ctx.Cube("cube", {0, 0.5f, 0});
+  ctx.Step(10);
+  ASSERT_EQ(log, (std::vector<std::string>{"begin floor-cube"}));
+  ctx.scene->Destroy(cube);
+  ctx.scene->ProcessDestroyed();
+  EXPECT_EQ(log.back(), "end floor-cube");
+  ctx.Step(3);
+  EXPECT_EQ(ctx.world.ContactPairCount(), 0u);
+}
+
+TEST(Contacts, HiddenObjectsLeaveTheWorld) {
+  std::vector<std::string> log;
+  PhysicsContext ctx;
+  ctx.Floor();
+  SceneObject& lower = ctx.Cube("lower", {0, 0.5f, 0});
+  lower.AddComponent<ContactRecorder>(log);
+  ctx.Step(10);
+  log.clear();
+  lower.SetActive(false);
+  SceneObject& falling = ctx.Cube("falling", {0, 2.0f, 0});
+  ctx.Step(60);
+  EXPECT_EQ(log, (std::vector<std::string>{"end lower-floor"}));
+  EXPECT_NEAR(falling.transform().Position().y, 0.5f, 0.02f) << "fell through where the hidden cube is";
+  lower.SetActive(true);  // comes back where it was, inside the other cube: pushed apart, touching
+  ctx.Step(2);
+  EXPECT_TRUE(ctx.world.AreTouching(lower.RequireComponent<Collider>(), falling.RequireComponent<Collider>()));
+}
+
+TEST(Contacts, SteppingFromAReportAsserts) {
+  struct Stepper : Component {
+    void OnContactBegin(Collider&, Collider&) override { GetScene().StepPhysics(); }
+  };
+  PhysicsContext ctx;
+  ctx.Floor();
+  ctx.Cube("cube", {0, 0.5f, 0}).AddComponent<Stepper>();
+  EXPECT_DEATH(ctx.Step(3), "cannot step from inside a contact report");
+}
+
+// Three cubes thrown into a box of planes, with spin, so they hit each other and the walls.
+struct Throw {
+  explicit Throw(PhysicsContext& ctx) {
+    const glm::vec3 normals[] = {{0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}, {0, -1, 0}};
+    const glm::vec3 places[] = {{0, 0, 0}, {4, 0, 0}, {-4, 0, 0}, {0, 0, 4}, {0, 0, -4}, {0, 6, 0}};
+    for (int i = 0; i < 6; ++i) {
+      SceneObject& o = ctx.scene->CreateObject("wall" + std::to_string(i));
+      o.transform().SetPosition(places[i]);
+      o.AddComponent<PlaneCollider>(PlaneColliderDesc{.normal = normals[i]});
+    }
+    for (int i = 0; i < 3; ++i) cubes.push_back(&ctx.Cube("cube" + std::to_string(i), {i - 1.0f, 0.5f, 0}));
+  }
+  void Launch() {
+    for (int i = 0; i < 3; ++i) {
+      RigidBody& b = Body(*cubes[i]);
+      b.SetPose({i - 1.0f, 0.5f, 0.1f * i}, glm::quat(1, 0, 0, 0));
+      b.SetLinearVelocity({1.5f - i, 12.0f, 0.7f * i - 1.0f});
+      b.SetAngularVelocity({10.0f, 3.0f * i, -4.0f});
+    }
+  }
+  std::vector<float> State() const {
+    std::vector<float> s;
+    for (SceneObject* c : cubes) {
+      glm::vec3 p = Body(*c).Position();
+      glm::quat q = Body(*c).Rotation();
+      s.insert(s.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return s;
+  }
+  std::vector<SceneObject*> cubes;
+};
+
+bool BitIdentical(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(Determinism, SameInputsGiveBitIdenticalPoses) {
+  PhysicsContext first;
+  PhysicsContext second;
+  Throw a(first);
+  Throw b(second);
+  a.Launch();
+  b.Launch();
+  for (int step = 0; step < 300; ++step) {
+    first.Step();
+    second.Step();
+    ASSERT_TRUE(BitIdentical(a.State(), b.State())) << "diverged after step " << step;
+  }
+}
+
+TEST(Determinism, AReusedWorldRepeatsAfterReset) {
+  PhysicsContext fresh;
+  Throw a(fresh);
+  a.Launch();
+  fresh.world.Reset();
+  fresh.Step(250);
+  const std::vector<float> expected = a.State();
+
+  PhysicsContext reused;
+  Throw b(reused);
+  b.Launch();
+  reused.Step(137);  // an earlier roll leaves pairs, manifolds and solver state behind
+  b.Launch();
+  reused.world.Reset();
+  reused.Step(250);
+  EXPECT_TRUE(BitIdentical(b.State(), expected));
+}
+
+TEST(Raycast, HitsTargetsAndTriggersAndSkipsTheRest) {
+  PhysicsContext ctx;
+  SceneObject& floor = ctx.Floor();
+  SceneObject& glass = ctx.scene->CreateObject("glass");
+  glass.transform().SetPosition({0, 5, 0});
+  glass.AddComponent<PlaneCollider>(PlaneColliderDesc{.normal = {0, -1, 0}, .raycastTarget = false});
+  SceneObject& solid = ctx.Cube("solid", {0, 0.5f, 0});
+  SceneObject& ghost = ctx.Cube("ghost", {3, 0.5f, 0}, {.useGravity = false}, true);
+
+  auto hit = ctx.world.Raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->collider->Object(), &solid);
+  EXPECT_NEAR(hit->point.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+  hit = ctx.world.Raycast({3, 10, 0}, {0, -2, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->collider->Object(), &ghost);
+  hit = ctx.world.Raycast({-3, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->collider->Object(), &floor);
+  EXPECT_FALSE(ctx.world.Raycast({-3, 10, 0}, {0, -1, 0}, 5));
+}
+
+TEST(PhysicsWorldDeathTest, RejectsBadSettings) {
+  EXPECT_DEATH(PhysicsWorld(PhysicsWorldDesc{.deactivationTime = -1.0f}), "deactivationTime");
+  EXPECT_DEATH(PhysicsWorld(PhysicsWorldDesc{.solverIterations = 0}), "solverIterations");
+  Scene scene;
+  EXPECT_DEATH(scene.CreateObject("c").AddComponent<BoxCollider>(BoxColliderDesc{}), "no PhysicsWorld");
+}
+
+}  // namespace
+}  // namespace tumbo::test
