@@ -1,0 +1,263 @@
+#include "platform/services/AnalyticsClient.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/host/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/settings/Settings.h"
+#include "platform/storage/Files.h"
+
+namespace tumbo {
+namespace {
+
+// More queued events than this (a stalled disk) are dropped rather than held in memory.
+constexpr std::size_t kMaxQueued = 10000;
+
+std::string UtcTimeText(Clock::TimePoint t) {
+  using namespace std::chrono;
+  auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
+  std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  long millis = static_cast<long>(ms % 1000);
+  if (millis < 0) {
+    millis += 1000;
+    --seconds;
+  }
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
+  return buf;
+}
+
+void Stamp(AnalyticsEvent& event) {
+  if (event.time.empty()) event.time = UtcTimeText(Clock::Current().UtcNow());
+}
+
+}  // namespace
+
+std::string AnalyticsEventToJson(const AnalyticsEvent& event) {
+  nlohmann::ordered_json params = nlohmann::ordered_json::array();
+  for (const AnalyticsParam& p : event.params) {
+    nlohmann::ordered_json entry;
+    entry["name"] = p.name;
+    if (const auto* text = std::get_if<std::string>(&p.value))
+      entry["value"] = *text;
+    else
+      entry["value"] = std::get<std::int64_t>(p.value);
+    params.push_back(std::move(entry));
+  }
+  nlohmann::ordered_json line;
+  line["name"] = event.name;
+  line["params"] = std::move(params);
+  line["time"] = event.time;
+  // Invalid UTF-8 in a text (a hostile file name, say) is replaced, never thrown about.
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::vector<AnalyticsEvent> ReadAnalyticsFile(const std::filesystem::path& path) {
+  std::vector<AnalyticsEvent> events;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto json = nlohmann::json::parse(line, nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("name") || !json["name"].is_string()) continue;
+    AnalyticsEvent event;
+    event.name = json["name"].get<std::string>();
+    if (json.contains("time") && json["time"].is_string()) event.time = json["time"].get<std::string>();
+    if (json.contains("params") && json["params"].is_array()) {
+      for (auto& p : json["params"]) {
+        if (!p.is_object() || !p.contains("name") || !p.contains("value")) continue;
+        AnalyticsParam param;
+        param.name = p["name"].get<std::string>();
+        if (p["value"].is_string())
+          param.value = p["value"].get<std::string>();
+        else if (p["value"].is_number_integer())
+          param.value = p["value"].get<std::int64_t>();
+        else
+          continue;
+        event.params.push_back(std::move(param));
+      }
+    }
+    events.push_back(std::move(event));
+  }
+  return events;
+}
+
+// ---- FileAnalyticsClient ----
+
+struct FileAnalyticsClient::State {
+  std::filesystem::path path;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable idle;
+  std::deque<AnalyticsEvent> queue;
+  std::size_t inFlight = 0;
+  bool stop = false;
+  bool failWrites = false;
+  bool errorLogged = false;
+  std::uint64_t dropped = 0;
+  std::thread thread;
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return stop || !queue.empty(); });
+      if (queue.empty() && stop) return;
+      std::deque<AnalyticsEvent> batch;
+      batch.swap(queue);
+      inFlight = batch.size();
+      bool fail = failWrites;
+      lock.unlock();
+      std::string text;
+      for (const AnalyticsEvent& e : batch) text += AnalyticsEventToJson(e) + "\n";
+      std::string error = Append(text, fail);
+      lock.lock();
+      if (!error.empty()) {
+        dropped += batch.size();
+        if (!errorLogged) {
+          errorLogged = true;
+          lock.unlock();
+          Log::Warning("Analytics: cannot write " + path.string() + ": " + error +
+                       "; events are dropped until it can be written");
+          lock.lock();
+        }
+      }
+      inFlight = 0;
+      idle.notify_all();
+    }
+  }
+
+  // Appends the text; returns the problem, or "" when it was written.
+  std::string Append(const std::string& text, bool fail) const {
+    if (fail) return "writes are switched off for testing";
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return std::strerror(errno);
+    std::size_t written = std::fwrite(text.data(), 1, text.size(), f);
+    int flushed = std::fflush(f);
+    std::string problem = (written != text.size() || flushed != 0) ? std::strerror(errno) : "";
+    if (std::fclose(f) != 0 && problem.empty()) problem = std::strerror(errno);
+    return problem;
+  }
+};
+
+FileAnalyticsClient::FileAnalyticsClient(std::filesystem::path path) : _state(std::make_shared<State>()) {
+  _state->path = std::move(path);
+  _state->thread = std::thread([state = _state.get()] { state->Run(); });
+}
+
+FileAnalyticsClient::~FileAnalyticsClient() {
+  {
+    std::lock_guard lock(_state->mutex);
+    _state->stop = true;
+  }
+  _state->wake.notify_all();
+  _state->thread.join();
+}
+
+void FileAnalyticsClient::LogEvent(AnalyticsEvent event) {
+  Stamp(event);
+  {
+    std::lock_guard lock(_state->mutex);
+    if (_state->queue.size() >= kMaxQueued) {
+      ++_state->dropped;
+      return;
+    }
+    _state->queue.push_back(std::move(event));
+  }
+  _state->wake.notify_one();
+}
+
+void FileAnalyticsClient::Flush() {
+  std::unique_lock lock(_state->mutex);
+  _state->idle.wait(lock, [&] { return _state->queue.empty() && _state->inFlight == 0; });
+}
+
+void FileAnalyticsClient::SetFailWrites(bool fail) {
+  std::lock_guard lock(_state->mutex);
+  _state->failWrites = fail;
+}
+
+const std::filesystem::path& FileAnalyticsClient::Path() const { return _state->path; }
+
+std::uint64_t FileAnalyticsClient::DroppedCount() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->dropped;
+}
+
+// ---- RecordingAnalyticsClient ----
+
+void RecordingAnalyticsClient::LogEvent(AnalyticsEvent event) {
+  Stamp(event);
+  std::lock_guard lock(_mutex);
+  _events.push_back(std::move(event));
+}
+
+std::vector<AnalyticsEvent> RecordingAnalyticsClient::Events() const {
+  std::lock_guard lock(_mutex);
+  return _events;
+}
+
+std::vector<std::string> RecordingAnalyticsClient::Names() const {
+  std::lock_guard lock(_mutex);
+  std::vector<std::string> names;
+  for (auto& e : _events) names.push_back(e.name);
+  return names;
+}
+
+void RecordingAnalyticsClient::Clear() {
+  std::lock_guard lock(_mutex);
+  _events.clear();
+}
+
+// ---- Analytics ----
+
+namespace {
+
+std::mutex& ClientMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::unique_ptr<AnalyticsClient>& Installed() {
+  static std::unique_ptr<AnalyticsClient> client;
+  return client;
+}
+
+}  // namespace
+
+void Analytics::Install(std::unique_ptr<AnalyticsClient> client) {
+  std::unique_ptr<AnalyticsClient> old;
+  {
+    std::lock_guard lock(ClientMutex());
+    old = std::move(Installed());
+    Installed() = std::move(client);
+  }
+  // `old` is destroyed here, outside the lock, after writing what it still holds.
+}
+
+AnalyticsClient& Analytics::Client() {
+  std::lock_guard lock(ClientMutex());
+  if (!Installed()) {
+    std::filesystem::path file = Settings::Current().analyticsFile;
+    if (file.is_relative()) file = DataDir::Path() / file;
+    Installed() = std::make_unique<FileAnalyticsClient>(file);
+  }
+  return *Installed();
+}
+
+void Analytics::Log(AnalyticsEvent event) {
+  Stamp(event);
+  Client().LogEvent(std::move(event));
+}
+
+}  // namespace tumbo

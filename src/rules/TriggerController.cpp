@@ -1,0 +1,10 @@
+#include "rules/TriggerController.h"
+
+namespace tumbo {
+
+void TriggerController::SetActiveTrigger(Trigger trigger) {
+  _activeTrigger = trigger;
+  OnTriggerSetListener.Invoke(trigger);
+}
+
+}  // namespace tumbo
