@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/log/Log.h"
+#include "platform/host/Scene.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/storage/Files.h"
+#include "rules/RuleBook.h"
+#include "rules/RuleController.h"
+#include "rules/TriggerController.h"
+#include "engagement/Stats.h"
+#include "support/TempDir.h"
+
+namespace tumbo {
+namespace {
+
+RulePtr SumFor(Trigger trigger, int dice, int sum = 7) {
+  RulePtr r = MakeRule(RuleClass::SumRule);
+  r->rule = Rule::Sum;
+  r->trigger = trigger;
+  r->numberOfDice = dice;
+  static_cast<BaseSumRule&>(*r).sum = sum;
+  return r;
+}
+
+class RuleBookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DataDir::Set(_dir.Path());
+    Prefs::Install(MakeMemoryPrefs());
+    Stats::ResetCaches();
+    auto client = std::make_unique<RecordingAnalyticsClient>();
+    _events = client.get();
+    Analytics::Install(std::move(client));
+  }
+  void TearDown() override {
+    Analytics::Install(nullptr);
+    DataDir::Set({});
+  }
+
+  /// A fresh scene with the rule book built the way the app builds it (a restart).
+  RuleController& Start() {
+    _scene = std::make_unique<Scene>();
+    AddRuleBook(_scene->Root());
+    return _scene->RequireComponent<RuleController>("RuleController");
+  }
+  std::vector<RulePtr> Stored() {
+    auto loaded = RuleRepository().LoadAll(LoadMode::ReadOnly);
+    EXPECT_TRUE(loaded.ok());
+    return loaded.items;
+  }
+
+  testing::TempDir _dir;
+  std::unique_ptr<Scene> _scene;
+  RecordingAnalyticsClient* _events = nullptr;
+};
+
+TEST_F(RuleBookTest, LookupAndChanges) {
+  // Each step acts on the book, then checks GetRule for one pair, the list size and the last event.
+  RulePtr a = SumFor(Trigger::LeftTop, 3);
+  RulePtr a2 = SumFor(Trigger::LeftTop, 3, 12);  // same pair, saved while rules were off
+  RulePtr b = SumFor(Trigger::LeftTop, 2);
+  RulePtr c = SumFor(Trigger::RightBottom, 3);
+  RulePtr stranger = SumFor(Trigger::LeftTop, 3);  // equal to `a`, never added
+  RulePtr replacement = SumFor(Trigger::RightTop, 1);
+
+  struct Step {
+    const char* name;
+    std::function<void(RuleController&)> act;
+    Trigger trigger;
+    int dice;
+    RulePtr expected;
+    std::size_t size;
+    const char* event;
+  };
+  const Step steps[] = {
+      {"empty book", [](RuleController&) {}, Trigger::LeftTop, 3, nullptr, 0, nullptr},
+      {"add a", [&](RuleController& r) { (void)r.AddRule(a); }, Trigger::LeftTop, 3, a, 1, "rule_created"},
+      {"other dice count", [&](RuleController& r) { (void)r.AddRule(b); }, Trigger::LeftTop, 2, b, 2, "rule_created"},
+      {"other trigger", [&](RuleController& r) { (void)r.AddRule(c); }, Trigger::LeftTop, 3, a, 3, "rule_created"},
+      {"rules off", [](RuleController& r) { r.SetRulesDisabled(true); }, Trigger::LeftTop, 3, nullptr, 3, "rules_disabled"},
+      {"add while off", [&](RuleController& r) { (void)r.AddRule(a2); }, Trigger::LeftTop, 3, nullptr, 4, "rule_created"},
+      {"rules on: the earlier rule wins", [](RuleController& r) { r.SetRulesDisabled(false); }, Trigger::LeftTop, 3, a, 4, "rules_disabled"},
+      {"remove an equal but other record", [&](RuleController& r) { (void)r.RemoveRule(stranger); }, Trigger::LeftTop, 3, a, 4, "rule_removed"},
+      {"remove a", [&](RuleController& r) { (void)r.RemoveRule(a); }, Trigger::LeftTop, 3, a2, 3, "rule_removed"},
+      {"replace b", [&](RuleController& r) { (void)r.ReplaceRule(b, replacement); }, Trigger::RightTop, 1, replacement, 3, "rule_replaced"},
+      {"replaced rule gone", [](RuleController&) {}, Trigger::LeftTop, 2, nullptr, 3, nullptr},
+  };
+
+  RuleController& book = Start();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    _events->Clear();
+    s.act(book);
+    EXPECT_EQ(book.GetRule(s.trigger, s.dice), s.expected);
+    EXPECT_EQ(book.GetRules().size(), s.size);
+    auto names = _events->Names();
+    if (s.event) {
+      ASSERT_EQ(names.size(), 1u);
+      EXPECT_EQ(names[0], s.event);
+    } else {
+      EXPECT_TRUE(names.empty());
+    }
+    if (s.event && std::string(s.event) != "rules_disabled") {
+      EXPECT_EQ(Stored().size(), s.size);
+    }
+  }
+  // The replacement went to the end, not into b's place.
+  EXPECT_EQ(book.GetRules().back(), replacement);
+  EXPECT_EQ(book.GetRules().front(), c);
+}
+
+TEST_F(RuleBookTest, ListSurvivesARestartButTheRulesOffSwitchDoesNot) {
+  RuleController& first = Start();
+  ASSERT_TRUE(first.AddRule(SumFor(Trigger::RightTop, 4)));
+  RulePtr avoid = MakeRule(RuleClass::CombinationAvoidRule);
+  avoid->trigger = Trigger::LeftBottom;
+  avoid->numberOfDice = 2;
+  static_cast<BaseCombinationRule&>(*avoid).combination = {6, 6};
+  ASSERT_TRUE(first.AddRule(avoid));
+  first.SetRulesDisabled(true);
+
+  RuleController& second = Start();
+  EXPECT_FALSE(second.RulesDisabled());
+  ASSERT_EQ(second.GetRules().size(), 2u);
+  RulePtr found = second.GetRule(Trigger::LeftBottom, 2);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Class(), RuleClass::CombinationAvoidRule);
+  EXPECT_TRUE(SameContents(*found, *avoid));
+}
+
+TEST_F(RuleBookTest, UnreadableFileStartsEmptyKeepsTheFileAsideAndLogsTheCopy) {
+  std::ofstream(_dir / "rule.data", std::ios::binary) << std::string("\0\1\0\0\0", 5);
+  LogCapture log;
+  RuleController& book = Start();
+  EXPECT_TRUE(book.GetRules().empty());
+  ASSERT_TRUE(log.HasSubstring("Cannot load the rules: ")) << ::testing::PrintToString(log.Lines());
+  EXPECT_TRUE(log.HasSubstring("kept as " + (_dir / "rule.data.corrupt-").string()));
+  ASSERT_TRUE(book.AddRule(SumFor(Trigger::LeftTop, 1)));
+  EXPECT_EQ(Stored().size(), 1u);
+}
+
+TEST_F(RuleBookTest, FailedSaveKeepsTheChangeInMemoryAndSendsNoEvent) {
+  RuleController& book = Start();
+  std::filesystem::path tmp = _dir / "rule.data";
+  tmp += ".tmp-" + std::to_string(::getpid());
+  std::filesystem::create_directory(tmp);
+  LogCapture log;
+  RulePtr rule = SumFor(Trigger::LeftTop, 2);
+  EXPECT_FALSE(book.AddRule(rule));
+  EXPECT_EQ(book.GetRule(Trigger::LeftTop, 2), rule);
+  EXPECT_TRUE(_events->Events().empty());
+  EXPECT_TRUE(log.HasSubstring("Cannot save the rules: cannot write "));
+}
+
+TEST_F(RuleBookTest, TriggerLatchKeepsTheLastPressUntilReset) {
+  Start();
+  auto& latch = _scene->RequireComponent<TriggerController>("TriggerController");
+  std::vector<Trigger> raised;
+  ListenerId id = latch.OnTriggerSetListener.Add([&](Trigger t) { raised.push_back(t); });
+
+  EXPECT_EQ(latch.GetActiveTrigger(), std::nullopt);
+  latch.Reset();  // harmless on an empty latch
+  latch.SetActiveTrigger(Trigger::RightTop);
+  latch.SetActiveTrigger(Trigger::LeftBottom);
+  EXPECT_EQ(latch.GetActiveTrigger(), Trigger::LeftBottom);
+  EXPECT_EQ(latch.GetActiveTrigger(), Trigger::LeftBottom);
+  EXPECT_EQ(raised, (std::vector<Trigger>{Trigger::RightTop, Trigger::LeftBottom}));
+  latch.Reset();
+  EXPECT_EQ(latch.GetActiveTrigger(), std::nullopt);
+  EXPECT_EQ(raised.size(), 2u);
+  latch.OnTriggerSetListener.Remove(id);
+}
+
+}  // namespace
+}  // namespace tumbo
