@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/host/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/settings/Settings.h"
+#include "platform/storage/Files.h"
+#include "support/TempDir.h"
+
+namespace tumbo {
+namespace {
+
+AnalyticsEvent Roll() {
+  return {"dice_roll", {{"dice_amount", std::int64_t{3}}, {"cheats_enabled", std::string("true")}}, {}};
+}
+
+TEST(AnalyticsClient, AppendsOneOrderedJsonLinePerEvent) {
+  testing::TempDir dir;
+  ManualClock clock(Clock::TimePoint(std::chrono::milliseconds(1735732800250)));  // 2025-01-01 12:00:00.250
+  Clock::Install(&clock);
+  {
+    FileAnalyticsClient client(dir / "analytics.jsonl");
+    client.LogEvent(Roll());
+    client.LogEvent({"dice_reset", {}, {}});
+    client.Flush();
+  }
+  Clock::Install(nullptr);
+  std::ifstream in(dir / "analytics.jsonl");
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first,
+            R"({"name":"dice_roll","params":[{"name":"dice_amount","value":3},{"name":"cheats_enabled","value":"true"}],)"
+            R"("time":"2025-01-01T12:00:00.250Z"})");
+  EXPECT_EQ(second, R"({"name":"dice_reset","params":[],"time":"2025-01-01T12:00:00.250Z"})");
+
+  auto events = ReadAnalyticsFile(dir / "analytics.jsonl");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].params, Roll().params);
+  EXPECT_EQ(events[1].name, "dice_reset");
+}
+
+TEST(AnalyticsClient, WriteFailureIsLoggedOnceAndEventsAreDropped) {
+  testing::TempDir dir;
+  LogCapture log;
+  FileAnalyticsClient client(dir / "analytics.jsonl");
+  client.SetFailWrites(true);
+  for (int i = 0; i < 3; ++i) {
+    client.LogEvent(Roll());
+    client.Flush();
+  }
+  EXPECT_EQ(client.DroppedCount(), 3u);
+  int warnings = 0;
+  for (auto& line : log.Lines())
+    if (line.find("Analytics: cannot write") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1);
+
+  client.SetFailWrites(false);
+  client.LogEvent({"dice_reset", {}, {}});
+  client.Flush();
+  auto events = ReadAnalyticsFile(dir / "analytics.jsonl");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "dice_reset");
+}
+
+TEST(AnalyticsClient, UnwritablePathNeverFailsTheCaller) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir / "analytics.jsonl");  // a directory cannot be appended to
+  LogCapture log;
+  FileAnalyticsClient client(dir / "analytics.jsonl");
+  client.LogEvent(Roll());
+  client.Flush();
+  EXPECT_EQ(client.DroppedCount(), 1u);
+  EXPECT_TRUE(log.HasSubstring("Analytics: cannot write " + (dir / "analytics.jsonl").string()));
+}
+
+TEST(AnalyticsClient, DefaultClientWritesToTheSettingsFileInTheDataDirectory) {
+  testing::TempDir dir;
+  DataDir::Set(dir.Path());
+  Analytics::Install(nullptr);
+  Analytics::Log({"dice_reset", {}, {}});
+  Analytics::Flush();
+  auto events = ReadAnalyticsFile(dir / Settings::Current().analyticsFile);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_FALSE(events[0].time.empty());
+  Analytics::Install(std::make_unique<RecordingAnalyticsClient>());
+  DataDir::Set({});
+}
+
+}  // namespace
+}  // namespace tumbo
