@@ -1,0 +1,53 @@
+#pragma once
+// The die's look content, made by code: the render mesh with its tangent frame, the pips
+// textures ("Textures/D6Pips": r = pip mask, g = ambient occlusion; "Textures/D6Pips_Normal":
+// dimpled pips) in the die's 3 x 2 atlas, and the disabled-die material.
+//
+// Atlas and face frames follow engine/DieGeometry.h: value k in column (k-1) % 3, row (k-1) / 3;
+// in a cell, a face point (s, t) along the face's uAxis / vAxis (-0.5..0.5 on a die of size 1)
+// maps to u = (c + 0.5 + s) / 3, v = (r + 0.5 + t) / 2; v = 0 is the first texel row.
+
+#include <array>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+namespace tumbo {
+
+class Material;
+class Mesh;
+class Texture;
+
+/// One face of the unit die: value, outward normal and the atlas axes (uAxis x vAxis = normal).
+struct DieLookFace {
+  int value;
+  glm::vec3 normal;
+  glm::vec3 uAxis;
+  glm::vec3 vAxis;
+};
+
+/// The six faces by value (index value - 1).
+const std::array<DieLookFace, 6>& DieLookFaces();
+
+/// Resource paths of the two pips textures.
+inline constexpr const char* kPipsTexturePath = "Textures/D6Pips";
+inline constexpr const char* kPipsNormalPath = "Textures/D6Pips_Normal";
+
+/// Registers both pips textures in Resources (made lazily on first load). Idempotent.
+void RegisterDiceTextures();
+/// The pip mask / occlusion atlas, `cellSize` texels per face (lazy).
+std::shared_ptr<Texture> MakePipsTexture(int cellSize = 512);
+/// The tangent-space normal atlas of the dimpled pips (lazy).
+std::shared_ptr<Texture> MakePipsNormalTexture(int cellSize = 512);
+/// Pip mask value (0..1) at a face point (s, t in -0.5..0.5) of face `value`; 1 inside a pip.
+float PipCoverage(int value, float s, float t, float softness);
+
+/// The render mesh of the die: edge `size`, edges rounded with `rounding`, smooth normals and
+/// tangents along the atlas axes. The same mesh object on every call with the same arguments.
+std::shared_ptr<Mesh> DieRenderMesh(float size = 1.0f, float rounding = 0.06f);
+
+/// The look of a die out of play: grey, see-through, shown without a shadow (the twin switches
+/// shadow casting off). One shared material.
+std::shared_ptr<Material> DisabledDieMaterial();
+
+}  // namespace tumbo

@@ -1,0 +1,141 @@
+#include "look/Floors.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "look/detail/FloorPatterns.h"
+#include "platform/host/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
+
+namespace tumbo {
+namespace {
+
+constexpr int kTextureSize = 512;
+constexpr int kPictureSize = 128;
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+/// One floor's pattern sampled over a square tile; shared by its colour and normal textures so
+/// the pattern is computed once whichever is needed first.
+struct FloorImage {
+  detail::FloorPattern pattern;
+  int size = 0;
+  std::vector<detail::FloorSample> samples;
+
+  const std::vector<detail::FloorSample>& Get() {
+    if (samples.empty()) {
+      samples.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          samples[static_cast<std::size_t>(y * size + x)] =
+              pattern((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                      (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+    }
+    return samples;
+  }
+};
+
+std::shared_ptr<Texture> ColorTexture(std::string name, std::shared_ptr<FloorImage> image) {
+  TextureDesc desc{.name = std::move(name), .width = image->size, .height = image->size,
+                   .encoding = TextureEncoding::Srgb, .repeat = true};
+  return Texture::CreateLazy(desc, [image](std::uint8_t* px, int w, int h) {
+    const auto& s = image->Get();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i) {
+      px[i * 4 + 0] = Byte(s[i].color.r);
+      px[i * 4 + 1] = Byte(s[i].color.g);
+      px[i * 4 + 2] = Byte(s[i].color.b);
+      px[i * 4 + 3] = Byte(s[i].gloss);
+    }
+  });
+}
+
+std::shared_ptr<Texture> NormalTexture(std::string name, std::shared_ptr<FloorImage> image) {
+  TextureDesc desc{.name = std::move(name), .width = image->size, .height = image->size,
+                   .encoding = TextureEncoding::Linear, .repeat = true};
+  return Texture::CreateLazy(desc, [image](std::uint8_t* px, int w, int h) {
+    const auto& s = image->Get();
+    auto at = [&](int x, int y) {
+      x = (x % w + w) % w;
+      y = (y % h + h) % h;
+      return s[static_cast<std::size_t>(y * w + x)].height;
+    };
+    // Heights are in tile units; one texel is 1 / size of a tile.
+    float scale = static_cast<float>(w) * 0.5f;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float dx = (at(x + 1, y) - at(x - 1, y)) * scale;
+        float dy = (at(x, y + 1) - at(x, y - 1)) * scale;
+        glm::vec3 n = glm::normalize(glm::vec3(-dx, -dy, 1.0f));
+        std::size_t i = static_cast<std::size_t>(y * w + x) * 4;
+        px[i + 0] = Byte(n.x * 0.5f + 0.5f);
+        px[i + 1] = Byte(n.y * 0.5f + 0.5f);
+        px[i + 2] = Byte(n.z * 0.5f + 0.5f);
+        px[i + 3] = 255;
+      }
+  });
+}
+
+std::vector<FloorSetting> MakeFloors() {
+  std::vector<FloorSetting> floors;
+  auto shader = Shader::Find("Tumbo/Floor");
+  const PropertyId mainTex = Shader::PropertyToID("MainTex");
+  const PropertyId bumpMap = Shader::PropertyToID("BumpMap");
+  const PropertyId smoothness = Shader::PropertyToID("Smoothness");
+  const PropertyId metallic = Shader::PropertyToID("Metallic");
+  const PropertyId tiling = Shader::PropertyToID("Tiling");
+  const PropertyId bumpStrength = Shader::PropertyToID("BumpStrength");
+  int index = 0;
+  for (auto& spec : detail::FloorSpecs()) {
+    auto image = std::make_shared<FloorImage>();
+    image->pattern = spec.pattern;
+    image->size = kTextureSize;
+    auto picture = std::make_shared<FloorImage>();
+    picture->pattern = spec.pattern;
+    picture->size = kPictureSize;
+    std::string base = "Textures/Floors/" + spec.name;
+    Resources::RegisterTexture(base, [image, base] { return ColorTexture(base, image); });
+    Resources::RegisterTexture(base + "_Normal", [image, base] { return NormalTexture(base + "_Normal", image); });
+    Resources::RegisterTexture(base + "_Picture", [picture, base] { return ColorTexture(base + "_Picture", picture); });
+
+    auto m = Material::Create(shader, spec.name);
+    m->SetTexture(mainTex, Resources::LoadTexture(base));
+    m->SetTexture(bumpMap, Resources::LoadTexture(base + "_Normal"));
+    m->SetFloat(smoothness, spec.smoothness);
+    m->SetFloat(metallic, spec.metallic);
+    m->SetFloat(tiling, spec.tiling);
+    m->SetFloat(bumpStrength, spec.bumpStrength);
+    m->SetColor(spec.defaultColor);
+    floors.push_back({index++, m, spec.defaultColor, Resources::LoadTexture(base + "_Picture")});
+  }
+  return floors;
+}
+
+}  // namespace
+
+const std::vector<FloorSetting>& FloorSettings() {
+  static const std::vector<FloorSetting> floors = MakeFloors();
+  return floors;
+}
+
+const FloorSetting* FindFloor(std::string_view materialName) {
+  for (const FloorSetting& f : FloorSettings())
+    if (f.material->Name() == materialName) return &f;
+  return nullptr;
+}
+
+MeshRenderer& AddFloorRenderer(Scene& scene, const FloorRendererDesc& desc, SceneObject* parent) {
+  SceneObject& floor = scene.CreateObject("Floor", parent);
+  auto material = desc.material ? desc.material : FindFloor(kDefaultFloorName)->material;
+  auto& r = floor.AddComponent<MeshRenderer>(Mesh::Plane(desc.size, desc.size), material, false);
+  r.receiveShadows = true;
+  return r;
+}
+
+}  // namespace tumbo

@@ -1,0 +1,625 @@
+#include <epoxy/gl.h>
+
+#include "platform/render/GlBackend.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "platform/log/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Shader.h"
+#include "platform/render/ShaderSource.h"
+#include "platform/render/Texture.h"
+
+namespace tumbo {
+namespace {
+
+constexpr GLint kShadowUnit = 15;
+// Uploads bind on their own unit so they never disturb the units a draw has set up.
+constexpr GLint kUploadUnit = 14;
+
+float ToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+/// A material property the program reads: its uniform and how to set it.
+struct MaterialUniform {
+  PropertyId id = 0;
+  GLint location = -1;
+  GLenum type = 0;
+  GLint unit = 0;
+  bool normalMap = false;
+};
+
+struct Program {
+  GLuint id = 0;
+  bool failed = false;
+  std::vector<MaterialUniform> material;
+  // Engine uniforms (-1 when the program does not use them).
+  GLint model = -1, normalMatrix = -1, modelInverse = -1, viewProj = -1, cameraPos = -1;
+  GLint lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
+  GLint shadowMap = -1, lightViewProj = -1, shadowStrength = -1, shadowTexel = -1, shadowSoftness = -1;
+  GLint receiveShadows = -1, glowCount = -1, glowPos = -1, glowColor = -1, viewport = -1, models = -1,
+        opacities = -1;
+  std::uint64_t frameSet = 0;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+};
+
+class GlBackend final : public RenderBackend {
+ public:
+  explicit GlBackend(const GlBackendDesc& desc) : _desc(desc) {}
+  ~GlBackend() override;
+
+  bool Init(std::string* error);
+  void DrawFrame(const FramePlan& plan, const OverlayPass& overlay) override;
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+  void BlitToWindow(int width, int height) override;
+  [[nodiscard]] std::string_view Name() const override { return "gl"; }
+
+ private:
+  Program* ProgramFor(const Shader& shader);
+  Program* Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile);
+  GLuint MeshFor(const Mesh& mesh, GLsizei& indexCount);
+  GLuint TextureFor(const Texture& texture);
+  void EnsureTargets(int width, int height);
+  void EnsureShadowMap(int size);
+  void SetFrameUniforms(Program& p, const FramePlan& plan);
+  void SetMaterialUniforms(Program& p, const Material& m);
+  void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
+  void ShadowPass(const FramePlan& plan);
+
+  GlBackendDesc _desc;
+  std::filesystem::path _shaderDir;
+  std::unordered_map<const Shader*, Program> _programs;
+  Program _shadowProgram;
+  std::vector<std::unique_ptr<GpuMesh>> _meshes;
+  std::vector<GLuint> _textures;
+  GLuint _white = 0, _flatNormal = 0;
+  int _samples = 1;
+  float _maxAniso = 1.0f;
+  GLuint _msaaFbo = 0, _msaaColor = 0, _msaaDepth = 0;
+  GLuint _resolveFbo = 0, _resolveColor = 0;
+  int _width = 0, _height = 0;
+  GLuint _shadowFbo = 0, _shadowTex = 0;
+  int _shadowSize = 0;
+  bool _hasFrame = false;
+  std::uint64_t _frame = 0;
+  std::array<float, 16 * FramePlan::kMaxShadowBatch> _modelScratch{};
+  std::array<float, FramePlan::kMaxShadowBatch> _opacityScratch{};
+};
+
+GLuint MakeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  GLuint t = 0;
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  std::uint8_t px[4] = {r, g, b, a};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return t;
+}
+
+bool CompileStage(GLenum stage, const std::string& source, const std::string& name, GLuint& out,
+                  std::string& log) {
+  GLuint s = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[4096];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    log = "shader '" + name + "' does not compile: " + buf;
+    glDeleteShader(s);
+    return false;
+  }
+  out = s;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGlBackend(const GlBackendDesc& desc, std::string* error) {
+  auto backend = std::make_unique<GlBackend>(desc);
+  if (!backend->Init(error)) return nullptr;
+  return backend;
+}
+
+GlBackend::~GlBackend() {
+  for (auto& [shader, p] : _programs) {
+    if (p.id) glDeleteProgram(p.id);
+    shader->backendHandle = 0;
+  }
+  if (_shadowProgram.id) glDeleteProgram(_shadowProgram.id);
+  for (auto& m : _meshes) {
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ebo);
+  }
+  if (!_textures.empty()) glDeleteTextures(static_cast<GLsizei>(_textures.size()), _textures.data());
+  glDeleteTextures(1, &_white);
+  glDeleteTextures(1, &_flatNormal);
+  glDeleteFramebuffers(1, &_msaaFbo);
+  glDeleteRenderbuffers(1, &_msaaColor);
+  glDeleteRenderbuffers(1, &_msaaDepth);
+  glDeleteFramebuffers(1, &_resolveFbo);
+  glDeleteTextures(1, &_resolveColor);
+  glDeleteFramebuffers(1, &_shadowFbo);
+  glDeleteTextures(1, &_shadowTex);
+}
+
+bool GlBackend::Init(std::string* error) {
+  if (epoxy_gl_version() < 33) {
+    if (error) *error = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                        "." + std::to_string(epoxy_gl_version() % 10);
+    return false;
+  }
+  _shaderDir = ShaderDirectory();
+  std::string log;
+  if (!LoadShaderSource(_shaderDir, "standard.vert", &log)) {
+    if (error) *error = log + " (set TUMBO_SHADER_DIR to the assets/shaders folder)";
+    return false;
+  }
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  _samples = std::clamp(_desc.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &_maxAniso);
+    _maxAniso = std::min(_maxAniso, 8.0f);
+  }
+  _white = MakeSolidTexture(255, 255, 255, 255);
+  _flatNormal = MakeSolidTexture(128, 128, 255, 255);
+  Program* shadow = Compile("shadow", "shadow.vert", "shadow.frag");
+  if (!shadow) {
+    if (error) *error = "the shadow shader does not compile (see the log)";
+    return false;
+  }
+  _shadowProgram = *shadow;
+  _programs.clear();
+  Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(_samples) + "x MSAA");
+  return true;
+}
+
+Program* GlBackend::Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile) {
+  static Program scratch;
+  scratch = Program{};
+  std::string log;
+  auto vs = LoadShaderSource(_shaderDir, vertexFile, &log);
+  auto fs = vs ? LoadShaderSource(_shaderDir, fragmentFile, &log) : std::nullopt;
+  if (!vs || !fs) {
+    Log::Error(log);
+    return nullptr;
+  }
+  const std::string header = "#version 330 core\n";
+  GLuint v = 0, f = 0;
+  if (!CompileStage(GL_VERTEX_SHADER, header + *vs, key + " (" + vertexFile + ")", v, log) ||
+      !CompileStage(GL_FRAGMENT_SHADER, header + *fs, key + " (" + fragmentFile + ")", f, log)) {
+    if (v) glDeleteShader(v);
+    Log::Error(log);
+    return nullptr;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, v);
+  glAttachShader(prog, f);
+  glBindAttribLocation(prog, 0, "aPosition");
+  glBindAttribLocation(prog, 1, "aNormal");
+  glBindAttribLocation(prog, 2, "aUv");
+  glBindAttribLocation(prog, 3, "aTangent");
+  glLinkProgram(prog);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[4096];
+    glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+    Log::Error("shader '" + key + "' does not link: " + buf);
+    glDeleteProgram(prog);
+    return nullptr;
+  }
+  Program& p = scratch;
+  p.id = prog;
+  auto loc = [&](const char* name) { return glGetUniformLocation(prog, name); };
+  p.model = loc("uModel");
+  p.normalMatrix = loc("uNormalMatrix");
+  p.modelInverse = loc("uModelInverse");
+  p.viewProj = loc("uViewProj");
+  p.cameraPos = loc("uCameraPos");
+  p.lightDir = loc("uLightDir");
+  p.lightColor = loc("uLightColor");
+  p.ambientSky = loc("uAmbientSky");
+  p.ambientGround = loc("uAmbientGround");
+  p.shadowMap = loc("uShadowMap");
+  p.lightViewProj = loc("uLightViewProj");
+  p.shadowStrength = loc("uShadowStrength");
+  p.shadowTexel = loc("uShadowTexel");
+  p.shadowSoftness = loc("uShadowSoftness");
+  p.receiveShadows = loc("uReceiveShadows");
+  p.glowCount = loc("uGlowCount");
+  p.glowPos = loc("uGlowPos");
+  p.glowColor = loc("uGlowColor");
+  p.viewport = loc("uViewport");
+  p.models = loc("uModels");
+  p.opacities = loc("uOpacities");
+
+  // Every active uniform not starting with "u" is a material property of the same name.
+  GLint count = 0;
+  glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+  GLint unit = 0;
+  glUseProgram(prog);
+  for (GLint i = 0; i < count; ++i) {
+    char name[128];
+    GLsizei len = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(prog, static_cast<GLuint>(i), sizeof name, &len, &size, &type, name);
+    std::string n(name, static_cast<std::size_t>(len));
+    if (n.empty() || n[0] == 'u' || n.find('[') != std::string::npos || n.find('.') != std::string::npos) continue;
+    MaterialUniform mu;
+    mu.id = Shader::PropertyToID(n);
+    mu.location = glGetUniformLocation(prog, n.c_str());
+    mu.type = type;
+    if (type == GL_SAMPLER_2D) {
+      mu.unit = unit++;
+      glUniform1i(mu.location, mu.unit);
+      mu.normalMap = n.find("Normal") != std::string::npos || n.find("Bump") != std::string::npos;
+    }
+    p.material.push_back(mu);
+  }
+  if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
+  glUseProgram(0);
+  return &p;
+}
+
+Program* GlBackend::ProgramFor(const Shader& shader) {
+  auto it = _programs.find(&shader);
+  if (it != _programs.end()) return it->second.failed ? nullptr : &it->second;
+  Program* compiled = Compile(shader.Name(), shader.Desc().vertexFile, shader.Desc().fragmentFile);
+  Program& slot = _programs[&shader];
+  if (!compiled) {
+    slot.failed = true;
+    return nullptr;
+  }
+  slot = *compiled;
+  shader.backendHandle = slot.id;
+  return &slot;
+}
+
+GLuint GlBackend::MeshFor(const Mesh& mesh, GLsizei& indexCount) {
+  if (mesh.backendHandle) {
+    GpuMesh& g = *_meshes[mesh.backendHandle - 1];
+    indexCount = g.indexCount;
+    return g.vao;
+  }
+  auto g = std::make_unique<GpuMesh>();
+  glGenVertexArrays(1, &g->vao);
+  glBindVertexArray(g->vao);
+  glGenBuffers(1, &g->vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(MeshVertex)),
+               mesh.Vertices().data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &g->ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
+               mesh.Indices().data(), GL_STATIC_DRAW);
+  auto attr = [](GLuint index, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+  };
+  attr(0, 3, offsetof(MeshVertex, position));
+  attr(1, 3, offsetof(MeshVertex, normal));
+  attr(2, 2, offsetof(MeshVertex, uv));
+  attr(3, 4, offsetof(MeshVertex, tangent));
+  glBindVertexArray(0);
+  g->indexCount = static_cast<GLsizei>(mesh.Indices().size());
+  indexCount = g->indexCount;
+  _meshes.push_back(std::move(g));
+  mesh.backendHandle = static_cast<std::uint32_t>(_meshes.size());
+  return _meshes.back()->vao;
+}
+
+GLuint GlBackend::TextureFor(const Texture& texture) {
+  if (texture.backendHandle) return texture.backendHandle;
+  const TextureDesc& d = texture.Desc();
+  GLuint t = 0;
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  GLint internal = d.encoding == TextureEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.Pixels().data());
+  GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (d.mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (_maxAniso > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, _maxAniso);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  _textures.push_back(t);
+  texture.backendHandle = t;
+  return t;
+}
+
+void GlBackend::EnsureTargets(int width, int height) {
+  if (width == _width && height == _height && _resolveFbo) return;
+  _width = width;
+  _height = height;
+  if (!_msaaFbo) {
+    glGenFramebuffers(1, &_msaaFbo);
+    glGenRenderbuffers(1, &_msaaColor);
+    glGenRenderbuffers(1, &_msaaDepth);
+    glGenFramebuffers(1, &_resolveFbo);
+    glGenTextures(1, &_resolveColor);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_SRGB8_ALPHA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaaDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Renderer: the multisampled framebuffer is incomplete");
+
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, _resolveColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _resolveColor, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Renderer: the resolve framebuffer is incomplete");
+}
+
+void GlBackend::EnsureShadowMap(int size) {
+  if (size == _shadowSize && _shadowFbo) return;
+  _shadowSize = size;
+  if (!_shadowFbo) {
+    glGenFramebuffers(1, &_shadowFbo);
+    glGenTextures(1, &_shadowTex);
+  }
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, _shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Renderer: the shadow framebuffer is incomplete");
+}
+
+void GlBackend::ShadowPass(const FramePlan& plan) {
+  EnsureShadowMap(plan.shadowMapSize);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glViewport(0, 0, _shadowSize, _shadowSize);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  if (plan.shadowBatches.empty()) return;
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(_shadowProgram.id);
+  glUniformMatrix4fv(_shadowProgram.lightViewProj, 1, GL_FALSE, glm::value_ptr(plan.lightViewProjection));
+  for (const ShadowBatch& b : plan.shadowBatches) {
+    for (int i = 0; i < b.count; ++i) {
+      const DrawItem& item = plan.shadowCasters[static_cast<std::size_t>(b.first + i)];
+      std::memcpy(&_modelScratch[static_cast<std::size_t>(i) * 16], glm::value_ptr(item.model), sizeof(float) * 16);
+      _opacityScratch[static_cast<std::size_t>(i)] = item.shadowOpacity;
+    }
+    glUniformMatrix4fv(_shadowProgram.models, b.count, GL_FALSE, _modelScratch.data());
+    if (_shadowProgram.opacities >= 0) glUniform1fv(_shadowProgram.opacities, b.count, _opacityScratch.data());
+    GLsizei indexCount = 0;
+    glBindVertexArray(MeshFor(*b.mesh, indexCount));
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::SetFrameUniforms(Program& p, const FramePlan& plan) {
+  if (p.frameSet == _frame) return;
+  p.frameSet = _frame;
+  glm::mat4 vp = plan.projection * plan.view;
+  if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+  if (p.cameraPos >= 0) glUniform3fv(p.cameraPos, 1, glm::value_ptr(plan.cameraPosition));
+  glm::vec3 lightColor = plan.hasLight ? plan.lightColor : glm::vec3(0.0f);
+  if (p.lightDir >= 0) glUniform3fv(p.lightDir, 1, glm::value_ptr(plan.lightDirection));
+  if (p.lightColor >= 0) glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+  if (p.ambientSky >= 0) glUniform3fv(p.ambientSky, 1, glm::value_ptr(plan.ambientSky));
+  if (p.ambientGround >= 0) glUniform3fv(p.ambientGround, 1, glm::value_ptr(plan.ambientGround));
+  if (p.lightViewProj >= 0) glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(plan.lightViewProjection));
+  float strength = plan.shadowBatches.empty() ? 0.0f : plan.shadowStrength;
+  if (p.shadowStrength >= 0) glUniform1f(p.shadowStrength, strength);
+  if (p.shadowTexel >= 0) glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(std::max(_shadowSize, 1)));
+  if (p.shadowSoftness >= 0) glUniform1f(p.shadowSoftness, plan.shadowSoftness);
+  if (p.viewport >= 0) glUniform2f(p.viewport, static_cast<float>(plan.width), static_cast<float>(plan.height));
+  int glowCount = static_cast<int>(plan.glowLights.size());
+  if (p.glowCount >= 0) glUniform1i(p.glowCount, glowCount);
+  if (glowCount > 0 && p.glowPos >= 0 && p.glowColor >= 0) {
+    std::array<float, 3 * FramePlan::kMaxGlowLights> pos{};
+    std::array<float, 3 * FramePlan::kMaxGlowLights> col{};
+    for (int i = 0; i < glowCount; ++i) {
+      const GlowLight& g = plan.glowLights[static_cast<std::size_t>(i)];
+      std::memcpy(&pos[static_cast<std::size_t>(i) * 3], glm::value_ptr(g.position), sizeof(float) * 3);
+      std::memcpy(&col[static_cast<std::size_t>(i) * 3], glm::value_ptr(g.color), sizeof(float) * 3);
+    }
+    glUniform3fv(p.glowPos, glowCount, pos.data());
+    glUniform3fv(p.glowColor, glowCount, col.data());
+  }
+}
+
+void GlBackend::SetMaterialUniforms(Program& p, const Material& m) {
+  for (const MaterialUniform& u : p.material) {
+    switch (u.type) {
+      case GL_SAMPLER_2D: {
+        GLuint tex = u.normalMap ? _flatNormal : _white;
+        for (auto& e : m.Textures())
+          if (e.id == u.id && e.value) tex = TextureFor(*e.value);
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+        glBindTexture(GL_TEXTURE_2D, tex);
+        break;
+      }
+      case GL_FLOAT:
+        glUniform1f(u.location, m.GetFloat(u.id));
+        break;
+      case GL_FLOAT_VEC4:
+      case GL_FLOAT_VEC3: {
+        // Colours are given as seen (sRGB); shaders work in linear light.
+        glm::vec4 c = m.GetColor(u.id);
+        glm::vec4 lin{ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a};
+        if (u.type == GL_FLOAT_VEC4)
+          glUniform4fv(u.location, 1, glm::value_ptr(lin));
+        else
+          glUniform3fv(u.location, 1, glm::value_ptr(lin));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent) {
+  const Shader* bound = nullptr;
+  Program* program = nullptr;
+  for (const DrawItem& item : items) {
+    const Shader& shader = *item.material->GetShader();
+    if (&shader != bound) {
+      bound = &shader;
+      program = ProgramFor(shader);
+      if (!program) continue;
+      glUseProgram(program->id);
+      SetFrameUniforms(*program, plan);
+      if (shader.Desc().cullBackFaces)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      if (transparent && shader.Desc().blend) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glDisable(GL_BLEND);
+      }
+    }
+    if (!program) continue;
+    if (program->model >= 0) glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (program->normalMatrix >= 0) {
+      glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+      glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+    }
+    if (program->modelInverse >= 0) {
+      glm::mat4 inv = glm::inverse(item.model);
+      glUniformMatrix4fv(program->modelInverse, 1, GL_FALSE, glm::value_ptr(inv));
+    }
+    if (program->receiveShadows >= 0) glUniform1f(program->receiveShadows, item.receiveShadows ? 1.0f : 0.0f);
+    SetMaterialUniforms(*program, *item.material);
+    GLsizei indexCount = 0;
+    glBindVertexArray(MeshFor(*item.mesh, indexCount));
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
+  ++_frame;
+  EnsureTargets(plan.width, plan.height);
+  if (plan.hasLight) ShadowPass(plan);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+  glViewport(0, 0, plan.width, plan.height);
+  glEnable(GL_FRAMEBUFFER_SRGB);
+  glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
+
+  if (plan.hasCamera) {
+    DrawItems(plan, plan.opaque, false);
+    glDepthMask(GL_FALSE);
+    DrawItems(plan, plan.transparent, true);
+    glDepthMask(GL_TRUE);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+
+  // Resolve with sRGB decoding so the samples are averaged in linear light.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+  glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glViewport(0, 0, plan.width, plan.height);
+  if (overlay) overlay(plan.width, plan.height);
+  _hasFrame = true;
+}
+
+bool GlBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (!_hasFrame) return false;
+  width = _width;
+  height = _height;
+  std::size_t row = static_cast<std::size_t>(_width) * 4;
+  rgba.resize(row * static_cast<std::size_t>(_height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL reads bottom row first; the picture is handed out top row first.
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < _height / 2; ++y) {
+    std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = rgba.data() + static_cast<std::size_t>(_height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  return true;
+}
+
+void GlBackend::BlitToWindow(int width, int height) {
+  if (!_hasFrame) return;
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  GLenum filter = (width == _width && height == _height) ? GL_NEAREST : GL_LINEAR;
+  glBlitFramebuffer(0, 0, _width, _height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace tumbo

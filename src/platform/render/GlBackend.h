@@ -1,0 +1,21 @@
+#pragma once
+// The OpenGL 3.3 core backend. Needs a current GL context (Window or OffscreenContext) for its
+// whole life; compiles shaders and uploads meshes and textures on first use.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/Renderer.h"
+
+namespace tumbo {
+
+struct GlBackendDesc {
+  /// Multisampling of the 3-D scene (clamped to what the GPU offers; 1 = off).
+  int samples = 4;
+};
+
+/// The backend, or nullptr with `error` set when the context lacks what it needs (GL 3.3, sRGB
+/// framebuffers, the shader files).
+std::unique_ptr<RenderBackend> MakeGlBackend(const GlBackendDesc& desc, std::string* error);
+
+}  // namespace tumbo

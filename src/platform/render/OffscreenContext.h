@@ -1,0 +1,31 @@
+#pragma once
+// An OpenGL 3.3 core context without any window or display server: EGL on Mesa's surfaceless
+// platform (no X, no Wayland; llvmpipe renders on the CPU when there is no GPU). There is no
+// default framebuffer; the renderer draws into its own framebuffer objects.
+
+#include <memory>
+#include <string>
+
+namespace tumbo {
+
+class OffscreenContext {
+ public:
+  /// Creates the context and makes it current on this thread; nullptr with `error` set when EGL
+  /// or a suitable configuration is missing.
+  static std::unique_ptr<OffscreenContext> Create(std::string* error);
+  ~OffscreenContext();
+  OffscreenContext(const OffscreenContext&) = delete;
+  OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+  /// "EGL surfaceless" or "EGL pbuffer" (when the surfaceless platform is missing).
+  [[nodiscard]] const std::string& Kind() const { return _kind; }
+
+ private:
+  OffscreenContext() = default;
+  void* _display = nullptr;
+  void* _context = nullptr;
+  void* _surface = nullptr;
+  std::string _kind;
+};
+
+}  // namespace tumbo

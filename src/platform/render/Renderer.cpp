@@ -1,0 +1,183 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/host/Assert.h"
+#include "platform/host/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScene.h"
+
+namespace tumbo {
+namespace {
+
+class NullBackend final : public RenderBackend {
+ public:
+  void DrawFrame(const FramePlan& plan, const OverlayPass& overlay) override {
+    if (overlay) overlay(plan.width, plan.height);
+  }
+  bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }
+  [[nodiscard]] std::string_view Name() const override { return "null"; }
+};
+
+glm::vec3 SrgbToLinear(glm::vec3 c) {
+  auto f = [](float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return {f(c.r), f(c.g), f(c.b)};
+}
+
+/// World-space box of a mesh under a model matrix (corners transformed).
+void WorldBounds(const Mesh& mesh, const glm::mat4& model, glm::vec3& lo, glm::vec3& hi) {
+  glm::vec3 a = mesh.BoundsMin();
+  glm::vec3 b = mesh.BoundsMax();
+  lo = glm::vec3(std::numeric_limits<float>::max());
+  hi = glm::vec3(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 p{(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z};
+    glm::vec3 w = glm::vec3(model * glm::vec4(p, 1.0f));
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeNullBackend() { return std::make_unique<NullBackend>(); }
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : _backend(std::move(backend)) {
+  TUMBO_ASSERT(_backend != nullptr, "a renderer needs a backend");
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Render(Scene& scene, int fbWidth, int fbHeight) {
+  Plan(scene, fbWidth, fbHeight, _plan);
+  _backend->DrawFrame(_plan, _overlay);
+}
+
+void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) const {
+  TUMBO_ASSERT(fbWidth > 0 && fbHeight > 0, "the frame needs a positive size");
+  plan.width = fbWidth;
+  plan.height = fbHeight;
+  plan.shadowCasters.clear();
+  plan.shadowBatches.clear();
+  plan.opaque.clear();
+  plan.transparent.clear();
+  plan.glowLights.clear();
+
+  RenderScene& rs = RenderScene::Of(scene);
+  Camera* camera = Camera::Main(scene);
+  plan.hasCamera = camera != nullptr;
+  if (!camera) {
+    plan.hasLight = false;
+    return;
+  }
+  camera->SetPixelSize(fbWidth, fbHeight);
+  plan.view = camera->ViewMatrix();
+  plan.projection = camera->ProjectionMatrix();
+  plan.cameraPosition = camera->transform().Position();
+  plan.background = camera->backgroundColor;
+  glm::vec3 forward = camera->transform().TransformDirection({0, 0, -1});
+
+  DirectionalLight* light = nullptr;
+  for (DirectionalLight* l : rs.Lights())
+    if (l->IsActiveAndEnabled()) {
+      light = l;
+      break;
+    }
+  plan.hasLight = light != nullptr;
+  if (light) {
+    plan.lightDirection = light->Direction();
+    plan.lightColor = light->color * light->intensity;
+    plan.ambientSky = light->ambientSky;
+    plan.ambientGround = light->ambientGround;
+    plan.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+    plan.shadowSoftness = std::max(light->shadowSoftness, 0.0f);
+    plan.shadowMapSize = std::clamp(light->shadowMapSize, 256, 8192);
+  }
+
+  static const PropertyId primaryColorId = Shader::PropertyToID("PrimaryColor");
+  for (MeshRenderer* r : rs.Renderers()) {
+    if (!r->mesh || !r->material || !r->Object().ActiveInHierarchy()) continue;
+    DrawItem item;
+    item.mesh = r->mesh.get();
+    item.material = r->material.get();
+    item.model = r->transform().LocalToWorld();
+    glm::vec3 lo;
+    glm::vec3 hi;
+    WorldBounds(*item.mesh, item.model, lo, hi);
+    glm::vec3 centre = (lo + hi) * 0.5f;
+    item.viewDepth = glm::dot(centre - plan.cameraPosition, forward);
+    item.receiveShadows = r->receiveShadows;
+    const ShaderDesc& sd = item.material->GetShader()->Desc();
+    item.shadowOpacity = sd.queue == RenderQueue::Transparent ? 0.45f : 1.0f;
+    if (sd.queue == RenderQueue::Transparent)
+      plan.transparent.push_back(item);
+    else
+      plan.opaque.push_back(item);
+    if (light && r->castShadows && plan.shadowStrength > 0.0f) plan.shadowCasters.push_back(item);
+    if (sd.emissive && static_cast<int>(plan.glowLights.size()) < FramePlan::kMaxGlowLights)
+      plan.glowLights.push_back({centre, SrgbToLinear(glm::vec3(item.material->GetColor(primaryColorId)))});
+  }
+
+  std::sort(plan.opaque.begin(), plan.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    const Shader* sa = a.material->GetShader().get();
+    const Shader* sb = b.material->GetShader().get();
+    if (sa != sb) return sa < sb;
+    return a.viewDepth < b.viewDepth;
+  });
+  std::stable_sort(plan.transparent.begin(), plan.transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+
+  if (plan.shadowCasters.empty()) return;
+  std::stable_sort(plan.shadowCasters.begin(), plan.shadowCasters.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  for (int i = 0; i < static_cast<int>(plan.shadowCasters.size()); ++i) {
+    const Mesh* m = plan.shadowCasters[static_cast<std::size_t>(i)].mesh;
+    if (plan.shadowBatches.empty() || plan.shadowBatches.back().mesh != m ||
+        plan.shadowBatches.back().count == FramePlan::kMaxShadowBatch)
+      plan.shadowBatches.push_back({m, i, 0});
+    ++plan.shadowBatches.back().count;
+  }
+
+  // The shadow map covers what the camera sees of the floor (y = 0) and the air above it where
+  // dice fly, plus every caster; so its texels go where they show.
+  glm::vec3 lo(std::numeric_limits<float>::max());
+  glm::vec3 hi(std::numeric_limits<float>::lowest());
+  glm::vec3 up = std::abs(plan.lightDirection.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), plan.lightDirection, up);
+  auto include = [&](glm::vec3 world) {
+    glm::vec3 p = glm::vec3(lightView * glm::vec4(world, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  };
+  const float kFlightHeight = 3.0f;
+  for (int i = 0; i < 4; ++i) {
+    Ray ray = camera->ViewportPointToRay({(i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f, 0.0f});
+    float d = ray.DistanceToHorizontalPlane(0.0f);
+    if (d < 0.0f || d > camera->farClip) d = std::min(camera->farClip, 60.0f);
+    glm::vec3 p = ray.GetPoint(d);
+    include({p.x, 0.0f, p.z});
+    include({p.x, kFlightHeight, p.z});
+  }
+  for (const DrawItem& c : plan.shadowCasters) {
+    glm::vec3 a;
+    glm::vec3 b;
+    WorldBounds(*c.mesh, c.model, a, b);
+    for (int k = 0; k < 8; ++k) include({(k & 1) ? b.x : a.x, (k & 2) ? b.y : a.y, (k & 4) ? b.z : a.z});
+  }
+  // Light-space z is negative in front; pad towards the light so casters above the box count.
+  glm::mat4 ortho = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 50.0f, -lo.z + 1.0f);
+  plan.lightViewProjection = ortho * lightView;
+}
+
+}  // namespace tumbo

@@ -1,0 +1,81 @@
+#pragma once
+// Draws a scene: shadow pass, opaque objects, transparent objects back to front, then the overlay
+// (the 2-D interface), into an offscreen multisampled target that is resolved and either copied
+// to the window or read back as pixels.
+//
+// Two backends: OpenGL 3.3 core (MakeGlBackend in GlBackend.h, needs a current context) and the
+// null backend (no GPU; the frame plan stays inspectable, for tests).
+//
+// The overlay pass runs after the 3-D scene is resolved, before the copy to the window or the
+// read-back. The GL state it gets: the resolved single-sample framebuffer bound for drawing
+// (an sRGB8_ALPHA8 colour texture, no depth buffer), GL_FRAMEBUFFER_SRGB disabled (so the
+// colours it writes are stored as given: write sRGB colours, blending happens in sRGB as in most
+// interface toolkits), viewport (0, 0, fbWidth, fbHeight), depth test and face culling off,
+// blending off, no program or vertex array bound. It may change any state; the renderer sets
+// what it needs again on the next frame.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/detail/FramePlan.h"
+
+namespace tumbo {
+
+class Scene;
+
+/// Called once per frame with the framebuffer size in pixels.
+using OverlayPass = std::function<void(int fbWidth, int fbHeight)>;
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  /// Draws the planned frame (plan.width x plan.height), then calls `overlay` if set.
+  virtual void DrawFrame(const FramePlan& plan, const OverlayPass& overlay) = 0;
+  /// The last frame as RGBA bytes, first row = top of the picture. False without pixels.
+  virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+  /// Copies the last frame to the window's framebuffer (drawable size in pixels).
+  virtual void BlitToWindow(int /*width*/, int /*height*/) {}
+  [[nodiscard]] virtual std::string_view Name() const = 0;
+};
+
+/// A backend that draws nothing; tests read the plan.
+std::unique_ptr<RenderBackend> MakeNullBackend();
+
+class Renderer {
+ public:
+  explicit Renderer(std::unique_ptr<RenderBackend> backend);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Plans and draws one frame of `scene` seen by its main camera, fbWidth x fbHeight pixels.
+  void Render(Scene& scene, int fbWidth, int fbHeight);
+  /// Sets (or clears, with nullptr) the overlay pass; see the header comment for its GL state.
+  void SetOverlayPass(OverlayPass overlay) { _overlay = std::move(overlay); }
+
+  /// Copies the last frame to the window (call before Window::Present).
+  void BlitToWindow(int width, int height) { _backend->BlitToWindow(width, height); }
+  /// The last frame, top row first. False on the null backend.
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    return _backend->ReadPixels(rgba, width, height);
+  }
+
+  /// What the last frame drew.
+  [[nodiscard]] const FramePlan& LastPlan() const { return _plan; }
+  /// Draw calls of the last frame's 3-D scene (shadow batches + opaque + transparent).
+  [[nodiscard]] int DrawCalls() const { return _plan.DrawCalls(); }
+  [[nodiscard]] RenderBackend& Backend() { return *_backend; }
+
+  /// Works out the frame without drawing (Render calls it; exposed for tests).
+  void Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) const;
+
+ private:
+  std::unique_ptr<RenderBackend> _backend;
+  OverlayPass _overlay;
+  FramePlan _plan;
+};
+
+}  // namespace tumbo

@@ -1,0 +1,72 @@
+#include "platform/render/ShaderSource.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace tumbo {
+namespace {
+
+std::filesystem::path ExecutableDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path{} : exe.parent_path();
+}
+
+bool Expand(const std::filesystem::path& dir, const std::string& file, std::set<std::string>& seen,
+            std::string& out, std::string* error) {
+  if (!seen.insert(file).second) return true;
+  std::ifstream in(dir / file);
+  if (!in) {
+    if (error) *error = "cannot read shader file '" + (dir / file).string() + "'";
+    return false;
+  }
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    auto pos = line.find("#include");
+    if (pos != std::string::npos && line.find_first_not_of(" \t") == pos) {
+      auto a = line.find('"', pos);
+      auto b = a == std::string::npos ? a : line.find('"', a + 1);
+      if (b == std::string::npos) {
+        if (error) *error = file + ":" + std::to_string(lineNo) + ": #include needs a quoted file name";
+        return false;
+      }
+      if (!Expand(dir, line.substr(a + 1, b - a - 1), seen, out, error)) return false;
+      continue;
+    }
+    out += line;
+    out += '\n';
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path ShaderDirectory() {
+  std::error_code ec;
+  if (const char* env = std::getenv("TUMBO_SHADER_DIR"); env && *env) return env;
+#ifdef TUMBO_SOURCE_DIR
+  if (std::filesystem::path src = std::filesystem::path(TUMBO_SOURCE_DIR) / "assets" / "shaders";
+      std::filesystem::is_directory(src, ec))
+    return src;
+#endif
+  auto exe = ExecutableDir();
+  for (auto candidate : {exe / ".." / "share" / "tumbo" / "shaders", exe / "assets" / "shaders"})
+    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+  return std::filesystem::path("assets") / "shaders";
+}
+
+std::optional<std::string> LoadShaderSource(const std::filesystem::path& directory, const std::string& file,
+                                            std::string* error) {
+  std::set<std::string> seen;
+  std::string out;
+  if (!Expand(directory, file, seen, out, error)) return std::nullopt;
+  return out;
+}
+
+}  // namespace tumbo

@@ -1,0 +1,48 @@
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+
+#include "platform/host/Assert.h"
+
+namespace tumbo {
+
+Texture::Texture(TextureDesc desc, std::vector<std::uint8_t> rgba, Fill fill)
+    : _desc(std::move(desc)), _pixels(std::move(rgba)), _fill(std::move(fill)) {}
+
+std::shared_ptr<Texture> Texture::Create(TextureDesc desc, std::vector<std::uint8_t> rgba) {
+  TUMBO_ASSERT(desc.width > 0 && desc.height > 0, "texture '" + desc.name + "' needs a positive size");
+  TUMBO_ASSERT(rgba.size() == static_cast<std::size_t>(desc.width) * static_cast<std::size_t>(desc.height) * 4,
+               "texture '" + desc.name + "': pixel buffer must hold width * height * 4 bytes");
+  return std::shared_ptr<Texture>(new Texture(std::move(desc), std::move(rgba), nullptr));
+}
+
+std::shared_ptr<Texture> Texture::CreateLazy(TextureDesc desc, Fill fill) {
+  TUMBO_ASSERT(desc.width > 0 && desc.height > 0, "texture '" + desc.name + "' needs a positive size");
+  TUMBO_ASSERT(static_cast<bool>(fill), "texture '" + desc.name + "' needs a fill function");
+  return std::shared_ptr<Texture>(new Texture(std::move(desc), {}, std::move(fill)));
+}
+
+const std::vector<std::uint8_t>& Texture::Pixels() const {
+  if (_fill) {
+    _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
+    _fill(_pixels.data(), _desc.width, _desc.height);
+    _fill = nullptr;
+  }
+  return _pixels;
+}
+
+std::uint32_t Texture::TexelAt(int x, int y) const {
+  const auto& p = Pixels();
+  if (_desc.repeat) {
+    x = ((x % _desc.width) + _desc.width) % _desc.width;
+    y = ((y % _desc.height) + _desc.height) % _desc.height;
+  } else {
+    x = std::clamp(x, 0, _desc.width - 1);
+    y = std::clamp(y, 0, _desc.height - 1);
+  }
+  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_desc.width) + static_cast<std::size_t>(x)) * 4;
+  return static_cast<std::uint32_t>(p[i]) | static_cast<std::uint32_t>(p[i + 1]) << 8 |
+         static_cast<std::uint32_t>(p[i + 2]) << 16 | static_cast<std::uint32_t>(p[i + 3]) << 24;
+}
+
+}  // namespace tumbo

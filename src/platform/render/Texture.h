@@ -1,0 +1,69 @@
+#pragma once
+// A 2-D texture made by code: RGBA8 pixels kept on the CPU (the GPU copy is the backend's).
+//
+// Pixel rows are stored first row first; texture coordinate v = 0 is the first row. A texture can
+// be lazy: its pixels are computed by a fill function the first time anything needs them (the GPU
+// upload or Pixels()), so content that is never shown costs nothing.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tumbo {
+
+/// How the four bytes of a texel are read by shaders.
+enum class TextureEncoding {
+  /// Colour: red, green, blue in sRGB, decoded to linear when sampled; alpha linear.
+  Srgb,
+  /// Data (masks, normal maps): bytes map linearly to 0..1.
+  Linear,
+};
+
+struct TextureDesc {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  TextureEncoding encoding = TextureEncoding::Srgb;
+  /// Repeat outside 0..1 (floors); clamp to the edge otherwise.
+  bool repeat = false;
+  /// Mipmaps with trilinear and anisotropic filtering.
+  bool mipmaps = true;
+};
+
+class Texture {
+ public:
+  /// Fills a width * height * 4 byte buffer (RGBA, first row first).
+  using Fill = std::function<void(std::uint8_t* rgba, int width, int height)>;
+
+  /// A texture with the given pixels (width * height * 4 bytes; asserts the size).
+  static std::shared_ptr<Texture> Create(TextureDesc desc, std::vector<std::uint8_t> rgba);
+  /// A texture whose pixels are made by `fill` on first use.
+  static std::shared_ptr<Texture> CreateLazy(TextureDesc desc, Fill fill);
+
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  [[nodiscard]] const TextureDesc& Desc() const { return _desc; }
+  [[nodiscard]] const std::string& Name() const { return _desc.name; }
+  [[nodiscard]] int Width() const { return _desc.width; }
+  [[nodiscard]] int Height() const { return _desc.height; }
+  /// The pixels, computed now if the texture is lazy and was not needed before.
+  [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;
+  /// True once the pixels exist (a lazy texture that nothing used yet answers false).
+  [[nodiscard]] bool HasPixels() const { return !_fill; }
+  /// The RGBA texel at (x, y), wrapping or clamping like the sampler would.
+  [[nodiscard]] std::uint32_t TexelAt(int x, int y) const;
+
+  /// Slot for the GPU backend's texture object (0 = not uploaded yet).
+  mutable std::uint32_t backendHandle = 0;
+
+ private:
+  Texture(TextureDesc desc, std::vector<std::uint8_t> rgba, Fill fill);
+  TextureDesc _desc;
+  mutable std::vector<std::uint8_t> _pixels;
+  mutable Fill _fill;
+};
+
+}  // namespace tumbo

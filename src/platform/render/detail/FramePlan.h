@@ -1,0 +1,77 @@
+#pragma once
+// What one frame draws, worked out from the scene without any GPU work; backends execute it.
+// Lists are reused from frame to frame, so planning allocates nothing after the first frames.
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace tumbo {
+
+class Material;
+class Mesh;
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  glm::mat4 model{1.0f};
+  /// Distance of the object's centre in front of the camera.
+  float viewDepth = 0.0f;
+  bool receiveShadows = true;
+  /// Share of light the object blocks in the shadow pass (glass lets some through).
+  float shadowOpacity = 1.0f;
+};
+
+/// Consecutive shadow casters with the same mesh: one instanced draw.
+struct ShadowBatch {
+  const Mesh* mesh = nullptr;
+  int first = 0;
+  int count = 0;
+};
+
+/// A glowing object seen as a small light by its surroundings.
+struct GlowLight {
+  glm::vec3 position{0.0f};
+  /// Linear colour.
+  glm::vec3 color{0.0f};
+};
+
+struct FramePlan {
+  static constexpr int kMaxShadowBatch = 32;
+  static constexpr int kMaxGlowLights = 6;
+
+  int width = 0;
+  int height = 0;
+  bool hasCamera = false;
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+  /// sRGB clear colour.
+  glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
+
+  bool hasLight = false;
+  glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};
+  glm::vec3 lightColor{1.0f};
+  glm::vec3 ambientSky{0.3f};
+  glm::vec3 ambientGround{0.1f};
+  float shadowStrength = 0.0f;
+  float shadowSoftness = 1.0f;
+  int shadowMapSize = 2048;
+  glm::mat4 lightViewProjection{1.0f};
+
+  std::vector<DrawItem> shadowCasters;
+  std::vector<ShadowBatch> shadowBatches;
+  /// Grouped by shader and material.
+  std::vector<DrawItem> opaque;
+  /// Farthest first.
+  std::vector<DrawItem> transparent;
+  std::vector<GlowLight> glowLights;
+
+  [[nodiscard]] int DrawCalls() const {
+    return static_cast<int>(shadowBatches.size() + opaque.size() + transparent.size());
+  }
+};
+
+}  // namespace tumbo
