@@ -6,10 +6,10 @@
 // used as given (Smoothness above 1 adds a clear lacquer over the surface, Occlusion above 1
 // deepens the shading inside the pips).
 //
-// Atlas layout (the die mesh's, see look/DieLook.h): 3 columns x 2 rows; face value k sits in
+// Atlas layout (the die geometry's, see engine/DieGeometry.h): 3 columns x 2 rows; face value k sits in
 // column c = (k - 1) % 3, row r = (k - 1) / 3; a point p of the unit die (side 1) on a face with
 // atlas axes U and V maps to u = (c + 0.5 + dot(p, U)) / 3, v = (r + 0.5 + dot(p, V)) / 2.
-// The face table below must match DieLookFaces() (a test compares them).
+// The face table below must match DieFaces() (a test compares them).
 uniform sampler2D Albedo;
 uniform sampler2D NormalMap;
 uniform float Metallic;
@@ -27,8 +27,8 @@ vec2 DieAtlasUv(vec3 p) {
     if (p.x > 0.0) { value = 1; u = vec3(0, 0, -1); v = vec3(0, 1, 0); }
     else           { value = 6; u = vec3(0, 0, 1);  v = vec3(0, 1, 0); }
   } else if (a.y >= a.z) {
-    if (p.y > 0.0) { value = 4; u = vec3(0, 0, 1);  v = vec3(1, 0, 0); }
-    else           { value = 3; u = vec3(0, 0, 1);  v = vec3(-1, 0, 0); }
+    if (p.y > 0.0) { value = 4; u = vec3(1, 0, 0);  v = vec3(0, 0, -1); }
+    else           { value = 3; u = vec3(1, 0, 0);  v = vec3(0, 0, 1); }
   } else {
     if (p.z > 0.0) { value = 2; u = vec3(1, 0, 0);  v = vec3(0, 1, 0); }
     else           { value = 5; u = vec3(-1, 0, 0); v = vec3(0, 1, 0); }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "engine/RollingArea.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Resources.h"
@@ -102,18 +104,6 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f
 
 }  // namespace
 
-const std::array<DieLookFace, 6>& DieLookFaces() {
-  static const std::array<DieLookFace, 6> faces = {{
-      {1, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-      {2, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-      {3, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
-      {4, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-      {5, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-      {6, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-  }};
-  return faces;
-}
-
 float PipCoverage(int value, float s, float t, float softness) {
   Pip p = Nearest(value, s, t);
   float r = std::hypot(p.s, p.t);
@@ -181,49 +171,34 @@ void RegisterDiceTextures() {
     Resources::RegisterTexture(kPipsNormalPath, [] { return MakePipsNormalTexture(); });
 }
 
-std::shared_ptr<Mesh> DieRenderMesh(float size, float rounding) {
-  static std::map<std::pair<float, float>, std::shared_ptr<Mesh>> cache;
-  auto& slot = cache[{size, rounding}];
+DieGeometryDesc DieRenderGeometry() {
+  DieGeometryDesc d = TunedDieGeometry();
+  // Finer arcs than the physics needs: the highlights run smoothly over the rounded edges.
+  d.arcSegments = 8;
+  return d;
+}
+
+std::shared_ptr<Mesh> DieRenderMesh(const DieGeometryDesc& desc) {
+  static std::map<std::tuple<float, float, int>, std::shared_ptr<Mesh>> cache;
+  auto& slot = cache[{desc.size, desc.rounding, desc.arcSegments}];
   if (slot) return slot;
-
-  const float h = size * 0.5f;
-  const float r = std::clamp(rounding, 0.001f * size, h * 0.95f);
-  // Samples across a face: dense in the rounded bands at both ends, sparse on the flat part.
-  std::vector<float> samples;
-  const int band = 6;
-  const int flat = 4;
-  for (int i = 0; i < band; ++i) samples.push_back(-h + r * static_cast<float>(i) / band);
-  for (int i = 0; i < flat; ++i) samples.push_back(-h + r + (size - 2 * r) * static_cast<float>(i) / flat);
-  for (int i = 0; i <= band; ++i) samples.push_back(h - r + r * static_cast<float>(i) / band);
-  const auto n = static_cast<std::uint32_t>(samples.size());
-
+  DieMesh die = BuildDieMesh(desc);
   std::vector<MeshVertex> vertices;
-  std::vector<std::uint32_t> indices;
-  for (const DieLookFace& f : DieLookFaces()) {
-    int c = (f.value - 1) % 3, row = (f.value - 1) / 3;
-    auto base = static_cast<std::uint32_t>(vertices.size());
-    for (std::uint32_t j = 0; j < n; ++j)
-      for (std::uint32_t i = 0; i < n; ++i) {
-        float s = samples[i], t = samples[j];
-        glm::vec3 p = f.normal * h + f.uAxis * s + f.vAxis * t;
-        glm::vec3 q = glm::clamp(p, glm::vec3(-(h - r)), glm::vec3(h - r));
-        glm::vec3 dir = glm::normalize(p - q);
-        MeshVertex v;
-        v.position = q + dir * r;
-        v.normal = dir;
-        v.uv = {(static_cast<float>(c) + 0.5f + s / size) / 3.0f, (static_cast<float>(row) + 0.5f + t / size) / 2.0f};
-        glm::vec3 tangent = f.uAxis - dir * glm::dot(dir, f.uAxis);
-        if (glm::length(tangent) < 1e-5f) tangent = glm::cross(f.vAxis, dir);
-        v.tangent = glm::vec4(glm::normalize(tangent), 1.0f);
-        vertices.push_back(v);
-      }
-    for (std::uint32_t j = 0; j + 1 < n; ++j)
-      for (std::uint32_t i = 0; i + 1 < n; ++i) {
-        std::uint32_t a = base + j * n + i, b = a + 1, d = a + n, e = d + 1;
-        indices.insert(indices.end(), {a, b, e, a, e, d});
-      }
+  vertices.reserve(die.vertices.size());
+  const auto& faces = DieFaces();
+  for (const DieVertex& dv : die.vertices) {
+    const DieFace& f = faces[static_cast<std::size_t>(dv.face - 1)];
+    MeshVertex v;
+    v.position = dv.position;
+    v.normal = dv.normal;
+    v.uv = dv.uv;
+    // Tangent along increasing u; uAxis x vAxis = normal, so the bitangent sign is +1.
+    glm::vec3 t = f.uAxis - dv.normal * glm::dot(dv.normal, f.uAxis);
+    if (glm::length(t) < 1e-5f) t = glm::cross(f.vAxis, dv.normal);
+    v.tangent = glm::vec4(glm::normalize(t), 1.0f);
+    vertices.push_back(v);
   }
-  slot = Mesh::Create("Die", std::move(vertices), std::move(indices));
+  slot = Mesh::Create("Die", std::move(vertices), std::move(die.indices));
   return slot;
 }
 

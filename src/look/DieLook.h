@@ -3,31 +3,20 @@
 // textures ("Textures/D6Pips": r = pip mask, g = ambient occlusion; "Textures/D6Pips_Normal":
 // dimpled pips) in the die's 3 x 2 atlas, and the disabled-die material.
 //
-// Atlas and face frames follow engine/DieGeometry.h: value k in column (k-1) % 3, row (k-1) / 3;
-// in a cell, a face point (s, t) along the face's uAxis / vAxis (-0.5..0.5 on a die of size 1)
-// maps to u = (c + 0.5 + s) / 3, v = (r + 0.5 + t) / 2; v = 0 is the first texel row.
+// Atlas and face frames are the die geometry's (engine/DieGeometry.h): value k in column
+// (k-1) % 3, row (k-1) / 3; in a cell, a face point (s, t) along the face's uAxis / vAxis
+// (-0.5..0.5 on a die of size 1) maps to u = (c + 0.5 + s) / 3, v = (r + 0.5 + t) / 2; v = 0 is
+// the first texel row. The glass shader repeats the face table (assets/shaders/dice_common.glsl).
 
-#include <array>
 #include <memory>
 
-#include <glm/vec3.hpp>
+#include "engine/DieGeometry.h"
 
 namespace tumbo {
 
 class Material;
 class Mesh;
 class Texture;
-
-/// One face of the unit die: value, outward normal and the atlas axes (uAxis x vAxis = normal).
-struct DieLookFace {
-  int value;
-  glm::vec3 normal;
-  glm::vec3 uAxis;
-  glm::vec3 vAxis;
-};
-
-/// The six faces by value (index value - 1).
-const std::array<DieLookFace, 6>& DieLookFaces();
 
 /// Resource paths of the two pips textures.
 inline constexpr const char* kPipsTexturePath = "Textures/D6Pips";
@@ -42,9 +31,11 @@ std::shared_ptr<Texture> MakePipsNormalTexture(int cellSize = 512);
 /// Pip mask value (0..1) at a face point (s, t in -0.5..0.5) of face `value`; 1 inside a pip.
 float PipCoverage(int value, float s, float t, float softness);
 
-/// The render mesh of the die: edge `size`, edges rounded with `rounding`, smooth normals and
-/// tangents along the atlas axes. The same mesh object on every call with the same arguments.
-std::shared_ptr<Mesh> DieRenderMesh(float size = 1.0f, float rounding = 0.06f);
+/// The geometry the die is drawn with: the physics' shape (size, rounding) with finer arcs.
+DieGeometryDesc DieRenderGeometry();
+/// The render mesh of a die geometry with tangents along the atlas u axis. The same mesh object
+/// on every call with an equal shape.
+std::shared_ptr<Mesh> DieRenderMesh(const DieGeometryDesc& desc = DieRenderGeometry());
 
 /// The look of a die out of play: grey, see-through, shown without a shadow (the twin switches
 /// shadow casting off). One shared material.

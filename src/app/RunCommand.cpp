@@ -1,0 +1,96 @@
+// The default command: the app in its window. Frame loop: events, Scene::Tick, render, present;
+// closing the window ends the loop, and the log and preferences are flushed on the way out.
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "app/Cli.h"
+#include "look/PreviewDice.h"
+#include "look/TableLook.h"
+#include "platform/host/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace tumbo {
+namespace {
+
+struct RunOptions {
+  std::string window = "540x960";
+  /// Frames to run before closing by itself (0 = until the window is closed); for smoke tests.
+  int frames = 0;
+};
+
+void RunApp(CommandContext& ctx, const RunOptions& o) {
+  if (!ctx.Setup()) return;
+  std::string error;
+  WindowDesc desc;
+  static const std::regex form(R"(^([0-9]{1,5})x([0-9]{1,5})$)");
+  std::smatch m;
+  if (!std::regex_match(o.window, m, form) || std::stoi(m[1]) < 160 || std::stoi(m[2]) < 160 ||
+      std::stoi(m[1]) > 8192 || std::stoi(m[2]) > 8192) {
+    ctx.Fail("--window must be WIDTHxHEIGHT with each from 160 to 8192 screen points (got '" + o.window + "')",
+             kExitUsage);
+    return;
+  }
+  desc.width = std::stoi(m[1]);
+  desc.height = std::stoi(m[2]);
+  auto window = Window::Create(desc, &error);
+  if (!window) {
+    ctx.Fail(error + " (set SDL_VIDEODRIVER=offscreen to run without a display)");
+    return;
+  }
+  auto backend = MakeGlBackend({}, &error);
+  if (!backend) {
+    ctx.Fail(error);
+    return;
+  }
+  Renderer renderer(std::move(backend));
+
+  Scene scene;
+  AddTableLook(scene);
+  AddPreviewDice(scene, 1, MixedEffectsDiceSet(), ctx.options.seed.value_or(1));
+  Log::Info("Window open");
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int frame = 0;
+  while (window->PumpEvents()) {
+    auto now = Clock::now();
+    // A long stall (window dragged, debugger) counts as one short frame, not a jump.
+    float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    scene.Tick(dt);
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    if (w > 0 && h > 0) {
+      renderer.Render(scene, w, h);
+      renderer.BlitToWindow(w, h);
+    }
+    window->Present();
+    if (o.frames > 0 && ++frame >= o.frames) break;
+  }
+  Log::Info("Window closed");
+  scene.ProcessDestroyed();
+  Log::Flush();
+}
+
+}  // namespace
+
+void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
+  auto options = std::make_shared<RunOptions>();
+  app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default 540x960)");
+  app.add_option("--frames", options->frames, "Close after this many frames (0: run until closed)")
+      ->check(CLI::NonNegativeNumber);
+  app.callback([&app, &ctx, options] {
+    if (app.get_subcommands().empty()) RunApp(ctx, *options);
+  });
+}
+
+}  // namespace tumbo

@@ -1,0 +1,161 @@
+#include <epoxy/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/host/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/Renderer.h"
+
+namespace tumbo {
+namespace {
+
+/// One offscreen context for the whole file; tests skip when the machine has no EGL.
+class GlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    context = OffscreenContext::Create(&error).release();
+    if (!context) skipReason = error;
+  }
+  static void TearDownTestSuite() {
+    delete context;
+    context = nullptr;
+  }
+  void SetUp() override {
+    if (!context) GTEST_SKIP() << skipReason;
+    std::string error;
+    auto backend = MakeGlBackend({}, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    renderer = std::make_unique<Renderer>(std::move(backend));
+  }
+
+  Camera& AddCamera(glm::vec4 background = {0.5f, 0.5f, 0.5f, 1.0f}) {
+    SceneObject& o = scene.CreateObject("Main Camera");
+    o.transform().SetPosition({0, 10, 0});
+    auto& c = o.AddComponent<Camera>();
+    c.LookAt({0, 0, 0}, {1, 0, 0});
+    c.backgroundColor = background;
+    return c;
+  }
+  std::vector<std::uint8_t> Shoot(int w, int h) {
+    renderer->Render(scene, w, h);
+    std::vector<std::uint8_t> px;
+    int pw = 0, ph = 0;
+    EXPECT_TRUE(renderer->ReadPixels(px, pw, ph));
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+    return px;
+  }
+
+  static inline OffscreenContext* context = nullptr;
+  static inline std::string skipReason;
+  Scene scene;
+  std::unique_ptr<Renderer> renderer;
+};
+
+std::shared_ptr<Mesh> Box(float half) {
+  std::vector<MeshVertex> v;
+  std::vector<std::uint32_t> idx;
+  const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a)
+    for (float sgn : {1.0f, -1.0f}) {
+      glm::vec3 n = axes[a] * sgn, u = axes[(a + 1) % 3], w = glm::cross(n, u);
+      auto base = static_cast<std::uint32_t>(v.size());
+      for (int k = 0; k < 4; ++k) {
+        float s = (k & 1) ? 1.0f : -1.0f, t = (k & 2) ? 1.0f : -1.0f;
+        v.push_back({(n + u * s + w * t) * half, n, {s * 0.5f + 0.5f, t * 0.5f + 0.5f}, {u, 1.0f}});
+      }
+      idx.insert(idx.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+    }
+  return Mesh::Create("box", v, idx);
+}
+
+TEST_F(GlTest, ClearColourIsWrittenInSrgb) {
+  AddCamera({0.5f, 0.5f, 0.5f, 1.0f});
+  auto px = Shoot(64, 32);
+  EXPECT_NEAR(px[0], 128, 2);
+  EXPECT_NEAR(px[1], 128, 2);
+  EXPECT_EQ(px[3], 255) << "opaque picture";
+}
+
+TEST_F(GlTest, EveryBuiltInShaderCompilesAndDraws) {
+  LogCapture log;
+  AddCamera();
+  scene.CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.4f, -1, 0.3f});
+  scene.CreateObject("Floor").AddComponent<MeshRenderer>(Mesh::Plane(40, 40),
+                                                         Material::Create(Shader::Find("Tumbo/Floor")), false);
+  auto names = Shader::BuiltInNames();
+  float x = -3.0f;
+  for (const auto& name : names) {
+    SceneObject& o = scene.CreateObject(name);
+    o.transform().SetPosition({0.0f, 0.5f, x});
+    auto m = Material::Create(Shader::Find(name));
+    m->SetColor(Shader::PropertyToID("PrimaryColor"), {0.8f, 0.2f, 0.2f, 0.6f});
+    o.AddComponent<MeshRenderer>(Box(0.5f), m, true);
+    x += 1.2f;
+  }
+  auto px = Shoot(200, 200);
+  for (const auto& line : log.Lines(LogLevel::Error)) ADD_FAILURE() << line;
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i < px.size(); i += 4)
+    colours.insert(static_cast<std::uint32_t>(px[i]) << 16 | static_cast<std::uint32_t>(px[i + 1]) << 8 | px[i + 2]);
+  EXPECT_GT(colours.size(), 50u) << "a lit scene, not a flat picture";
+}
+
+TEST_F(GlTest, PicturesAreHandedOutTopRowFirst) {
+  AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
+  SceneObject& o = scene.CreateObject("Top");
+  // Screen-up is +x: this box shows in the upper part of the picture.
+  o.transform().SetPosition({2.5f, 0.0f, 0.0f});
+  auto m = Material::Create(Shader::Find("Tumbo/Standard"));
+  m->SetColor({1, 1, 1, 1});
+  o.AddComponent<MeshRenderer>(Box(1.0f), m, false);
+  const int w = 40, h = 80;
+  auto px = Shoot(w, h);
+  auto rowSum = [&](int y) {
+    int sum = 0;
+    for (int x = 0; x < w; ++x) sum += px[static_cast<std::size_t>((y * w + x) * 4)];
+    return sum;
+  };
+  int top = 0, bottom = 0;
+  for (int y = 0; y < h / 2; ++y) top += rowSum(y);
+  for (int y = h / 2; y < h; ++y) bottom += rowSum(y);
+  EXPECT_GT(top, 1000);
+  EXPECT_EQ(bottom, 0);
+}
+
+TEST_F(GlTest, OverlayDrawsOnTheResolvedFrameWithoutSrgbEncoding) {
+  AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
+  GLint boundDuringOverlay = -1;
+  GLboolean srgbDuringOverlay = GL_TRUE;
+  renderer->SetOverlayPass([&](int, int) {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDuringOverlay);
+    srgbDuringOverlay = glIsEnabled(GL_FRAMEBUFFER_SRGB);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 8, 8);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  });
+  const int w = 32, h = 32;
+  auto px = Shoot(w, h);
+  EXPECT_NE(boundDuringOverlay, 0);
+  EXPECT_EQ(srgbDuringOverlay, GL_FALSE);
+  // GL's (0, 0) is the bottom-left pixel: the last row of the picture.
+  std::size_t bottomLeft = static_cast<std::size_t>((h - 1) * w) * 4;
+  EXPECT_NEAR(px[bottomLeft], 128, 1) << "overlay colours are stored as given";
+  EXPECT_EQ(px[0], 0) << "top-left untouched";
+}
+
+}  // namespace
+}  // namespace tumbo
