@@ -133,8 +133,12 @@ void DiceController::Roll(const BaseRule* baseRule) {
     if (rule) targets = detail::ChooseTargets(*rule, faces, _random);
 
     // An attempt is shown when the dice came to rest and every die that must change has a
-    // collision-free window to turn in; otherwise throw again from the same start poses.
+    // collision-free window to turn in; otherwise throw again from the same start poses. A rigged
+    // roll also wants every die lying exactly flat: a die resting tilted against another reads an
+    // ambiguous face, and the cheat's nudge of its neighbour could tip it over later.
     bool usable = settled;
+    for (std::size_t i = 0; usable && rule && i < dice.size(); ++i)
+      if (!dice[i]->dieSides->GetDieSideMatchInfo().isExactMatch) usable = false;
     for (std::size_t i = 0; usable && i < dice.size(); ++i)
       if (targets[i] && *targets[i] != faces[i] && !_collisionFreeDictionary.Contains(dice[i])) usable = false;
     if (usable && rule) {
@@ -193,6 +197,8 @@ void DiceController::Roll(const BaseRule* baseRule) {
 
   const bool cheatsEnabled = _ruleController == nullptr || !_ruleController->RulesDisabled();
   AnalyticsController::LogRoll(n, cheatsEnabled, showRigged ? rule : nullptr);
+  // With every die out of play nothing plays back, so nothing would ever end the roll.
+  if (dice.empty()) OnRollEndedListener.Invoke();
 }
 
 }  // namespace tumbo

@@ -23,8 +23,8 @@ Template MakeDieVisualTemplate(const DiceTableDesc& desc) {
 
 Template MakeDieTemplate(const DiceTableDesc& desc) {
   Template visual = MakeDieVisualTemplate(desc);
-  return [visual, settings = desc.throwSettings, decorate = desc.decorateDie](SceneObject& die) {
-    die.AddComponent<RigidBody>(TunedDieBody());
+  return [visual, settings = desc.throwSettings, body = desc.dieBody, decorate = desc.decorateDie](SceneObject& die) {
+    die.AddComponent<RigidBody>(body);
     die.AddComponent<MeshCollider>(TunedDieCollider());
     die.AddComponent<DieSides>().SetSides(DieSides::SixSidedLayout(TunedDieGeometry().size * 0.5f));
     die.AddComponent<PhysicsDie>(settings).visualTemplate = visual;

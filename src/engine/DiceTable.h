@@ -7,7 +7,9 @@
 #include <glm/vec3.hpp>
 
 #include "engine/PhysicsDie.h"
+#include "engine/RollingArea.h"
 #include "platform/host/Scene.h"
+#include "platform/physics/RigidBody.h"
 
 namespace tumbo {
 
@@ -19,6 +21,8 @@ struct DiceTableDesc {
   glm::vec3 spawnPosition{0.0f, 0.5f, 0.0f};
   /// The die template's throw settings.
   DieThrowSettings throwSettings{};
+  /// Rigid-body settings of each die (the tuned ones; tests change sleeping).
+  RigidBodyDesc dieBody = TunedDieBody();
   /// Adds the look (mesh renderer, disabled material) to each new twin object; nothing headless.
   std::function<void(SceneObject& twin)> decorateVisual;
   /// Adds anything else a die object needs (a render mesh for picking, ...); nothing headless.
