@@ -4,6 +4,7 @@
 #include "engine/DieSnapshot.h"
 #include "engine/PhysicsDie.h"
 #include "platform/host/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace tumbo {
 
@@ -49,8 +50,11 @@ void PhysicsDieVisual::SetEnabledMaterial(std::shared_ptr<Material> material) {
 }
 
 void PhysicsDieVisual::ApplyLook() {
-  // The renderer hook: once the twin carries a MeshRenderer, copy shownMaterial and castShadows
-  // onto it here. Until then the look is the two fields above.
+  // The twin's renderer shows the look; a twin without one (headless tests) keeps it as data.
+  if (auto* renderer = Object().GetComponent<MeshRenderer>()) {
+    renderer->SetMaterial(shownMaterial);
+    renderer->SetShadowCasting(castShadows);
+  }
 }
 
 }  // namespace tumbo
