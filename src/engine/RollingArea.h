@@ -22,21 +22,29 @@ namespace tumbo {
 /// Tuned together for a throw that looks natural and settles fast (measured by
 /// tools/DiceSettling; see RollingArea.cpp for the figures).
 struct DiceTuning {
+  /// Edge rounding of the die; the hull is the inner cube's 8 corners grown by a margin of the
+  /// same radius, so the collision shape is exactly the rounded cube.
   static constexpr float kRounding = 0.04f;
   static constexpr float kHullMargin = 0.04f;
+  /// Bullet multiplies the two colliders' values: the floor and walls below turn these into
+  /// friction 0.5 on the floor, 0.2 on the walls and lid, and restitution 0.2 everywhere.
   static constexpr float kFriction = 0.5f;
-  static constexpr float kRestitution = 0.3f;
+  static constexpr float kRestitution = 0.2f;
   static constexpr float kLinearDamping = 0.1f;
-  static constexpr float kAngularDamping = 0.1f;
-  static constexpr float kLinearSleepThreshold = 0.2f;
-  static constexpr float kAngularSleepThreshold = 0.3f;
+  static constexpr float kAngularDamping = 0.2f;
+  /// Low enough that a die tipping slowly over an edge does not fall asleep half-way (Bullet's
+  /// defaults of 0.8 and 1.0 freeze several percent of dice tilted).
+  static constexpr float kLinearSleepThreshold = 0.05f;
+  static constexpr float kAngularSleepThreshold = 0.05f;
   /// Seconds below both thresholds before a die sleeps (Bullet: one value for the process).
   static constexpr float kDeactivationTime = 0.3f;
   static constexpr float kFloorFriction = 1.0f;
   static constexpr float kFloorRestitution = 1.0f;
   static constexpr float kWallFriction = 0.4f;
   static constexpr float kWallRestitution = 1.0f;
-  static constexpr float kLidHeight = 10.0f;
+  /// Height of the lid above the floor: low enough that even a slow throw (10 units per second
+  /// straight up would rise 5.1) is back on the floor quickly; the camera sits far above it.
+  static constexpr float kLidHeight = 6.0f;
 };
 
 /// The die shape the physics is tuned for.

@@ -57,6 +57,11 @@ PhysicsWorld::Impl::Impl(const PhysicsWorldDesc& desc) : gravity(desc.gravity) {
   // point per step: resting boxes and dice do not rock, and settle (and sleep) sooner.
   config.setPlaneConvexMultipointIterations();
   config.setConvexConvexMultipointIterations();
+  for (int convex : {CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE})
+    for (auto [a, b] : {std::pair{convex, int{STATIC_PLANE_PROXYTYPE}}, std::pair{int{STATIC_PLANE_PROXYTYPE}, convex}}) {
+      planeFuncs.push_back(std::make_unique<detail::NearPlaneCreateFunc>(config.getCollisionAlgorithmCreateFunc(a, b)));
+      dispatcher.registerCollisionCreateFunc(a, b, planeFuncs.back().get());
+    }
   world.setGravity(ToBt(desc.gravity));
   world.getSolverInfo().m_numIterations = desc.solverIterations;
   gDeactivationTime = desc.deactivationTime;

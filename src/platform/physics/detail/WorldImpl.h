@@ -10,6 +10,7 @@
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/Body.h"
+#include "platform/physics/detail/NearPlaneCollision.h"
 
 namespace tumbo {
 
@@ -44,6 +45,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btEmptyShape emptyShape;
+  std::vector<std::unique_ptr<detail::NearPlaneCreateFunc>> planeFuncs;
   glm::vec3 gravity{0.0f};
 
   std::vector<std::unique_ptr<detail::Body>> bodies;  // creation order: the order Bullet sees them

@@ -1,0 +1,70 @@
+#include "engine/RollingArea.h"
+
+#include "platform/physics/PlaneCollider.h"
+
+namespace tumbo {
+
+DieGeometryDesc TunedDieGeometry() {
+  DieGeometryDesc d;
+  d.rounding = DiceTuning::kRounding;
+  d.hullMargin = DiceTuning::kHullMargin;
+  return d;
+}
+
+RigidBodyDesc TunedDieBody() {
+  RigidBodyDesc d;
+  d.mass = 1.0f;
+  d.linearDamping = DiceTuning::kLinearDamping;
+  d.angularDamping = DiceTuning::kAngularDamping;
+  d.linearSleepThreshold = DiceTuning::kLinearSleepThreshold;
+  d.angularSleepThreshold = DiceTuning::kAngularSleepThreshold;
+  return d;
+}
+
+MeshColliderDesc TunedDieCollider() {
+  DieHull hull = BuildDieHull(TunedDieGeometry());
+  MeshColliderDesc d;
+  d.points = std::move(hull.points);
+  d.margin = hull.margin;
+  d.material = {DiceTuning::kFriction, DiceTuning::kRestitution, 0.0f};
+  return d;
+}
+
+PhysicsWorldDesc TunedPhysicsWorld() {
+  PhysicsWorldDesc d;
+  d.deactivationTime = DiceTuning::kDeactivationTime;
+  return d;
+}
+
+void RollingArea::Build(SceneObject& area, const RollingAreaDesc& desc) {
+  struct Side {
+    const char* name;
+    glm::vec3 place;
+    glm::vec3 normal;
+  };
+  const float x = desc.width * 0.5f;
+  const float z = desc.depth * 0.5f;
+  const Side sides[] = {
+      {"RollingLid", {0, desc.lidHeight, 0}, {0, -1, 0}},
+      {"RollingWallTop", {x, 0, 0}, {-1, 0, 0}},
+      {"RollingWallBottom", {-x, 0, 0}, {1, 0, 0}},
+      {"RollingWallRight", {0, 0, z}, {0, 0, -1}},
+      {"RollingWallLeft", {0, 0, -z}, {0, 0, 1}},
+  };
+  SceneObject& floor = area.CreateChild("RollingFloor");
+  floor.AddComponent<PlaneCollider>(PlaneColliderDesc{.normal = {0, 1, 0}, .material = desc.floorMaterial});
+  // Planes through child objects: scaling the area moves the walls, so they follow the screen
+  // fitting, while the lid keeps its height (the fitting leaves y at 1).
+  for (const Side& side : sides) {
+    SceneObject& o = area.CreateChild(side.name);
+    o.transform().SetLocalPosition(side.place);
+    o.AddComponent<PlaneCollider>(
+        PlaneColliderDesc{.normal = side.normal, .material = desc.wallMaterial, .raycastTarget = false});
+  }
+}
+
+SceneObject& RollingArea::Create(Scene& scene, const RollingAreaDesc& desc, SceneObject* parent) {
+  return scene.Instantiate([&desc](SceneObject& root) { Build(root, desc); }, std::string(kObjectName), parent);
+}
+
+}  // namespace tumbo
