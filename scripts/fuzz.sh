@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset (clang, libFuzzer, ASan + UBSan) and runs the stored-list reader fuzzer
+# for SECONDS (default 60) on the seed corpus. Findings are written to build/fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs" --target record_stream_fuzzer record_stream_seeds
+
+out=build/fuzz
+rm -rf "$out/seeds"
+"$out/tests/fuzz/record_stream_seeds" "$out/seeds"
+mkdir -p "$out/corpus" "$out/findings"
+
+"$out/tests/fuzz/record_stream_fuzzer" "$out/corpus" "$out/seeds" \
+  -dict=tests/fuzz/record_stream.dict -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 \
+  -timeout=5 -print_final_stats=1 -artifact_prefix="$out/findings/"
