@@ -1,0 +1,6 @@
+tumbo_test(tumbo_look_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DiceCustomizationControllerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DieLookTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FloorsTest.cpp
+  DEPS tumbo_look tumbo_engine tumbo_physics tumbo_render)
