@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/DieGeometry.h"
@@ -28,6 +29,30 @@
 #include "platform/physics/RigidBody.h"
 
 using namespace tumbo;
+
+// Heap allocations, counted for --allocs: C++ operator new and Bullet's own allocator (Bullet
+// allocates through malloc, not operator new).
+namespace {
+std::size_t gAllocations = 0;
+void* CountedBulletAlloc(size_t size) {
+  ++gAllocations;
+  return std::malloc(size);
+}
+void* CountedBulletAlignedAlloc(size_t size, int alignment) {
+  ++gAllocations;
+  return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
+}
+}  // namespace
+
+// The replacement pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -127,6 +152,7 @@ int main(int argc, char** argv) {
   int onlyCount = 0;
   int block = 10;
   bool verbose = false;
+  bool allocs = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string k = argv[i];
     if (k.rfind("--", 0) == 0) k = k.substr(2);
@@ -137,6 +163,7 @@ int main(int argc, char** argv) {
     else if (k == "dice") onlyCount = std::atoi(val);
     else if (k == "block") block = std::atoi(val);
     else if (k == "verbose") verbose = std::atoi(val) != 0;
+    else if (k == "allocs") allocs = std::atoi(val) != 0;
     else if (p.v.count(k)) p.v[k] = std::strtof(val, nullptr);
     else {
       std::fprintf(stderr, "unknown option --%s\n", k.c_str());
@@ -144,6 +171,12 @@ int main(int argc, char** argv) {
     }
   }
   Random::InitState(seed);
+  if (allocs) {
+    btAlignedAllocSetCustom(CountedBulletAlloc, std::free);
+    btAlignedAllocSetCustomAligned(CountedBulletAlignedAlloc, std::free);
+  }
+  std::size_t stepAllocations = 0;
+  std::size_t countedSteps = 0;
 
   Scene scene;
   PhysicsWorldDesc worldDesc;
@@ -207,7 +240,12 @@ int main(int argc, char** argv) {
     int steps = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int j = 0; j < 2000; ++j) {
+      const std::size_t before = gAllocations;
       scene.StepPhysics();
+      if (roll >= 6 * block) {  // every dice count has run once: pools and lists have grown
+        stepAllocations += gAllocations - before;
+        ++countedSteps;
+      }
       steps = j + 1;
       bool all = true;
       for (int i = 0; i < count; ++i) {
@@ -267,5 +305,8 @@ int main(int argc, char** argv) {
     s.Print((std::to_string(n) + " dice").c_str());
   }
   all.Print("all");
+  if (allocs)
+    std::printf("heap allocations per step after warm-up: %.4f (%zu in %zu steps)\n",
+                countedSteps ? static_cast<double>(stepAllocations) / countedSteps : 0.0, stepAllocations, countedSteps);
   return 0;
 }

@@ -13,7 +13,14 @@ constexpr btScalar kNear = 0.1f;
 class NearPlaneAlgorithm final : public btCollisionAlgorithm {
  public:
   NearPlaneAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, btCollisionAlgorithm* inner)
-      : btCollisionAlgorithm(ci), _inner(inner) {}
+      : btCollisionAlgorithm(ci), _inner(inner) {
+    // Pairs are made during steps, which must not allocate: the array lives on the stack.
+    btPersistentManifold* buffer[4];
+    btManifoldArray manifolds;
+    manifolds.initializeFromBuffer(buffer, 0, 4);
+    _inner->getAllContactManifolds(manifolds);
+    _manifold = manifolds.size() > 0 ? manifolds[0] : nullptr;
+  }
   ~NearPlaneAlgorithm() override {
     _inner->~btCollisionAlgorithm();
     m_dispatcher->freeCollisionAlgorithm(_inner);
@@ -34,9 +41,7 @@ class NearPlaneAlgorithm final : public btCollisionAlgorithm {
     const btVector3 half = (hi - lo) * btScalar(0.5);
     const btScalar reach = half.dot(normal.absolute());
     if (normal.dot(centre) - reach - offset > kNear) {
-      btManifoldArray manifolds;
-      _inner->getAllContactManifolds(manifolds);
-      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+      if (_manifold) _manifold->clearManifold();
       return;
     }
     _inner->processCollision(body0Wrap, body1Wrap, dispatchInfo, resultOut);
@@ -51,6 +56,7 @@ class NearPlaneAlgorithm final : public btCollisionAlgorithm {
 
  private:
   btCollisionAlgorithm* _inner;
+  btPersistentManifold* _manifold = nullptr;
 };
 
 }  // namespace
