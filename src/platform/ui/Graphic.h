@@ -1,0 +1,46 @@
+#pragma once
+// Base of everything an interface element draws (images, texts, icons). A graphic draws while
+// its object is active in the hierarchy and the component is enabled (SetEnabled(false) hides it
+// without hiding its children). Its colour is multiplied by a tint that buttons animate for their
+// states, so a graphic's own colour stays what the scene or a theme set.
+
+#include <glm/vec4.hpp>
+
+#include "platform/host/Component.h"
+#include "platform/ui/RectTransform.h"
+
+namespace tumbo {
+
+class UiPainter;
+
+class Graphic : public Component {
+ public:
+  /// sRGB colour with straight alpha.
+  glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+  /// Whether the pointer raycast can hit this graphic (fully transparent graphics still can).
+  bool raycastTarget = true;
+
+  [[nodiscard]] glm::vec4 Tint() const { return _tint; }
+  void SetTint(glm::vec4 tint) { _tint = tint; }
+  /// Colour as drawn: colour times tint.
+  [[nodiscard]] glm::vec4 DrawColor() const { return color * _tint; }
+
+  [[nodiscard]] RectTransform& Rect() const { return *_rect; }
+
+  /// Emits the graphic's triangles for its rectangle `rect` (own space).
+  virtual void Populate(UiPainter& painter, const UiRect& rect) = 0;
+  /// Whether a point of own space hits the graphic; the rectangle by default.
+  [[nodiscard]] virtual bool HitTest(glm::vec2 localPoint, const UiRect& rect) const { return rect.Contains(localPoint); }
+
+  /// Adds a RectTransform to the object when it has none.
+  void OnCreated() override;
+
+ protected:
+  Graphic() = default;
+
+ private:
+  RectTransform* _rect = nullptr;
+  glm::vec4 _tint{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace tumbo

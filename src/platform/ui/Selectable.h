@@ -1,0 +1,82 @@
+#pragma once
+// Base of the controls (buttons, long-press controls, toggles): the interactable switch and the
+// state look. With the colour-tint transition the target graphic (by default the graphic on the
+// same object) is tinted with the colour of the current state times the multiplier, fading over
+// fadeDuration seconds.
+//
+// States, first match wins: Disabled (not interactable), Pressed (a pointer is down on it),
+// Selected (it was the last control pressed), Highlighted (the mouse is over it), Normal.
+
+#include <glm/vec4.hpp>
+
+#include "platform/host/Component.h"
+#include "platform/host/SceneObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace tumbo {
+
+enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
+
+struct ColorBlock {
+  glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+  glm::vec4 highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
+  glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+  glm::vec4 selectedColor{0.96f, 0.96f, 0.96f, 1.0f};
+  glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  /// Multiplies the state colour (brightens past white when above 1).
+  float colorMultiplier = 1.0f;
+  /// Seconds of the cross-fade between state colours.
+  float fadeDuration = 0.1f;
+};
+
+enum class Transition { None, ColorTint };
+
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler {
+ public:
+  Transition transition = Transition::ColorTint;
+  ColorBlock colors;
+  /// The graphic the transition tints; the graphic on the same object unless set.
+  ComponentRef<Graphic> targetGraphic;
+
+  [[nodiscard]] bool IsInteractable() const { return _interactable; }
+  void SetInteractable(bool interactable);
+  [[nodiscard]] SelectionState CurrentState() const;
+  /// The tint the transition is heading for in the current state.
+  [[nodiscard]] glm::vec4 StateTint() const;
+  [[nodiscard]] bool IsPointerDown() const { return _pointerDown; }
+  [[nodiscard]] bool IsPointerInside() const { return _pointerInside; }
+  [[nodiscard]] bool IsSelected() const { return _selected; }
+
+  void OnCreated() override;
+  void OnFirstActive() override;
+  void OnUpdate(float dt) override;
+
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void OnPointerEnter(PointerEventData& e) override;
+  void OnPointerExit(PointerEventData& e) override;
+  /// Called by the UiSystem when the selection moves to or away from this control.
+  virtual void OnSelect() { _selected = true; }
+  virtual void OnDeselect() { _selected = false; }
+
+ protected:
+  Selectable() = default;
+  /// Puts the tint of the current state on the target graphic at once.
+  void SnapTransition();
+
+ private:
+  bool _interactable = true;
+  bool _pointerDown = false;
+  bool _pointerInside = false;
+  bool _selected = false;
+  glm::vec4 _fadeFrom{1.0f}, _fadeTo{1.0f};
+  float _fadeTime = 0.0f;
+  std::uint64_t _lastUpdateFrame = 0;
+};
+
+}  // namespace tumbo

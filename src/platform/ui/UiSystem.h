@@ -1,0 +1,97 @@
+#pragma once
+// The interface's frame service: it knows every canvas of the scene, turns queued pointer input
+// into pointer events at the start of each frame, answers raycasts and builds the draw list.
+// One per scene (UiSystem::Of adds it on first use). Main thread only.
+
+#include <map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/host/Scene.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace tumbo {
+
+class Canvas;
+class Graphic;
+
+struct RaycastResult {
+  /// The object of the graphic that was hit.
+  SceneObject* object = nullptr;
+  Graphic* graphic = nullptr;
+  Canvas* canvas = nullptr;
+};
+
+class UiSystem final : public SceneSystem {
+ public:
+  static constexpr int kMousePointer = -1;
+
+  /// The scene's system, added on first use.
+  static UiSystem& Of(Scene& scene);
+  explicit UiSystem(Scene& scene) : _scene(scene) {}
+
+  /// Pixels a press must travel before it turns into a drag.
+  float dragThreshold = 10.0f;
+
+  // Input (pixels, bottom-left origin). Queued and turned into events at the next frame's start,
+  // or at once by ProcessInput.
+  void PointerDown(int pointerId, glm::vec2 pixel);
+  void PointerMove(int pointerId, glm::vec2 pixel);
+  void PointerUp(int pointerId, glm::vec2 pixel);
+  /// Mouse wheel at `pixel`; `notches` +y scrolls content up (shows what is below).
+  void Scroll(glm::vec2 pixel, glm::vec2 notches);
+  void ProcessInput();
+
+  /// Raycast targets under a pixel, topmost first (later canvases, then later in drawing order).
+  /// Inactive objects, disabled graphics, graphics with raycastTarget off and parts clipped away
+  /// by a RectMask are never hit.
+  [[nodiscard]] std::vector<RaycastResult> RaycastAll(glm::vec2 pixel) const;
+
+  /// Last position of the mouse, or of the touch that moved last (pixels).
+  [[nodiscard]] glm::vec2 PointerPosition() const { return _lastPosition; }
+  [[nodiscard]] bool IsPointerDown(int pointerId) const;
+  /// The state of a pointer (down, dragging, press target); nullptr for one never seen.
+  [[nodiscard]] const PointerEventData* Pointer(int pointerId) const;
+
+  /// The selected element (the last interactable control pressed), or nullptr.
+  [[nodiscard]] SceneObject* Selected() const { return _selected.Get(); }
+  void SetSelected(SceneObject* object);
+
+  /// Lays out every canvas (writing the local positions of the elements' Transforms) and builds
+  /// the frame's draw list for a screen of Screen::Width() x Screen::Height() pixels.
+  void BuildDrawList(DrawList& out);
+  /// The layout part of BuildDrawList alone.
+  void UpdateLayout();
+
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+  /// Canvases in drawing order (sort order, then creation).
+  [[nodiscard]] std::vector<Canvas*> Canvases() const;
+
+  void BeforeFrame(float dt) override;
+
+ private:
+  struct Input {
+    enum class Kind { Down, Move, Up, Scroll } kind;
+    int pointerId;
+    glm::vec2 pixel;
+    glm::vec2 scroll;
+  };
+  void HandleDown(PointerEventData& p, glm::vec2 pixel);
+  void HandleMove(PointerEventData& p, glm::vec2 pixel);
+  void HandleUp(PointerEventData& p, glm::vec2 pixel);
+  void HandleScroll(glm::vec2 pixel, glm::vec2 notches);
+  void UpdateHover(PointerEventData& p, SceneObject* target);
+
+  Scene& _scene;
+  std::vector<Canvas*> _canvases;
+  std::vector<Input> _queue;
+  std::map<int, PointerEventData> _pointers;
+  std::map<int, std::vector<ObjectRef>> _hovered;
+  ObjectRef _selected;
+  glm::vec2 _lastPosition{0.0f};
+};
+
+}  // namespace tumbo

@@ -1,0 +1,61 @@
+#include "platform/ui/gl/SdlInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/ui/UiSystem.h"
+
+namespace tumbo {
+namespace {
+
+glm::vec2 MousePixel(int x, int y, const SdlInputSizes& s) {
+  float kx = static_cast<float>(s.pixelWidth) / static_cast<float>(std::max(1, s.windowWidth));
+  float ky = static_cast<float>(s.pixelHeight) / static_cast<float>(std::max(1, s.windowHeight));
+  return {(static_cast<float>(x) + 0.5f) * kx, (static_cast<float>(s.windowHeight - y) - 0.5f) * ky};
+}
+
+glm::vec2 TouchPixel(float x, float y, const SdlInputSizes& s) {
+  return {x * static_cast<float>(s.pixelWidth), (1.0f - y) * static_cast<float>(s.pixelHeight)};
+}
+
+int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x3fffffff); }
+
+}  // namespace
+
+bool QueueSdlPointerEvent(const SDL_Event& e, const SdlInputSizes& s, UiSystem& ui) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      ui.PointerDown(UiSystem::kMousePointer, MousePixel(e.button.x, e.button.y, s));
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      ui.PointerUp(UiSystem::kMousePointer, MousePixel(e.button.x, e.button.y, s));
+      return true;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      ui.PointerMove(UiSystem::kMousePointer, MousePixel(e.motion.x, e.motion.y, s));
+      return true;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      ui.Scroll(MousePixel(x, y, s), {static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+      return true;
+    }
+    case SDL_FINGERDOWN:
+      ui.PointerDown(FingerId(e.tfinger.fingerId), TouchPixel(e.tfinger.x, e.tfinger.y, s));
+      return true;
+    case SDL_FINGERMOTION:
+      ui.PointerMove(FingerId(e.tfinger.fingerId), TouchPixel(e.tfinger.x, e.tfinger.y, s));
+      return true;
+    case SDL_FINGERUP:
+      ui.PointerUp(FingerId(e.tfinger.fingerId), TouchPixel(e.tfinger.x, e.tfinger.y, s));
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace tumbo

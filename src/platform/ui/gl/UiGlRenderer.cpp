@@ -1,0 +1,257 @@
+#include <epoxy/gl.h>
+
+#include "platform/ui/gl/UiGlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Texture.h"
+#include "platform/ui/Font.h"
+
+namespace tumbo {
+namespace {
+
+const char* kVertexSource = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScale;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition * uScale - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentSource = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uCoverage;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("interface shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+struct UiGlRenderer::Impl {
+  GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0;
+  GLint scaleLoc = -1, textureLoc = -1, coverageLoc = -1;
+  struct ImageEntry {
+    GLuint texture = 0;
+    std::weak_ptr<const Texture> owner;
+  };
+  std::unordered_map<const Texture*, ImageEntry> images;
+  struct PageEntry {
+    GLuint texture = 0;
+    std::uint64_t version = ~0ull;
+  };
+  std::vector<PageEntry> pages;
+
+  ~Impl() {
+    for (auto& [k, e] : images) glDeleteTextures(1, &e.texture);
+    for (auto& p : pages) glDeleteTextures(1, &p.texture);
+    if (white) glDeleteTextures(1, &white);
+    if (ebo) glDeleteBuffers(1, &ebo);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (program) glDeleteProgram(program);
+  }
+
+  GLuint ImageTexture(const std::shared_ptr<const Texture>& tex) {
+    auto& e = images[tex.get()];
+    if (e.texture && e.owner.lock() == tex) return e.texture;
+    if (!e.texture) glGenTextures(1, &e.texture);
+    e.owner = tex;
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const auto& px = tex->Pixels();
+    // Stored as plain bytes: the overlay writes sRGB values as they are.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    GLint wrap = tex->Desc().repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (tex->Desc().mipmaps) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return e.texture;
+  }
+
+  GLuint PageTexture(int index) {
+    const auto& atlasPages = GlyphAtlas::Instance().Pages();
+    if (index < 0 || static_cast<std::size_t>(index) >= atlasPages.size()) return white;
+    if (pages.size() < atlasPages.size()) pages.resize(atlasPages.size());
+    const auto& page = atlasPages[static_cast<std::size_t>(index)];
+    PageEntry& e = pages[static_cast<std::size_t>(index)];
+    if (!e.texture) {
+      glGenTextures(1, &e.texture);
+      glBindTexture(GL_TEXTURE_2D, e.texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (e.version != page.version) {
+      glBindTexture(GL_TEXTURE_2D, e.texture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   page.coverage.data());
+      e.version = page.version;
+    }
+    return e.texture;
+  }
+
+  void PurgeImages() {
+    for (auto it = images.begin(); it != images.end();) {
+      if (it->second.owner.expired()) {
+        glDeleteTextures(1, &it->second.texture);
+        it = images.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+UiGlRenderer::UiGlRenderer() : _impl(std::make_unique<Impl>()) {}
+UiGlRenderer::~UiGlRenderer() = default;
+
+std::unique_ptr<UiGlRenderer> UiGlRenderer::Create(std::string* error) {
+  std::unique_ptr<UiGlRenderer> r(new UiGlRenderer());
+  Impl& g = *r->_impl;
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, error);
+  if (!vs) return nullptr;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return nullptr;
+  }
+  g.program = glCreateProgram();
+  glAttachShader(g.program, vs);
+  glAttachShader(g.program, fs);
+  glLinkProgram(g.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    if (error) *error = "interface shader does not link";
+    return nullptr;
+  }
+  g.scaleLoc = glGetUniformLocation(g.program, "uScale");
+  g.textureLoc = glGetUniformLocation(g.program, "uTexture");
+  g.coverageLoc = glGetUniformLocation(g.program, "uCoverage");
+
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &g.white);
+  glBindTexture(GL_TEXTURE_2D, g.white);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return r;
+}
+
+void UiGlRenderer::Draw(const DrawList& list, int fbWidth, int fbHeight) {
+  _drawCalls = 0;
+  Impl& g = *_impl;
+  if (list.commands.empty() || list.width <= 0 || list.height <= 0) return;
+  float sx = static_cast<float>(fbWidth) / static_cast<float>(list.width);
+  float sy = static_cast<float>(fbHeight) / static_cast<float>(list.height);
+
+  glViewport(0, 0, fbWidth, fbHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(g.program);
+  glUniform2f(g.scaleLoc, 2.0f / static_cast<float>(list.width), 2.0f / static_cast<float>(list.height));
+  glUniform1i(g.textureLoc, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+               list.indices.data(), GL_STREAM_DRAW);
+
+  std::unordered_map<const Texture*, const std::shared_ptr<const Texture>*> owners;
+  for (const auto& img : list.images) owners[img.get()] = &img;
+
+  for (const UiDrawCommand& cmd : list.commands) {
+    if (cmd.indexCount == 0) continue;
+    UiClipRect c = cmd.clip;
+    int x0 = static_cast<int>(std::floor(std::max(0.0f, c.x0) * sx));
+    int y0 = static_cast<int>(std::floor(std::max(0.0f, c.y0) * sy));
+    int x1 = static_cast<int>(std::ceil(std::min(static_cast<float>(list.width), c.x1) * sx));
+    int y1 = static_cast<int>(std::ceil(std::min(static_cast<float>(list.height), c.y1) * sy));
+    if (x1 <= x0 || y1 <= y0) continue;
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+
+    GLuint tex = g.white;
+    int coverage = 0;
+    if (cmd.texture.kind == UiTextureKind::Image && cmd.texture.image) {
+      auto it = owners.find(cmd.texture.image);
+      if (it != owners.end()) tex = g.ImageTexture(*it->second);
+    } else if (cmd.texture.kind == UiTextureKind::GlyphPage) {
+      tex = g.PageTexture(cmd.texture.page);
+      coverage = 1;
+    }
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform1i(g.coverageLoc, coverage);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
+    ++_drawCalls;
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  g.PurgeImages();
+}
+
+}  // namespace tumbo

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "UiTestContext.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Icon.h"
+#include "platform/ui/MaterialIcons.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
+
+namespace tumbo {
+namespace {
+
+using testing::UiTestContext;
+
+struct Bounds {
+  glm::vec2 lo{1e9f}, hi{-1e9f};
+};
+
+Bounds VertexBounds(const DrawList& list, std::size_t firstVertex = 0) {
+  Bounds b;
+  for (std::size_t i = firstVertex; i < list.vertices.size(); ++i) {
+    b.lo = glm::min(b.lo, list.vertices[i].position);
+    b.hi = glm::max(b.hi, list.vertices[i].position);
+  }
+  return b;
+}
+
+TEST(DrawList, RectanglesInPixelsWithColours) {
+  UiTestContext ctx(540, 960);  // 0.75 pixels per canvas unit
+  SceneObject& o = ctx.Box("Panel", {360, 640}, {200, 100});
+  o.RequireComponent<Image>().color = {1, 0, 0, 1};
+  DrawList list;
+  ctx.Ui().BuildDrawList(list);
+  ASSERT_EQ(list.commands.size(), 1u);
+  EXPECT_EQ(list.width, 540);
+  EXPECT_EQ(list.TriangleCount(), 2u);
+  Bounds b = VertexBounds(list);
+  EXPECT_EQ(b.lo, glm::vec2(195, 442.5f));
+  EXPECT_EQ(b.hi, glm::vec2(345, 517.5f));
+  EXPECT_EQ(list.vertices[0].color, PackColor({1, 0, 0, 1}));
+  EXPECT_EQ(list.commands[0].texture.kind, UiTextureKind::None);
+}
+
+TEST(DrawList, HiddenAndTransparentThingsDrawNothing) {
+  UiTestContext ctx;
+  ctx.Box("Clear", {100, 100}, {50, 50}).RequireComponent<Image>().color.a = 0.0f;
+  ctx.Box("Off", {100, 100}, {50, 50}).RequireComponent<Image>().SetEnabled(false);
+  ctx.Box("Hidden", {100, 100}, {50, 50}).SetActive(false);
+  DrawList list;
+  ctx.Ui().BuildDrawList(list);
+  EXPECT_EQ(list.TriangleCount(), 0u);
+  EXPECT_TRUE(list.commands.empty());
+}
+
+TEST(DrawList, RoundedCornersStayInsideTheRectAndFadeOut) {
+  UiTestContext ctx;
+  auto& img = ctx.Box("Pill", {360, 640}, {200, 80}).RequireComponent<Image>();
+  img.cornerRadius = 40.0f;
+  DrawList list;
+  ctx.Ui().BuildDrawList(list);
+  Bounds b = VertexBounds(list);
+  // Anti-aliased edge: half a pixel out at most.
+  EXPECT_NEAR(b.lo.x, 260.0f, 0.6f);
+  EXPECT_NEAR(b.hi.y, 680.0f, 0.6f);
+  bool faded = std::any_of(list.vertices.begin(), list.vertices.end(), [](const UiVertex& v) { return (v.color >> 24) == 0; });
+  EXPECT_TRUE(faded);
+  // No vertex in the cut-off corner region.
+  for (const auto& v : list.vertices) EXPECT_FALSE(v.position.x < 268 && v.position.y > 672) << v.position.x << "," << v.position.y;
+}
+
+TEST(DrawList, MaskBecomesTheClipRectOfDescendants) {
+  UiTestContext ctx(540, 960);
+  SceneObject& viewport = ctx.Box("Viewport", {360, 640}, {200, 200});
+  viewport.AddComponent<RectMask>();
+  ctx.Box("Row", {100, 250}, {200, 100}, &viewport);
+  DrawList list;
+  ctx.Ui().BuildDrawList(list);
+  ASSERT_EQ(list.commands.size(), 2u);
+  EXPECT_EQ(list.commands[0].clip, UiClipRect{});  // the viewport itself is not clipped
+  EXPECT_EQ(list.commands[1].clip, (UiClipRect{195, 405, 345, 555}));
+}
+
+TEST(Text, GlyphsComeFromTheAtlasAndAlign) {
+  if (!Font::Get(FontFace::Regular)) GTEST_SKIP() << "Inter is not installed";
+  UiTestContext ctx;
+  struct Case {
+    TextAlign align;
+    float expectLeft, expectRight;  // where the ink may lie horizontally
+  } cases[] = {{TextAlign::MiddleLeft, 160, 400}, {TextAlign::MiddleCenter, 240, 480}, {TextAlign::MiddleRight, 320, 560}};
+  for (const Case& c : cases) {
+    SceneObject& o = ctx.scene.CreateObject("Label", ctx.canvas);
+    o.AddComponent<RectTransform>().Place({0, 0}, {0.5f, 0.5f}, {360, 640}, {400, 100});
+    auto& text = o.AddComponent<Text>();
+    text.text = "12";
+    text.fontSize = 64;
+    text.alignment = c.align;
+    DrawList list;
+    ctx.Ui().BuildDrawList(list);
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].texture.kind, UiTextureKind::GlyphPage);
+    EXPECT_EQ(list.TriangleCount(), 4u);  // two glyphs
+    Bounds b = VertexBounds(list);
+    EXPECT_GE(b.lo.x, c.expectLeft);
+    EXPECT_LE(b.hi.x, c.expectRight);
+    EXPECT_GT(b.hi.x - b.lo.x, 40.0f);
+    // Whole pixels: crisp glyphs.
+    for (const auto& v : list.vertices) EXPECT_EQ(v.position.x, std::round(v.position.x));
+    ctx.scene.Destroy(o);
+    ctx.scene.ProcessDestroyed();
+  }
+}
+
+TEST(Text, WrapsAtSpacesAndShrinksToFit) {
+  if (!Font::Get(FontFace::Regular)) GTEST_SKIP() << "Inter is not installed";
+  UiTestContext ctx;
+  SceneObject& o = ctx.scene.CreateObject("Sentence", ctx.canvas);
+  auto& rt = o.AddComponent<RectTransform>();
+  rt.Place({0, 0}, {0.5f, 0.5f}, {360, 640}, {300, 400});
+  auto& text = o.AddComponent<Text>();
+  text.fontSize = 30;
+  text.text = "When you roll 2 dice and press and hold";
+  glm::vec2 one = text.PreferredSize();
+  glm::vec2 wrapped = text.PreferredSize(300);
+  EXPECT_GT(one.x, 300.0f);
+  EXPECT_LE(wrapped.x, 300.0f);
+  EXPECT_GT(wrapped.y, one.y * 1.5f);
+
+  rt.sizeDelta = {300, 40};  // room for one line only
+  text.minFontSize = 10;
+  DrawList list;
+  ctx.Ui().BuildDrawList(list);
+  EXPECT_LT(text.ShownFontSize(), 30.0f);
+  EXPECT_GE(text.ShownFontSize(), 10.0f);
+}
+
+TEST(Icon, DrawsTheNamedGlyphCentred) {
+  if (!Font::Get(FontFace::Icons)) GTEST_SKIP() << "the icon font is not installed";
+  UiTestContext ctx;
+  SceneObject& o = ctx.scene.CreateObject("Plus", ctx.canvas);
+  o.AddComponent<RectTransform>().Place({0, 0}, {0.5f, 0.5f}, {360, 640}, {96, 96});
+  auto& icon = o.AddComponent<Icon>();
+  icon.SetIcon("casino");
+  EXPECT_TRUE(Font::Get(FontFace::Icons)->HasGlyph(icon.Codepoint()));
+  DrawList list;
+  ctx.Ui().BuildDrawList(list);
+  ASSERT_EQ(list.TriangleCount(), 2u);
+  Bounds b = VertexBounds(list);
+  EXPECT_NEAR((b.lo.x + b.hi.x) * 0.5f, 360.0f, 1.0f);
+  EXPECT_NEAR((b.lo.y + b.hi.y) * 0.5f, 640.0f, 1.0f);
+}
+
+TEST(Icon, EveryListedIconIsInTheFont) {
+  Font* font = Font::Get(FontFace::Icons);
+  if (!font) GTEST_SKIP() << "the icon font is not installed";
+  for (const auto& icon : kMaterialIcons) EXPECT_TRUE(font->HasGlyph(icon.codepoint)) << icon.name;
+}
+
+}  // namespace
+}  // namespace tumbo
