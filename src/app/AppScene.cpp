@@ -1,0 +1,33 @@
+#include "app/AppScene.h"
+
+#include "engine/DiceController.h"
+#include "engine/RollingArea.h"
+#include "look/DiceCustomizationController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "rules/RuleBook.h"
+#include "rules/RuleController.h"
+#include "rules/TriggerController.h"
+
+namespace tumbo {
+
+AppScene BuildAppScene(Scene& scene, const AppSceneOptions& options) {
+  AppScene out;
+  // Systems first: colliders register with the world as they are created.
+  if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem(std::make_unique<PhysicsWorld>(TunedPhysicsWorld()));
+
+  // Owners the dice table finds by name when it is created come before it.
+  AddRuleBook(scene.Root());
+  out.rules = scene.FindComponent<RuleController>(RuleController::kObjectName);
+  out.triggers = scene.FindComponent<TriggerController>(TriggerController::kObjectName);
+
+  DiceTableDesc dice = options.diceTable;
+  if (options.look) {
+    out.look = AddTableLook(scene, options.tableLook);
+    if (!dice.decorateVisual) dice.decorateVisual = [](SceneObject& twin) { AddDieVisualLook(twin); };
+  }
+  RollingArea::Create(scene);
+  out.dice = &BuildDiceTable(scene, nullptr, dice);
+  return out;
+}
+
+}  // namespace tumbo
