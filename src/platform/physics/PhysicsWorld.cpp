@@ -314,7 +314,11 @@ void PhysicsWorld::Impl::SyncAll() {
 
 void PhysicsWorld::Impl::WriteBack() {
   for (auto& body : bodies) {
-    if (!body->rigidBody || !body->inWorld || body->bt->getActivationState() == ISLAND_SLEEPING) continue;
+    if (!body->rigidBody || !body->inWorld) continue;
+    // A body still moves in the step in which it falls asleep: write that pose too, then stop.
+    const bool asleep = body->bt->getActivationState() == ISLAND_SLEEPING;
+    if (asleep && body->writtenAsleep) continue;
+    body->writtenAsleep = asleep;
     const btTransform& bt = body->bt->getWorldTransform();
     Transform& t = body->object->transform();
     t.SetPosition(ToGlm(bt.getOrigin()));

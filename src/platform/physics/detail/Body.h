@@ -31,6 +31,8 @@ struct Body {
   glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 syncedScale{1.0f};
   bool inWorld = false;
+  /// The pose last written to the Transform was that of a sleeping body (nothing more to write).
+  bool writtenAsleep = false;
 };
 
 }  // namespace tumbo::detail
