@@ -149,3 +149,30 @@ TEST(SceneDeathTest, TouchingTheTreeOffTheMainThreadAborts) {
 }  // namespace
 }  // namespace tumbo
 #endif
+
+#include <thread>
+
+#include "platform/host/MainThreadQueue.h"
+
+namespace tumbo {
+namespace {
+
+TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsInTheNextFrameInOrder) {
+  Scene scene;
+  auto& queue = MainThreadQueue::Of(scene);
+  EXPECT_EQ(&MainThreadQueue::Of(scene), &queue) << "one queue per scene";
+  std::vector<int> ran;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) queue.Post([&ran, i] { ran.push_back(i); });
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty()) << "nothing runs off the frame loop";
+  queue.Post([&] { queue.Post([&] { ran.push_back(99); }); });
+  scene.Tick(0.016f);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2})) << "work posted while running waits for the next frame";
+  scene.Tick(0.016f);
+  EXPECT_EQ(ran.back(), 99);
+}
+
+}  // namespace
+}  // namespace tumbo
