@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fresh machine to green tests: installs missing packages, builds with warnings as errors, runs
-# every test, then the short fuzzing run and the offscreen screenshot check when they exist.
+# every test (also under the sanitizers), then the short fuzzing run and the offscreen screenshot
+# check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs" --timeout 600
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+if [ "${TUMBO_SKIP_ASAN:-0}" != 1 ]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan -j "$jobs" --timeout 900
+fi
 
 if [ -x scripts/fuzz.sh ] && [ "${TUMBO_SKIP_FUZZ:-0}" != 1 ]; then
   ./scripts/fuzz.sh "${TUMBO_FUZZ_SECONDS:-60}"
