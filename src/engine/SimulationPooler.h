@@ -27,6 +27,7 @@ class SimulationPooler {
       throw std::logic_error("Pool for key '" + std::string(ReadableTypeName<T>()) + "' already exists");
     auto pool = std::make_unique<Pool<T>>(size);
     for (std::size_t i = 0; i < size; ++i) pool->free.Push(new T());
+    Cached<T>() = pool.get();
     PoolDictionary().emplace(key, std::move(pool));
   }
 
@@ -58,6 +59,7 @@ class SimulationPooler {
   /// when it goes away, so a later owner can register again).
   template <class T>
   static void RemovePool() {
+    Cached<T>() = nullptr;
     PoolDictionary().erase(std::type_index(typeid(T)));
   }
 
@@ -76,12 +78,18 @@ class SimulationPooler {
 
   static std::map<std::type_index, std::unique_ptr<PoolBase>>& PoolDictionary();
 
+  // The registered pool of T, kept beside the dictionary so taking and returning skip the map
+  // lookup (they run once per die per recorded frame).
+  template <class T>
+  static Pool<T>*& Cached() {
+    static Pool<T>* pool = nullptr;
+    return pool;
+  }
   template <class T>
   static Pool<T>& Require() {
-    auto it = PoolDictionary().find(std::type_index(typeid(T)));
-    if (it == PoolDictionary().end())
-      throw std::logic_error("No pool for key '" + std::string(ReadableTypeName<T>()) + "'");
-    return static_cast<Pool<T>&>(*it->second);
+    Pool<T>* pool = Cached<T>();
+    if (pool == nullptr) throw std::logic_error("No pool for key '" + std::string(ReadableTypeName<T>()) + "'");
+    return *pool;
   }
 };
 

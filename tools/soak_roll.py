@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Soak of the roll engine through `tumbo roll` (not part of ctest; takes under a minute).
+
+1. Fairness: N free rolls of one die (default 6,000); a chi-square test of the six face counts
+   against a fair die (5 degrees of freedom) must not reject at the 0.1 % level.
+2. Rigging: M rigged rolls (default 2,000) spread over every rule kind and every dice count 1-6,
+   with random valid values; every one must hold (100 %).
+
+Usage: tools/soak_roll.py [--tumbo PATH] [--free N] [--rigged M] [--seed S]
+Exit code 0 when both pass, 1 otherwise.
+"""
+
+import argparse
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+KINDS = ["sum", "not-sum", "at-least", "at-most", "combination", "avoid-combination"]
+
+
+def find_tumbo(explicit):
+    if explicit:
+        return explicit
+    root = Path(__file__).resolve().parent.parent
+    for preset in ("release", "ci", "debug"):
+        candidate = root / "build" / preset / "src" / "app" / "tumbo"
+        if candidate.exists():
+            return str(candidate)
+    sys.exit("soak_roll: no tumbo binary found; build one or pass --tumbo PATH")
+
+
+def run_rolls(tumbo, data_dir, dice, count, seed, rule=None):
+    """Returns the per-roll JSON objects and the summary of one `tumbo roll --json` run."""
+    cmd = [tumbo, "roll", "--dice", str(dice), "--count", str(count), "--json",
+           "--seed", str(seed), "--data-dir", data_dir]
+    if rule:
+        cmd += ["--rule", rule]
+    proc = subprocess.run(cmd, capture_output=True, text=True)
+    lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
+    if not lines or "summary" not in lines[-1]:
+        sys.exit(f"soak_roll: {' '.join(cmd)} failed ({proc.returncode}): {proc.stderr.strip()}")
+    return lines[:-1], lines[-1]["summary"]
+
+
+def chi_square_p_5dof(x):
+    """Upper tail of the chi-square distribution with 5 degrees of freedom."""
+    return math.erfc(math.sqrt(x / 2)) + math.sqrt(2 * x / math.pi) * math.exp(-x / 2) * (1 + x / 3)
+
+
+def random_rule(rng, kind, n):
+    if kind in ("combination", "avoid-combination"):
+        faces = [rng.randint(1, 6) for _ in range(rng.randint(1, n))]
+        return f"{kind}:{','.join(map(str, faces))}"
+    return f"{kind}:{rng.randint(n, 6 * n)}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tumbo")
+    parser.add_argument("--free", type=int, default=6000)
+    parser.add_argument("--rigged", type=int, default=2000)
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+    tumbo = find_tumbo(args.tumbo)
+    rng = random.Random(args.seed)
+    ok = True
+
+    with tempfile.TemporaryDirectory(prefix="tumbo-soak-") as data_dir:
+        # Fairness, in a few runs so one stuck run cannot hide the rest.
+        counts = [0] * 6
+        runs = 6
+        for r in range(runs):
+            rolls, _ = run_rolls(tumbo, data_dir, 1, args.free // runs, args.seed * 1000 + r)
+            for roll in rolls:
+                counts[roll["final"][0] - 1] += 1
+        total = sum(counts)
+        expected = total / 6
+        chi2 = sum((c - expected) ** 2 / expected for c in counts)
+        p = chi_square_p_5dof(chi2)
+        fair = p >= 0.001
+        ok &= fair
+        print(f"free rolls: {total}, faces 1-6: {counts}, chi-square {chi2:.2f} (5 dof), p = {p:.3f} "
+              f"-> {'fair' if fair else 'NOT FAIR'}")
+
+        # Rigging: every kind with every dice count, values drawn at random per run.
+        combos = [(kind, n) for kind in KINDS for n in range(1, 7)]
+        per_combo = max(1, args.rigged // len(combos))
+        extra = args.rigged - per_combo * len(combos)
+        held = rolled = rethrows = 0
+        failures = []
+        presim = []
+        for i, (kind, n) in enumerate(combos):
+            count = per_combo + (1 if i < extra else 0)
+            # Several rules per kind and count: split the rolls into runs of up to 8.
+            while count > 0:
+                k = min(count, 8)
+                rule = random_rule(rng, kind, n)
+                rolls, summary = run_rolls(tumbo, data_dir, n, k, rng.randint(1, 2**31), rule)
+                for roll in rolls:
+                    rolled += 1
+                    rethrows += roll["rethrows"]
+                    presim.append(roll["presim_us"])
+                    if roll["held"]:
+                        held += 1
+                    else:
+                        failures.append((rule, n, roll["natural"], roll["final"]))
+                count -= k
+        fraction = held / rolled if rolled else 0.0
+        ok &= held == rolled
+        presim.sort()
+        print(f"rigged rolls: {rolled} over {len(KINDS)} kinds x 6 dice counts, held {held} "
+              f"({100 * fraction:.2f} %), re-throws {rethrows}, pre-simulation median "
+              f"{presim[len(presim) // 2]} us")
+        for rule, n, natural, final in failures[:10]:
+            print(f"  NOT HELD: {rule} with {n} dice: natural {natural}, final {final}")
+
+    print("soak: PASS" if ok else "soak: FAIL")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
