@@ -48,13 +48,13 @@ float ShadowFactor(vec3 worldPos, vec3 normal) {
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float r = uShadowSoftness * uShadowTexel;
   float sum = 0.0;
-  // 4 x 4 taps, each a bilinear 2 x 2 compare: a smooth 8 x 8 texel filter.
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      vec2 o = (vec2(x, y) - 1.5) * r;
+  // 3 x 3 taps, each a bilinear 2 x 2 compare: a smooth filter over about 3 r.
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      vec2 o = vec2(x, y) * r;
       sum += texture(uShadowMap, vec3(c.xy + o, c.z - 0.0008));
     }
-  float lit = sum / 16.0;
+  float lit = sum / 9.0;
   return mix(1.0, lit, uShadowStrength);
 }
 

@@ -57,7 +57,7 @@ struct GpuMesh {
 
 class GlBackend final : public RenderBackend {
  public:
-  explicit GlBackend(const GlBackendDesc& desc) : _desc(desc) {}
+  explicit GlBackend(const GlBackendDesc& desc) : _desc(desc), _id(++_lastId) {}
   ~GlBackend() override;
 
   bool Init(std::string* error);
@@ -78,7 +78,9 @@ class GlBackend final : public RenderBackend {
   void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
   void ShadowPass(const FramePlan& plan);
 
+  static inline std::uint32_t _lastId = 0;
   GlBackendDesc _desc;
+  std::uint32_t _id;
   std::filesystem::path _shaderDir;
   std::unordered_map<const Shader*, Program> _programs;
   Program _shadowProgram;
@@ -138,10 +140,8 @@ std::unique_ptr<RenderBackend> MakeGlBackend(const GlBackendDesc& desc, std::str
 }
 
 GlBackend::~GlBackend() {
-  for (auto& [shader, p] : _programs) {
+  for (auto& [shader, p] : _programs)
     if (p.id) glDeleteProgram(p.id);
-    shader->backendHandle = 0;
-  }
   if (_shadowProgram.id) glDeleteProgram(_shadowProgram.id);
   for (auto& m : _meshes) {
     glDeleteVertexArrays(1, &m->vao);
@@ -175,8 +175,13 @@ bool GlBackend::Init(std::string* error) {
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _samples = std::clamp(_desc.samples, 1, std::max(1, static_cast<int>(maxSamples)));
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+  // Software rasterizers (llvmpipe) pay dearly for anisotropic filtering: a 540 x 960 frame
+  // took 60 % longer with it. GPUs get it for free.
+  std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                  rendererName.find("softpipe") != std::string::npos;
+  if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &_maxAniso);
     _maxAniso = std::min(_maxAniso, 8.0f);
   }
@@ -296,11 +301,12 @@ Program* GlBackend::ProgramFor(const Shader& shader) {
   }
   slot = *compiled;
   shader.backendHandle = slot.id;
+  shader.backendOwner = _id;
   return &slot;
 }
 
 GLuint GlBackend::MeshFor(const Mesh& mesh, GLsizei& indexCount) {
-  if (mesh.backendHandle) {
+  if (mesh.backendOwner == _id && mesh.backendHandle) {
     GpuMesh& g = *_meshes[mesh.backendHandle - 1];
     indexCount = g.indexCount;
     return g.vao;
@@ -329,11 +335,12 @@ GLuint GlBackend::MeshFor(const Mesh& mesh, GLsizei& indexCount) {
   indexCount = g->indexCount;
   _meshes.push_back(std::move(g));
   mesh.backendHandle = static_cast<std::uint32_t>(_meshes.size());
+  mesh.backendOwner = _id;
   return _meshes.back()->vao;
 }
 
 GLuint GlBackend::TextureFor(const Texture& texture) {
-  if (texture.backendHandle) return texture.backendHandle;
+  if (texture.backendOwner == _id && texture.backendHandle) return texture.backendHandle;
   const TextureDesc& d = texture.Desc();
   GLuint t = 0;
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
@@ -355,6 +362,7 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
   }
   _textures.push_back(t);
   texture.backendHandle = t;
+  texture.backendOwner = _id;
   return t;
 }
 

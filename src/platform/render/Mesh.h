@@ -42,8 +42,10 @@ class Mesh {
   [[nodiscard]] glm::vec3 BoundsMin() const { return _min; }
   [[nodiscard]] glm::vec3 BoundsMax() const { return _max; }
 
-  /// Slot for the GPU backend's vertex array (0 = not uploaded yet).
+  /// Slot for the GPU backend's vertex array: valid only for the backend whose id is in
+  /// backendOwner (0 = none), so objects outliving a backend are uploaded again by the next.
   mutable std::uint32_t backendHandle = 0;
+  mutable std::uint32_t backendOwner = 0;
 
  private:
   Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);

@@ -135,12 +135,18 @@ void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) co
     if (sa != sb) return sa < sb;
     return a.viewDepth < b.viewDepth;
   });
-  std::stable_sort(plan.transparent.begin(), plan.transparent.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+  // std::sort, not stable_sort: the latter allocates a buffer every frame. Ties are broken by the
+  // material so the order is the same from frame to frame.
+  std::sort(plan.transparent.begin(), plan.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.viewDepth != b.viewDepth) return a.viewDepth > b.viewDepth;
+    return a.material < b.material;
+  });
 
   if (plan.shadowCasters.empty()) return;
-  std::stable_sort(plan.shadowCasters.begin(), plan.shadowCasters.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  std::sort(plan.shadowCasters.begin(), plan.shadowCasters.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.material < b.material;
+  });
   for (int i = 0; i < static_cast<int>(plan.shadowCasters.size()); ++i) {
     const Mesh* m = plan.shadowCasters[static_cast<std::size_t>(i)].mesh;
     if (plan.shadowBatches.empty() || plan.shadowBatches.back().mesh != m ||

@@ -55,8 +55,10 @@ class Shader {
   /// Names of every built-in shader (the GL tests compile each).
   static std::vector<std::string> BuiltInNames();
 
-  /// Slot for the GPU backend's compiled program (0 = not compiled yet).
+  /// Slot for the GPU backend's compiled program: valid only for the backend whose id is in
+  /// backendOwner (0 = none), so objects outliving a backend are uploaded again by the next.
   mutable std::uint32_t backendHandle = 0;
+  mutable std::uint32_t backendOwner = 0;
 
  private:
   ShaderDesc _desc;

@@ -56,8 +56,10 @@ class Texture {
   /// The RGBA texel at (x, y), wrapping or clamping like the sampler would.
   [[nodiscard]] std::uint32_t TexelAt(int x, int y) const;
 
-  /// Slot for the GPU backend's texture object (0 = not uploaded yet).
+  /// Slot for the GPU backend's texture object: valid only for the backend whose id is in
+  /// backendOwner (0 = none), so objects outliving a backend are uploaded again by the next.
   mutable std::uint32_t backendHandle = 0;
+  mutable std::uint32_t backendOwner = 0;
 
  private:
   Texture(TextureDesc desc, std::vector<std::uint8_t> rgba, Fill fill);
