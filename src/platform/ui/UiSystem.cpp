@@ -172,12 +172,19 @@ void UiSystem::ProcessInput() {
     p.pointerId = in.pointerId;
     switch (in.kind) {
       case Input::Kind::Down:
-        if (p.pressed) HandleUp(p, p.position);  // a lost release: finish the old press first
+        if (p.pressed) {  // a lost release: finish the old press first
+          HandleUp(p, p.position);
+          OnPointerReleasedListener.Invoke(p);
+        }
         HandleDown(p, in.pixel);
+        OnPointerPressedListener.Invoke(p);
         break;
       case Input::Kind::Move: HandleMove(p, in.pixel); break;
       case Input::Kind::Up:
-        if (p.pressed) HandleUp(p, in.pixel);
+        if (p.pressed) {
+          HandleUp(p, in.pixel);
+          OnPointerReleasedListener.Invoke(p);
+        }
         break;
       case Input::Kind::Scroll: break;
     }

@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/host/Event.h"
 #include "platform/host/Scene.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/PointerEvents.h"
@@ -48,6 +49,11 @@ class UiSystem final : public SceneSystem {
   /// Inactive objects, disabled graphics, graphics with raycastTarget off and parts clipped away
   /// by a RectMask are never hit.
   [[nodiscard]] std::vector<RaycastResult> RaycastAll(glm::vec2 pixel) const;
+
+  /// Raised for every press and release after the interface has handled it, whatever was hit
+  /// (the pointer routing of the 3-D scene listens here).
+  Event<const PointerEventData&> OnPointerPressedListener;
+  Event<const PointerEventData&> OnPointerReleasedListener;
 
   /// Last position of the mouse, or of the touch that moved last (pixels).
   [[nodiscard]] glm::vec2 PointerPosition() const { return _lastPosition; }

@@ -1,0 +1,66 @@
+#pragma once
+// The rolling screen: the roll, plus, minus, reorder and configuration buttons, the score, the
+// rules-off sign, the secret long-press button that opens the rule overview and four invisible
+// long-press zones that latch a trigger for the next roll. A press on a zone changes nothing on
+// screen. The bindings of the controls to the handlers are made by the scene (BuildMainScreen).
+
+#include <string>
+
+#include "platform/host/Event.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "shell/Openable.h"
+
+namespace tumbo {
+
+class DiceController;
+class RuleController;
+class TriggerController;
+class UIController;
+
+class MainPanel final : public Openable {
+ public:
+  [[nodiscard]] UiScreen GetUiScreen() const override { return UiScreen::Main; }
+  /// Shows the rules-off sign exactly while rules are switched off.
+  void OnOpening() override;
+
+  /// The roll path: disable the roll button, take and empty the trigger latch, look up the rule
+  /// for the latched zone and the dice count, roll.
+  void OnRollButtonClicked();
+  void OnPlusButtonClicked();
+  void OnMinusButtonClicked();
+  void OnReorderButtonClicked();
+  void OnConfigButtonClicked();
+  void OnSecretButtonClicked();
+  /// `triggerLike` names a Trigger value case-sensitively ("LeftTop"); any other text means
+  /// LeftBottom.
+  void OnTriggerButtonClicked(const std::string& triggerLike);
+
+  void HideScore();
+  /// The total of the dice in play, in decimal.
+  void ShowScore();
+  /// The roll button is interactable exactly when dice are in play.
+  void OnAdaptToDiceCount(int diceCount);
+  void OnDiceRollEnded();
+
+  void OnCreated() override;
+  void OnFirstActive() override;
+  void OnDestroyed() override;
+
+ private:
+  friend class SceneObject;
+  MainPanel() = default;
+
+  UIController* _uiController = nullptr;
+  DiceController* _diceController = nullptr;
+  TriggerController* _triggerController = nullptr;
+  RuleController* _ruleController = nullptr;
+  Button* _rollButton = nullptr;
+  SceneObject* _rulesDisabledIndicator = nullptr;
+  Text* _score = nullptr;
+  ListenerId _rollEndedId = 0;
+  ListenerId _rollStartedId = 0;
+  ListenerId _countChangedId = 0;
+};
+
+}  // namespace tumbo

@@ -1,0 +1,43 @@
+#pragma once
+// Pointer input for the 3-D table: a press that the camera's ray lands on a die's collider goes
+// to that die's DiceDisabler (OnMouseDown), and the release of that press to the same disabler
+// (OnMouseUp), whatever the interface did with them. Also installs the interface's answer to
+// "is the pointer over an interface element" for the dice (UiHelper::isPointerOverUiObject).
+// One per scene: the system lives as long as the scene and uninstalls itself with it.
+
+#include <map>
+#include <span>
+#include <string_view>
+
+#include "engine/PointerOverUi.h"
+#include "platform/host/Event.h"
+#include "platform/host/Scene.h"
+#include "platform/host/SceneObject.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace tumbo {
+
+class DiceDisabler;
+
+class PointerRouting final : public SceneSystem, public PointerOverUi {
+ public:
+  /// Adds the system to `scene` (once) and installs it as the pointer-over-interface test.
+  static PointerRouting& Install(Scene& scene);
+  explicit PointerRouting(Scene& scene);
+  ~PointerRouting() override;
+
+  [[nodiscard]] bool IsPointerOverUiObject(std::span<const std::string_view> exceptions) const override;
+  /// The die under a screen pixel (bottom-left origin), or nullptr.
+  [[nodiscard]] DiceDisabler* DieAt(glm::vec2 pixel) const;
+
+ private:
+  void OnPressed(const PointerEventData& e);
+  void OnReleased(const PointerEventData& e);
+
+  Scene& _scene;
+  std::map<int, ComponentRef<DiceDisabler>> _pressed;
+  ListenerId _pressedId = 0;
+  ListenerId _releasedId = 0;
+};
+
+}  // namespace tumbo

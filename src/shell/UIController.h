@@ -1,0 +1,83 @@
+#pragma once
+// The navigation (object "UIController"): the seven screens side by side on one horizontal strip
+// ("PanelSlider", a child of "Canvas"), and SwitchPanel, the one way to change screens.
+//
+// When created it registers every Openable under the canvas at its slot; when first active it
+// fits the strip into the safe area, shows the filler bars outside it and hands the part of the
+// screen left for the dice to the ResponsivityController. Order of a switch, as subscribers see
+// it: target active -> its OnOpening -> OnScreenOpening -> (slide) -> from-screen inactive ->
+// OnScreenOpened -> the caller's callback. The "ui_screen_opened" analytics event is logged when
+// the switch starts. Main thread only.
+
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "platform/host/Event.h"
+#include "platform/host/SceneObject.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "services/UiScreen.h"
+
+namespace tumbo {
+
+class Openable;
+
+class UIController final : public Component {
+ public:
+  static constexpr std::string_view kObjectName = "UIController";
+  /// Canvas units between neighbouring screens on the strip.
+  static constexpr float kScreenGap = 70.0f;
+
+  using OnScreenOpening = Event<UiScreen>::Handler;
+  using OnScreenOpened = Event<UiScreen>::Handler;
+  using OnAnimationEnded = std::function<void()>;
+
+  /// Seconds of one slide (set on the scene object).
+  float animationTime = 0.35f;
+  /// The canvas's scaler; only its reference height is read.
+  ComponentRef<CanvasScaler> canvasScaler;
+  /// Filler bars above and below the safe area.
+  ComponentRef<RectTransform> topBorder;
+  ComponentRef<RectTransform> bottomBorder;
+  /// The rolling screen's bottom bar; the dice stay above its height.
+  ComponentRef<RectTransform> mainHud;
+
+  Event<UiScreen> OnScreenOpeningListener;
+  Event<UiScreen> OnScreenOpenedListener;
+
+  /// Changes from `fromPanel` to `toPanel`; `onAnimationEnded` (may be empty) runs after the
+  /// slide. With skipAnimation the strip jumps and the callback is not called.
+  void SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAnimation, OnAnimationEnded onAnimationEnded);
+
+  ListenerId AddOnScreenOpening(OnScreenOpening h) { return OnScreenOpeningListener.Add(std::move(h)); }
+  void RemoveOnScreenOpening(ListenerId id) { OnScreenOpeningListener.Remove(id); }
+  ListenerId AddOnScreenOpened(OnScreenOpened h) { return OnScreenOpenedListener.Add(std::move(h)); }
+  void RemoveOnScreenOpened(ListenerId id) { OnScreenOpenedListener.Remove(id); }
+
+  /// The screen registered under `screen` (every value has one after creation).
+  [[nodiscard]] Openable& GetOpenable(UiScreen screen) const;
+  /// Strip offset at which `screen` fills the view, canvas units.
+  [[nodiscard]] float SliderPosition(UiScreen screen) const { return _sliderPositions.at(screen); }
+  [[nodiscard]] RectTransform& PanelSlider() const { return *_panelSlider; }
+
+  void OnCreated() override;
+  void OnFirstActive() override;
+  /// Fits again when the window changed size or the simulated safe area changed.
+  void OnUpdate(float dt) override;
+
+ private:
+  friend class SceneObject;
+  UIController() = default;
+  void FitSafeArea();
+
+  RectTransform* _panelSlider = nullptr;
+  std::map<UiScreen, Openable*> _openables;
+  std::map<UiScreen, float> _sliderPositions;
+  int _fittedWidth = 0;
+  int _fittedHeight = 0;
+  PixelRect _fittedArea;
+};
+
+}  // namespace tumbo
