@@ -9,8 +9,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "rules/RuleController.h"
-#include "rules/TriggerController.h"
+#include "rules/RuleBook.h"
 
 namespace tumbo {
 
@@ -45,9 +44,9 @@ DiceController& BuildDiceTable(Scene& scene, SceneObject* parent, const DiceTabl
 
 DiceController& BuildHeadlessRollScene(Scene& scene, const DiceTableDesc& desc) {
   if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem(std::make_unique<PhysicsWorld>(TunedPhysicsWorld()));
+  // The same order as the app's scene: owners the table finds by name first.
+  AddRuleBook(scene.Root());
   RollingArea::Create(scene);
-  scene.CreateObject(RuleController::kObjectName).AddComponent<RuleController>();
-  scene.CreateObject(TriggerController::kObjectName).AddComponent<TriggerController>();
   return BuildDiceTable(scene, nullptr, desc);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/DieResult.h"
 #include "engine/DieSideAwareSprite.h"
 #include "engine/DieSideAwareTextDie.h"
+#include "engine/DieGeometry.h"
 #include "engine/DieSides.h"
 #include "platform/host/Scene.h"
 
@@ -90,6 +91,24 @@ TEST(DieSides, BottomMatchingReadsTheFaceDown) {
   EXPECT_TRUE(info.isExactMatch);
   f.sides.SetMatchType(MatchType::MATCH_TOP_SIDE);
   EXPECT_EQ(f.sides.GetDieSideMatchInfo().closestMatch->values[0], 6);
+}
+
+TEST(DieSides, SixSidedLayoutMatchesTheDieModel) {
+  std::vector<DieSide> sides = DieSides::SixSidedLayout();
+  ASSERT_EQ(sides.size(), DieFaces().size());
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    EXPECT_EQ(sides[i].values, std::vector<std::int32_t>{DieFaces()[i].value});
+    EXPECT_EQ(sides[i].normal(), DieFaces()[i].normal) << "face " << DieFaces()[i].value;
+    EXPECT_EQ(sides[i].centerPoint(), 0.5f * DieFaces()[i].normal);
+  }
+  // Opposite faces sum to 7.
+  for (const DieSide& a : sides) {
+    for (const DieSide& b : sides) {
+      if (glm::dot(a.normal(), b.normal()) < -0.5f) {
+        EXPECT_EQ(a.values[0] + b.values[0], 7);
+      }
+    }
+  }
 }
 
 TEST(DieSides, NoSidesReadsNothing) {
