@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "ShellTestScene.h"
+#include "platform/log/Log.h"
+#include "shell/SafeAreaScaler.h"
+#include "shell/UiHelper.h"
+
+namespace tumbo {
+namespace {
+
+using testing::ShellTestScene;
+
+TEST(SafeAreaScaler, PinsToTheSafeAreaWhenCreated) {
+  struct Case {
+    std::optional<PixelRect> area;
+    glm::vec2 min, max;
+    const char* line;
+  } cases[] = {
+      {std::nullopt, {0, 0}, {1, 1}, "New safe area applied to Pinned: x=0, y=0, w=540, h=960 on full extents w=540, h=960"},
+      {PixelRect{27, 48, 486, 864}, {0.05f, 0.05f}, {0.95f, 0.95f},
+       "New safe area applied to Pinned: x=27, y=48, w=486, h=864 on full extents w=540, h=960"},
+  };
+  for (const Case& c : cases) {
+    ShellTestScene s(540, 960, c.area);
+    LogCapture capture;
+    SceneObject& o = s.scene.CreateObject("Pinned", &s.scene.Require("Canvas"));
+    o.AddComponent<RectTransform>();
+    o.AddComponent<SafeAreaScaler>();
+    auto& rt = o.RequireComponent<RectTransform>();
+    EXPECT_NEAR(rt.anchorMin.x, c.min.x, 1e-6f);
+    EXPECT_NEAR(rt.anchorMin.y, c.min.y, 1e-6f);
+    EXPECT_NEAR(rt.anchorMax.x, c.max.x, 1e-6f);
+    EXPECT_NEAR(rt.anchorMax.y, c.max.y, 1e-6f);
+    EXPECT_TRUE(capture.Has(c.line)) << c.line;
+  }
+}
+
+TEST(ResponsivityController, RollingAreaSpansTheFreeScreenWithMargins) {
+  ShellTestScene s(540, 960);
+  Camera& cam = s.scene.RequireComponent<Camera>("Main Camera");
+  auto& fit = s.scene.RequireComponent<ResponsivityController>("ResponsivityController");
+  fit.SetPlayableScreen({0, 0.2f, 0}, {1, 0.9f, 0});
+  auto floorPoint = [&](float vx, float vy) {
+    Ray r = cam.ViewportPointToRay({vx, vy, 0});
+    return r.GetPoint(r.DistanceToHorizontalPlane(0));
+  };
+  glm::vec3 p1 = floorPoint(0, 0.2f), p2 = floorPoint(1, 0.2f), p3 = floorPoint(0, 0.9f);
+  float xLow = p1.x, xHigh = p3.x + 1.5f, zLow = p1.z - 0.3f, zHigh = p2.z + 0.3f;
+  glm::vec3 pos = s.rollingArea->transform().Position();
+  glm::vec3 scale = s.rollingArea->transform().LocalScale();
+  EXPECT_NEAR(pos.x, (xLow + xHigh) / 2, 1e-4f);
+  EXPECT_NEAR(pos.z, (zLow + zHigh) / 2, 1e-4f);
+  EXPECT_NEAR(pos.y, 0.0f, 1e-6f);
+  EXPECT_NEAR(scale.x, (xHigh - xLow) / 20, 1e-4f);
+  EXPECT_NEAR(scale.z, (zHigh - zLow) / 22, 1e-4f);
+  EXPECT_FLOAT_EQ(scale.y, 1.0f);
+  // Screen up is world +x and screen right world +z: the 20 % line lies below the 90 % line.
+  EXPECT_LT(p1.x, p3.x);
+  EXPECT_LT(p1.z, p2.z);
+}
+
+TEST(ResponsivityController, SafeAreaFittingHandsOverTheAreaAboveTheHud) {
+  ShellTestScene s(720, 1280);
+  s.Frame();  // the first frame fits: free area from 256 / 1280 = 0.2 up to the top
+  ShellTestScene expected(720, 1280);
+  expected.scene.RequireComponent<ResponsivityController>("ResponsivityController")
+      .SetPlayableScreen({0, 0.2f, 0}, {1, 1, 0});
+  EXPECT_NEAR(s.rollingArea->transform().Position().x, expected.rollingArea->transform().Position().x, 1e-4f);
+  EXPECT_NEAR(s.rollingArea->transform().LocalScale().x, expected.rollingArea->transform().LocalScale().x, 1e-4f);
+}
+
+TEST(ResponsivityControllerDeathTest, NoCameraIsAConfigurationError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        ShellTestScene s(720, 1280, std::nullopt, false);
+        s.scene.RequireComponent<ResponsivityController>("ResponsivityController").SetPlayableScreen({0, 0.2f, 0}, {1, 1, 0});
+      },
+      "Where's yo camra bro\\?");
+}
+
+TEST(UiHelper, PointerOverUiHonoursExceptionsAndLogs) {
+  ShellTestScene s;
+  SceneObject& screen = s.ScreenObject(UiScreen::Main);
+  SceneObject& zone = UiKit::Element(screen, "LeftTopTrigger", {0, 0}, {0, 0}, {0, 300}, {200, 600});
+  UiKit::InvisibleLongPress(zone);
+  SceneObject& button = UiKit::Element(screen, "PlusButton", {0, 0}, {0.5f, 0.5f}, {100, 400}, {80, 80});
+  UiKit::IconButton(button, "add", {1, 1, 1, 1}, {0, 0, 0, 1});
+  std::vector<std::string> exceptions{"LeftTopTrigger", "RightTopTrigger"};
+  auto pointAt = [&](glm::vec2 p) {
+    s.scene.GetSystem<UiSystem>()->PointerMove(UiSystem::kMousePointer, p);
+    s.Frame();
+  };
+
+  pointAt({100, 700});  // only the zone
+  {
+    LogCapture capture;
+    EXPECT_FALSE(UiHelper::isPointerOverUiObject(s.scene, &exceptions));
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"Resulst are 1", "Filtered is 0"}));
+    EXPECT_TRUE(UiHelper::isPointerOverUiObject(s.scene, nullptr));  // a missing list counts everything
+    EXPECT_TRUE(capture.Has("LeftTopTrigger and True"));
+  }
+  pointAt({100, 400});  // the button over the zone
+  {
+    LogCapture capture;
+    EXPECT_TRUE(UiHelper::isPointerOverUiObject(s.scene, &exceptions));
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<std::string>{"Resulst are 2", "Filtered is 1", "PlusButton and False"}));
+  }
+  pointAt({600, 1200});  // nothing
+  EXPECT_FALSE(UiHelper::isPointerOverUiObject(s.scene, nullptr));
+}
+
+}  // namespace
+}  // namespace tumbo
