@@ -27,6 +27,7 @@ AppScene BuildAppScene(Scene& scene, const AppSceneOptions& options) {
   }
   RollingArea::Create(scene);
   out.dice = &BuildDiceTable(scene, nullptr, dice);
+  if (options.ui && options.look) out.ui = BuildInterface(scene, options.interface);
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/DiceTable.h"
 #include "look/TableLook.h"
+#include "screens/Interface.h"
 
 namespace tumbo {
 
@@ -18,6 +19,9 @@ struct AppSceneOptions {
   bool look = true;
   TableLookDesc tableLook{};
   DiceTableDesc diceTable{};
+  /// The interface (canvas, navigation, screens, screen fitting). Needs `look` (the camera).
+  bool ui = true;
+  UiDesc interface{};
 };
 
 /// What the builders made, for the caller's convenience (all also found by scene name).
@@ -26,6 +30,7 @@ struct AppScene {
   RuleController* rules = nullptr;
   TriggerController* triggers = nullptr;
   TableLook look{};
+  Interface ui{};
 };
 
 /// Builds the whole scene into an empty `scene`. Run one frame afterwards so the components'
