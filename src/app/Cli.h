@@ -25,6 +25,8 @@ struct GlobalOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> config;
   std::optional<std::uint64_t> seed;
+  /// "x,y,w,h" in pixels: simulates a notch (the safe area of a phone).
+  std::optional<std::string> safeArea;
   bool verbose = false;
 };
 
@@ -36,7 +38,7 @@ class CommandContext {
   Settings settings;
 
   /// Applies the global options once: data directory (created), log file, preferences store,
-  /// settings file, global random seed. On an environment error prints one clear message to
+  /// settings file, global random seed, simulated safe area. On an environment error prints one clear message to
   /// stderr and returns false; the caller then returns with exitCode already set to kExitUsage.
   bool Setup();
   /// Prints "tumbo: <message>" to stderr and sets exitCode (for a subcommand's own errors).

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/storage/Files.h"
+#include "platform/ui/Screen.h"
 
 namespace tumbo {
 
@@ -13,6 +14,7 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
     target.add_option("--data-dir", options.dataDir, "Directory of the user's data (rules, dice sets, preferences, log)");
     target.add_option("--config", options.config, "Settings file (default: $XDG_CONFIG_HOME/tumbo/tumbo.toml)");
     target.add_option("--seed", options.seed, "Seed of the engine's global random source");
+    target.add_option("--safe-area", options.safeArea, "Simulated safe area x,y,w,h in pixels (y from the bottom edge)");
     target.add_flag("-v,--verbose", options.verbose, "Write debug lines of the log to stderr");
   };
   add(app);
@@ -53,6 +55,14 @@ bool CommandContext::Setup() {
   }
   Prefs::Install(std::move(store));
 
+  if (options.safeArea) {
+    auto area = Screen::ParseSafeArea(*options.safeArea, &error);
+    if (!area) {
+      Fail("--safe-area: " + error, kExitUsage);
+      return false;
+    }
+    Screen::SetSafeArea(area);
+  }
   if (options.seed) Random::InitState(*options.seed);
   return true;
 }
