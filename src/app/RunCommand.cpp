@@ -1,17 +1,21 @@
 // The default command: the app in its window. Frame loop: events, Scene::Tick, render, present;
 // closing the window ends the loop, and the log and preferences are flushed on the way out.
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <regex>
 #include <string>
 
+#include "app/AppScene.h"
 #include "app/Cli.h"
+#include "engine/DiceController.h"
+#include "look/DiceCustomizationController.h"
 #include "look/PreviewDice.h"
 #include "look/TableLook.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/gl/UiOverlay.h"
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
@@ -54,8 +58,24 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   Renderer renderer(std::move(backend));
 
   Scene scene;
-  AddTableLook(scene);
-  AddPreviewDice(scene, 1, MixedEffectsDiceSet(), ctx.options.seed.value_or(1));
+  {
+    // The interface and the screen fitting lay out for the real drawable from the first frame.
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    if (w > 0 && h > 0) Screen::SetSize(w, h);
+  }
+  AppScene app = BuildAppScene(scene);
+  if (Camera* camera = Camera::Main(scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
+  FitRollingAreaToView(scene);  // only while the scene has no screen fitting of its own
+  // Until the dice-set owner hands over the active set, the dice show one of each effect.
+  if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())
+    app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
+  auto overlay = UiOverlay::Create(scene, renderer, &error);
+  if (!overlay) {
+    ctx.Fail(error);
+    return;
+  }
+  window->SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, *window); });
   Log::Info("Window open");
 
   using Clock = std::chrono::steady_clock;
@@ -66,6 +86,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     // A long stall (window dragged, debugger) counts as one short frame, not a jump.
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
+    overlay->SyncScreen(*window);
     scene.Tick(dt);
     int w = 0, h = 0;
     window->DrawableSize(w, h);
@@ -77,6 +98,9 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     if (o.frames > 0 && ++frame >= o.frames) break;
   }
   Log::Info("Window closed");
+  // The overlay's GL objects go while the window's context still exists.
+  window->SetEventHandler(nullptr);
+  overlay.reset();
   scene.ProcessDestroyed();
   Log::Flush();
 }

@@ -1,5 +1,6 @@
-// `tumbo screenshot OUT.png [--size WxH] [--dice N] [--roll] [--seed S]`: renders the table
-// offscreen (EGL on Mesa's surfaceless platform: no display or X server needed) and writes a PNG.
+// `tumbo screenshot OUT.png [--size WxH] [--dice N] [--roll] [--seed S] [--no-ui] [--json]`: builds
+// the app's scene (with its interface unless --no-ui), optionally throws the dice and waits until the roll has ended, renders offscreen (EGL on
+// Mesa's surfaceless platform: no display or X server needed) and writes a PNG.
 
 #include <chrono>
 #include <cstdio>
@@ -7,11 +8,26 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/AppScene.h"
 #include "app/Cli.h"
+#include "engine/DiceController.h"
+#include "engine/PhysicsDie.h"
+#include "engine/PhysicsDieVisual.h"
+#include "engine/RollingArea.h"
 #include "look/DiceCustomizationController.h"
 #include "look/PreviewDice.h"
 #include "look/TableLook.h"
 #include "platform/host/Scene.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/gl/UiOverlay.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Image.h"
@@ -26,6 +42,13 @@ struct ScreenshotOptions {
   std::string size = "540x960";
   int dice = 6;
   bool roll = false;
+  bool json = false;
+  bool noUi = false;
+};
+
+class DiscardingAnalytics final : public AnalyticsClient {
+ public:
+  void LogEvent(AnalyticsEvent) override {}
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -41,16 +64,31 @@ double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+/// Where each die in play shows in the picture (pixels from the top-left corner) and how large.
+nlohmann::json DiceOnScreen(Scene& scene, DiceController& table, int height) {
+  nlohmann::json out = nlohmann::json::array();
+  Camera* camera = Camera::Main(scene);
+  if (!camera) return out;
+  glm::vec3 right = camera->transform().TransformDirection({1, 0, 0});
+  for (PhysicsDie* die : table.Dice()) {
+    if (!die || !die->visual || !die->visual->Object().ActiveInHierarchy()) continue;
+    glm::vec3 centre = die->visual->transform().Position();
+    glm::vec3 p = camera->WorldToScreenPoint(centre);
+    glm::vec3 edge = camera->WorldToScreenPoint(centre + right * 0.5f);
+    out.push_back({{"x", std::lround(p.x)},
+                   {"y", std::lround(static_cast<float>(height) - p.y)},
+                   {"radius", std::lround(std::abs(edge.x - p.x))},
+                   {"world", {centre.x, centre.y, centre.z}},
+                   {"disabled", die->IsDisabled()}});
+  }
+  return out;
+}
+
 void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   if (!ctx.Setup()) return;
   int w = 0, h = 0;
   if (!ParseSize(o.size, w, h)) {
     ctx.Fail("--size must be WIDTHxHEIGHT with each from 16 to 8192 pixels (got '" + o.size + "')", kExitUsage);
-    return;
-  }
-  if (o.roll) {
-    // Rolling needs the dice table of the app's scene, which this build does not assemble yet.
-    ctx.Fail("--roll needs the dice table, which this build does not have yet", kExitUsage);
     return;
   }
   auto start = std::chrono::steady_clock::now();
@@ -67,11 +105,49 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   }
   Renderer renderer(std::move(backend));
 
+  // A picture is not a use of the app: no statistics or analytics from its roll.
+  Prefs::Install(MakeMemoryPrefs());
+  Analytics::Install(std::make_unique<DiscardingAnalytics>());
   Scene scene;
-  TableLook look = AddTableLook(scene);
-  std::uint64_t seed = ctx.options.seed.value_or(1);
-  AddPreviewDice(scene, o.dice, MixedEffectsDiceSet(), seed);
+  // The interface lays itself out for the picture's size from its first frame on.
+  Screen::SetSize(w, h);
+  AppSceneOptions sceneOptions;
+  sceneOptions.ui = !o.noUi;
+  AppScene app = BuildAppScene(scene, sceneOptions);
+  std::unique_ptr<UiOverlay> overlay;
+  if (!o.noUi) {
+    overlay = UiOverlay::Create(scene, renderer, &error);
+    if (!overlay) {
+      ctx.Fail(error);
+      return;
+    }
+  }
+  DiceController& table = *app.dice;
+  if (ctx.options.seed) table.SeedRandom(*ctx.options.seed);
+  Camera::Main(scene)->SetPixelSize(w, h);
+  FitRollingAreaToView(scene);  // until the interface's screen fitting is in the scene
   scene.Tick(Scene::kFixedStep);
+  table.SetAmountOfDice(o.dice);
+  // Until a dice set is handed over by its owner, show one die of every effect.
+  bool mixedSet = false;
+  if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet()) {
+    app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
+    mixedSet = true;
+  }
+  int frames = 0;
+  if (o.roll) {
+    bool ended = false;
+    ListenerId id = table.AddOnRollEnded([&] { ended = true; });
+    table.Roll(nullptr);
+    for (; !ended && frames < 4 * DiceController::kMaxPreSimulationSteps; ++frames) scene.Tick(Scene::kFixedStep);
+    table.RemoveOnRollEnded(id);
+    if (!ended) {
+      ctx.Fail("the roll did not end");
+      return;
+    }
+  }
+  // A few frames more: every twin follows its die and the first-active steps have run.
+  for (int i = 0; i < 3; ++i) scene.Tick(Scene::kFixedStep);
 
   auto renderStart = std::chrono::steady_clock::now();
   renderer.Render(scene, w, h);
@@ -86,9 +162,24 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
     ctx.Fail(error);
     return;
   }
-  std::printf("wrote %s (%dx%d, %d dice, %d draw calls, %s, first frame %.1f ms, total %.0f ms)\n", o.out.c_str(), pw,
-              ph, o.dice, renderer.DrawCalls(), context->Kind().c_str(), renderMs, MsSince(start));
-  (void)look;
+  if (o.json) {
+    nlohmann::json j = {{"out", o.out},
+                        {"width", pw},
+                        {"height", ph},
+                        {"dice", DiceOnScreen(scene, table, ph)},
+                        {"score", table.GetScore()},
+                        {"rolled", o.roll},
+                        {"frames", frames},
+                        {"mixed_set", mixedSet},
+                        {"draw_calls", renderer.DrawCalls()},
+                        {"context", context->Kind()},
+                        {"first_frame_ms", renderMs}};
+    std::printf("%s\n", j.dump().c_str());
+  } else {
+    std::printf("wrote %s (%dx%d, %d dice%s, %d draw calls, %s, first frame %.1f ms, total %.0f ms)\n",
+                o.out.c_str(), pw, ph, o.dice, o.roll ? " rolled" : "", renderer.DrawCalls(), context->Kind().c_str(),
+                renderMs, MsSince(start));
+  }
 }
 
 }  // namespace
@@ -100,6 +191,8 @@ void RegisterScreenshotCommand(CLI::App& app, CommandContext& ctx) {
   cmd->add_option("--size", options->size, "Picture size WIDTHxHEIGHT in pixels (default 540x960)");
   cmd->add_option("--dice", options->dice, "Number of dice, 1 to 6 (default 6)")->check(CLI::Range(1, 6));
   cmd->add_flag("--roll", options->roll, "Throw the dice and shoot once they have come to rest");
+  cmd->add_flag("--no-ui", options->noUi, "The 3-D table alone, without the interface on top");
+  cmd->add_flag("--json", options->json, "Print one JSON line: picture size, dice on screen, score, timings");
   cmd->callback([&ctx, options] { RunScreenshot(ctx, *options); });
 }
 

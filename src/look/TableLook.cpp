@@ -1,6 +1,9 @@
 #include "look/TableLook.h"
 
+#include <cmath>
+
 #include "engine/PhysicsDieVisual.h"
+#include "engine/RollingArea.h"
 #include "look/DiceCustomizationController.h"
 #include "look/DieLook.h"
 #include "look/Floors.h"
@@ -31,6 +34,23 @@ TableLook AddTableLook(Scene& scene, const TableLookDesc& desc) {
     look.diceCustomization = &o.AddComponent<DiceCustomizationController>();
   }
   return look;
+}
+
+void FitRollingAreaToView(Scene& scene) {
+  if (scene.Find("ResponsivityController")) return;
+  SceneObject* area = scene.Find(RollingArea::kObjectName);
+  Camera* camera = Camera::Main(scene);
+  if (!area || !camera) return;
+  auto floorPoint = [&](float x, float y) {
+    Ray r = camera->ViewportPointToRay({x, y, 0});
+    return r.GetPoint(r.DistanceToHorizontalPlane(0.0f));
+  };
+  // Screen-up runs along +x and screen-right along +z.
+  glm::vec3 bottomLeft = floorPoint(0, 0), bottomRight = floorPoint(1, 0), topLeft = floorPoint(0, 1);
+  float xLow = bottomLeft.x, xHigh = topLeft.x, zLow = bottomLeft.z, zHigh = bottomRight.z;
+  area->transform().SetPosition({(xLow + xHigh) * 0.5f, 0.0f, (zLow + zHigh) * 0.5f});
+  area->transform().SetLocalScale({std::abs(xHigh - xLow) / RollingArea::kWidth, 1.0f,
+                                   std::abs(zHigh - zLow) / RollingArea::kDepth});
 }
 
 void AddDieVisualLook(SceneObject& twin) {

@@ -39,6 +39,12 @@ struct TableLook {
 /// Adds "Main Camera", "Sun", and as asked "Floor" and "DiceCustomizationController".
 TableLook AddTableLook(Scene& scene, const TableLookDesc& desc = {});
 
+/// Fits the "rollingArea" object to the whole picture of the main camera (its footprint on the
+/// floor), as the interface's screen fitting does for the part left free for the dice; does
+/// nothing when the scene has a "ResponsivityController" (which does it properly) or lacks the
+/// camera or the area. Set the camera's pixel size first.
+void FitRollingAreaToView(Scene& scene);
+
 /// Gives a die's twin object its look: a mesh renderer with the die mesh (casting a shadow), and,
 /// when the object has a PhysicsDieVisual, its disabled-die material. Call it from the twin
 /// template, after adding the PhysicsDieVisual.
