@@ -5,7 +5,9 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
+#include "rules/RuleController.h"
 #include "screens/MainPanel.h"
 #include "screens/PlaceholderPanel.h"
 #include "shell/PointerRouting.h"
@@ -42,6 +44,29 @@ std::string_view Title(UiScreen screen) {
   }
 }
 
+// Until the rule overview exists, its placeholder keeps the switch that turns all rules off and
+// on (it starts on, as the rule book does).
+void BuildRulesSwitch(SceneObject& screen, const UiPalette& palette) {
+  SceneObject& row = UiKit::Element(screen, "RulesRow", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -190}, {600, 110});
+  UiKit::Panel(row, palette.surface, 28);
+  SceneObject& label = UiKit::Element(row, "Label", {0.0f, 0.5f}, {0.0f, 0.5f}, {36, 0}, {400, 60});
+  UiKit::Label(label, "Rules", 34, palette.text, FontFace::Medium, TextAlign::MiddleLeft);
+  SceneObject& box = UiKit::Element(row, "RulesSwitch", {1.0f, 0.5f}, {1.0f, 0.5f}, {-30, 0}, {64, 64});
+  UiKit::Panel(box, palette.control, 16);
+  SceneObject& tick = UiKit::Fill(box, "Mark");
+  auto& icon = tick.AddComponent<Icon>();
+  icon.SetIcon("check");
+  icon.color = palette.accent;
+  icon.size = 48;
+  auto& toggle = box.AddComponent<Toggle>();
+  toggle.graphic = &icon;
+  toggle.SetIsOn(true, false);
+  Scene& scene = screen.GetScene();
+  toggle.onValueChanged.Add([&scene](bool on) {
+    scene.RequireComponent<RuleController>(RuleController::kObjectName).SetRulesDisabled(!on);
+  });
+}
+
 void BuildPlaceholder(SceneObject& screen, UiScreen value, const UiPalette& palette) {
   auto& panel = screen.AddComponent<PlaceholderPanel>();
   panel.screen = value;
@@ -53,6 +78,7 @@ void BuildPlaceholder(SceneObject& screen, UiScreen value, const UiPalette& pale
   UiKit::Label(note, "This screen is on its way.", 30, palette.textDim);
   SceneObject& exit = UiKit::Element(screen, "ExitButton", {0.0f, 1.0f}, {0.5f, 0.5f}, {70, -85}, {88, 88});
   UiKit::IconButton(exit, "arrow_back", palette.control, palette.text).onClick.Add([&panel] { panel.OnExitButtonClicked(); });
+  if (value == UiScreen::RuleOverview) BuildRulesSwitch(screen, palette);
 }
 
 }  // namespace

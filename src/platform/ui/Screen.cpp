@@ -49,7 +49,7 @@ void Screen::Reset() { State() = ScreenState{}; }
 
 std::optional<PixelRect> Screen::ParseSafeArea(std::string_view text, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<PixelRect> {
-    if (error) *error = "--safe-area '" + std::string(text) + "': " + why + " (expected x,y,w,h in pixels, e.g. 0,0,540,900)";
+    if (error) *error = "'" + std::string(text) + "': " + why + " (expected x,y,w,h in pixels, e.g. 0,0,540,900)";
     return std::nullopt;
   };
   std::vector<float> values;

@@ -42,7 +42,8 @@ class Screen {
   static void Reset();
 
   /// Reads "x,y,w,h" (pixels, numbers >= 0, width and height > 0; y counted from the bottom
-  /// edge). On a malformed text returns nullopt with `error` saying what was wrong.
+  /// edge). On a malformed text returns nullopt with `error` quoting the text and saying what was
+  /// wrong (without naming an option).
   static std::optional<PixelRect> ParseSafeArea(std::string_view text, std::string* error);
 };
 

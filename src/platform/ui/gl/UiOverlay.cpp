@@ -1,0 +1,43 @@
+#include "platform/ui/gl/UiOverlay.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/gl/SdlInput.h"
+#include "platform/ui/gl/UiGlRenderer.h"
+
+namespace tumbo {
+
+std::unique_ptr<UiOverlay> UiOverlay::Create(Scene& scene, Renderer& renderer, std::string* error) {
+  auto gl = UiGlRenderer::Create(error);
+  if (!gl) return nullptr;
+  return std::unique_ptr<UiOverlay>(new UiOverlay(scene, renderer, std::move(gl)));
+}
+
+UiOverlay::UiOverlay(Scene& scene, Renderer& renderer, std::unique_ptr<UiGlRenderer> gl)
+    : _scene(scene), _renderer(renderer), _gl(std::move(gl)) {
+  _renderer.SetOverlayPass([this](int w, int h) {
+    UiSystem::Of(_scene).BuildDrawList(_list);
+    _gl->Draw(_list, w, h);
+  });
+}
+
+UiOverlay::~UiOverlay() { _renderer.SetOverlayPass(nullptr); }
+
+int UiOverlay::LastDrawCalls() const { return _gl->LastDrawCalls(); }
+
+bool UiOverlay::HandleEvent(const SDL_Event& event, const Window& window) {
+  SdlInputSizes sizes;
+  window.Size(sizes.windowWidth, sizes.windowHeight);
+  window.DrawableSize(sizes.pixelWidth, sizes.pixelHeight);
+  return QueueSdlPointerEvent(event, sizes, UiSystem::Of(_scene));
+}
+
+void UiOverlay::SyncScreen(const Window& window) {
+  int w = 0, h = 0;
+  window.DrawableSize(w, h);
+  if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
+}
+
+}  // namespace tumbo
