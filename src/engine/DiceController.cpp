@@ -221,6 +221,10 @@ void DiceController::StopRolling() {
   std::vector<PhysicsDie*> active = _activeDice;
   for (PhysicsDie* die : active)
     if (Contains(_rollingDice, die)) die->ClearSimulation();
+  // A die tapped out of play during the playback is still rolling. Every caller lays the dice out
+  // next, and HardPosition ends a playback silently: left here, the roll would never end.
+  std::vector<PhysicsDie*> rest = _rollingDice;
+  for (PhysicsDie* die : rest) die->ClearSimulation();
 }
 
 void DiceController::OnDieStoppedRolling(PhysicsDie& die) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,42 @@ TEST(DiceTable, RollStoppedByAddDieEndsOnceBeforeTheCountChanges) {
   }
   t.Frames(5);
   EXPECT_EQ(log.lines.size(), 3u) << "no second OnRollEnded";
+}
+
+// A die tapped out of play while its roll plays back is still rolling; every operation that stops
+// the roll and lays the dice out again must end its playback too, or OnRollEnded never comes.
+TEST(DiceTable, StoppingARollAlsoEndsTheDiceTakenOutOfPlayDuringIt) {
+  struct Case {
+    const char* name;
+    std::function<void(DiceController&)> run;
+    int count;
+  };
+  const Case cases[] = {
+      {"AddDie", [](DiceController& d) { d.AddDie(); }, 4},
+      {"RemoveDie", [](DiceController& d) { d.RemoveDie(); }, 2},
+      {"SetAmountOfDice", [](DiceController& d) { d.SetAmountOfDice(3); }, 3},
+      {"ActivateAllDice", [](DiceController& d) { d.ActivateAllDice(); }, 6},
+      {"Reset", [](DiceController& d) { d.Reset(); }, 3},
+  };
+  for (const Case& c : cases) {
+    TableScene t;
+    t.Start();
+    t.table->SetAmountOfDice(3);
+    t.table->Roll(nullptr);
+    t.Frames(3);
+    ASSERT_TRUE(t.table->IsRolling()) << c.name;
+    t.table->ToggleDisableDie(*t.table->ActiveDice()[0]);
+    EventLog log(*t.table);
+    c.run(*t.table);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"ended", "count " + std::to_string(c.count)})) << c.name;
+    EXPECT_FALSE(t.table->IsRolling()) << c.name;
+    for (PhysicsDie* die : t.table->Dice()) {
+      EXPECT_EQ(die->GetSimulation(), nullptr) << c.name;
+      EXPECT_FALSE(die->visual->HasSimulation()) << c.name;
+    }
+    t.Frames(5);
+    EXPECT_EQ(log.lines.size(), 2u) << c.name << ": no second OnRollEnded";
+  }
 }
 
 // The dice materials owner as a storing double.
