@@ -13,8 +13,8 @@
 //   dump [NAME]                 print the interface tree (from "Canvas" or NAME) as JSON
 //
 // NAME is a scene object's name or the end of its path ("AddRule/AmountPicker/PlusButton"),
-// looked for among active objects (expect-active also among inactive ones when no active object
-// matches). The whole script is checked before it runs. A malformed line, or a name that matches
+// looked for among active objects (the expectations also among inactive ones when no active
+// object matches: a hidden score still has a text). The whole script is checked before it runs. A malformed line, or a name that matches
 // no object or several, stops with exit code 2 naming the line; a failed expectation with 1.
 // Each frame is 1/60 s; every press lasts one frame.
 
@@ -221,7 +221,7 @@ class Driver {
         Frame();
       }
     } else if (c == "expect-text") {
-      auto o = Resolve(s.args[0], false);
+      auto o = Resolve(s.args[0], true);
       if (!o.object) return o.error;
       auto* text = o.object->GetComponent<Text>();
       if (!text) return Error(s.args[0] + " has no text");
@@ -238,7 +238,7 @@ class Driver {
                          (is ? "active" : "inactive"),
                      kExitFailed);
     } else if (c == "expect-interactable") {
-      auto o = Resolve(s.args[0], false);
+      auto o = Resolve(s.args[0], true);
       if (!o.object) return o.error;
       auto* control = o.object->GetComponent<Selectable>();
       if (!control) return Error(s.args[0] + " is not a control (no button, toggle or long-press control)");

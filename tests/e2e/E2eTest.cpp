@@ -1,0 +1,154 @@
+// End-to-end: the real `tumbo` binary drives the real scene with the scripts in scripts/, on a
+// fresh data directory with rules put in place by `tumbo rules import`. Besides the script's own
+// expectations, each case checks the rolls the app reported (analytics "dice_roll": rigged or
+// plain) and, where it matters, what the script printed.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/services/AnalyticsClient.h"
+#include "support/TempDir.h"
+
+namespace tumbo {
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string output;
+};
+
+struct Case {
+  const char* script;
+  /// Rules to import first (the export format), or nullptr.
+  const char* rules;
+  int exitCode;
+  /// One entry per roll: "rigged <Trigger>" or "plain".
+  std::vector<std::string> rolls;
+  /// Text the output must contain.
+  const char* outputHas = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.script; }
+
+const char* kSum12LeftTop =
+    R"({"rules": [{"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 12}]})";
+
+const Case kCases[] = {
+    {"latched_zone_next_roll_only", kSum12LeftTop, 0, {"rigged LeftTop", "plain"}},
+    {"zone_uses_count_at_roll",
+     R"({"rules": [
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 3, "trigger": "LeftTop", "sum": 18},
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 2}]})",
+     0, {"rigged LeftTop"}},
+    {"last_zone_wins",
+     R"({"rules": [
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 12},
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "RightBottom", "sum": 2}]})",
+     0, {"rigged RightBottom"}},
+    {"short_press_latches_nothing", kSum12LeftTop, 0, {"plain"}},
+    {"rule_for_other_count",
+     R"({"rules": [{"class": "SumRule", "rule": "Sum", "numberOfDice": 3, "trigger": "LeftBottom", "sum": 18}]})", 0,
+     {"plain", "plain"}},
+    {"rules_off",
+     R"({"rules": [{"class": "SumRule", "rule": "Sum", "numberOfDice": 1, "trigger": "LeftTop", "sum": 6}]})", 0,
+     {"plain", "plain"}},
+    {"last_die_out_of_play", nullptr, 0, {}},
+    {"score_hidden", nullptr, 0, {"plain", "plain", "plain"}},
+    {"navigation", nullptr, 0, {}},
+    {"failed_expectation", nullptr, 1, {}, "failed_expectation.drive:2: expected the text of Score to be \"99\""},
+    {"unknown_name", nullptr, 2, {}, "unknown_name.drive:3: no object named 'NoSuchButton'"},
+    {"ambiguous_name", nullptr, 2, {}, "ambiguous_name.drive:1: 'Icon' is ambiguous"},
+    {"malformed", nullptr, 2, {}, "malformed.drive:2: hold: 'soon' is not a number of seconds"},
+};
+
+class DriveScripts : public ::testing::TestWithParam<Case> {
+ protected:
+  Result Tumbo(const std::string& args) {
+    std::string command = "cd '" + _dir.Path().string() + "' && " + std::string(TUMBO_BINARY) + " --data-dir '" +
+                          Data().string() + "' " + args + " 2>&1";
+    Result run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
+    int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+  std::filesystem::path Data() const { return _dir.Path() / "data"; }
+
+  // "rigged <Trigger>" or "plain" for each dice_roll event, in order.
+  std::vector<std::string> Rolls() {
+    std::vector<std::string> out;
+    for (const AnalyticsEvent& e : ReadAnalyticsFile(Data() / "analytics.jsonl")) {
+      if (e.name != "dice_roll") continue;
+      std::string kind = "plain", trigger;
+      for (const auto& p : e.params) {
+        if (p.name == "cheat_roll" && std::get_if<std::string>(&p.value) && std::get<std::string>(p.value) == "true")
+          kind = "rigged";
+        if (p.name == "rule_trigger" && std::get_if<std::string>(&p.value)) trigger = std::get<std::string>(p.value);
+      }
+      out.push_back(kind == "rigged" ? kind + " " + trigger : kind);
+    }
+    return out;
+  }
+
+  testing::TempDir _dir;
+};
+
+TEST_P(DriveScripts, Run) {
+  const Case& c = GetParam();
+  if (c.rules) {
+    std::ofstream(_dir.Path() / "rules.json") << c.rules;
+    Result imported = Tumbo("rules import '" + (_dir.Path() / "rules.json").string() + "'");
+    ASSERT_EQ(imported.code, 0) << imported.output;
+  }
+  std::string script = std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + c.script + ".drive";
+  Result run = Tumbo("--seed 7 drive '" + script + "'");
+  EXPECT_EQ(run.code, c.exitCode) << run.output;
+  if (c.outputHas) {
+    EXPECT_NE(run.output.find(c.outputHas), std::string::npos) << run.output;
+  }
+  if (c.exitCode == 0) {
+    EXPECT_EQ(Rolls(), c.rolls) << run.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, DriveScripts, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.script); });
+
+// Nothing on screen betrays a zone press: the interface tree and the picture are unchanged.
+TEST(DriveZonePress, ChangesNothingOnScreen) {
+  testing::TempDir dir;
+  std::string script = std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/zone_press_invisible.drive";
+  std::string command = "cd '" + dir.Path().string() + "' && " + std::string(TUMBO_BINARY) + " --data-dir '" +
+                        (dir.Path() / "data").string() + "' drive '" + script + "' 2>&1";
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
+  int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  // Two dumps of the rolling screen, each followed by its shot line.
+  std::size_t first = output.find("{"), firstEnd = output.find("wrote ", first);
+  std::size_t second = output.find("{", firstEnd), secondEnd = output.find("wrote ", second);
+  ASSERT_NE(secondEnd, std::string::npos) << output;
+  EXPECT_EQ(output.substr(first, firstEnd - first), output.substr(second, secondEnd - second));
+  auto read = [&](const char* name) {
+    std::ifstream in(dir.Path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string before = read("BEFORE.png"), after = read("AFTER.png");
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(before == after) << "the picture changed after a zone press";
+}
+
+}  // namespace
+}  // namespace tumbo
