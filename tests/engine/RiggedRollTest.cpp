@@ -131,6 +131,28 @@ TEST(RiggedRoll, PreSimulationStopsAfterTheThirdAllAsleepStep) {
   }
 }
 
+// The count of all-asleep steps is never reset: a die that wakes after the first one does not make
+// the pre-simulation wait for three more in a row.
+TEST(RiggedRoll, RestCountKeepsCountingWhenADieWakesAgain) {
+  TableScene t({}, 31);
+  t.Start();
+  t.table->SetAmountOfDice(2);
+  int asleepSteps = 0;
+  int awakeAfterFirst = 0;
+  bool lastAsleep = false;
+  t.table->SetPreSimulationObserver([&](int) {
+    lastAsleep = true;
+    for (PhysicsDie* die : t.table->ActiveDice()) lastAsleep = lastAsleep && die->dieRigidBody->IsSleeping();
+    if (!lastAsleep && asleepSteps > 0) ++awakeAfterFirst;
+    if (lastAsleep && ++asleepSteps == 1) t.table->ActiveDice()[0]->dieRigidBody->WakeUp();
+  });
+  t.table->Roll(nullptr);
+  ASSERT_EQ(t.table->LastRoll().rethrows, 0);
+  EXPECT_GT(awakeAfterFirst, 0) << "the woken die should have kept the dice from resting for a while";
+  EXPECT_EQ(asleepSteps, 3);
+  EXPECT_TRUE(lastAsleep);
+}
+
 TEST(RiggedRoll, TwinEndsExactlyOnThePhysicalDieTurnedByTheCheat) {
   TableScene t({}, 7);
   t.Start();
