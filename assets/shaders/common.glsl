@@ -25,6 +25,23 @@ uniform int uGlowCount;
 uniform vec3 uGlowPos[6];
 uniform vec3 uGlowColor[6];
 uniform vec2 uViewport;
+uniform int uOccluderCount;
+uniform vec4 uOccluders[8];  // xyz: centre of a resting object, w: its radius
+
+// How much of the sky a floor point sees past the objects standing on it: dark right under a
+// die, fading within about its own size.
+float ContactOcclusion(vec3 p) {
+  float open = 1.0;
+  for (int i = 0; i < uOccluderCount; ++i) {
+    vec4 o = uOccluders[i];
+    vec2 d = p.xz - o.xz;
+    float r = o.w;
+    float lift = clamp((o.y - r) / (2.0 * r), 0.0, 1.0);
+    float k = exp(-dot(d, d) / (r * r * 0.9));
+    open *= 1.0 - 0.65 * k * (1.0 - lift);
+  }
+  return open;
+}
 
 const float PI = 3.14159265;
 
@@ -58,9 +75,11 @@ float ShadowFactor(vec3 worldPos, vec3 normal) {
   return mix(1.0, lit, uShadowStrength);
 }
 
-// The room around the table as seen in reflections: a dim ceiling with a large rectangular
-// softbox towards the light, a brighter band at the horizon and a darker floor. Rougher surfaces
-// see it blurred (softer edges, dimmer panel).
+// The room around the table as seen in reflections: a lit ceiling with a large rectangular
+// softbox towards the light, a narrow strip light opposite, a brighter band at the horizon and a
+// darker floor. Rougher surfaces see it blurred (softer edges, dimmer lights). Seen from the
+// camera over the table, flat tops of glossy dice reflect the ceiling; those under the softbox
+// catch it, so a set of shiny dice never looks flat.
 vec3 Environment(vec3 dir, float roughness) {
   float up = dir.y;
   vec3 ground = uAmbientGround * 0.8;
@@ -68,18 +87,18 @@ vec3 Environment(vec3 dir, float roughness) {
   vec3 col = mix(ground, sky, smoothstep(-0.3, 0.4, up));
   float horizon = exp(-abs(up) * mix(10.0, 2.5, roughness));
   col += uAmbientSky * 0.8 * horizon;
+  col += uLightColor * 0.1 * smoothstep(0.2, 1.0, up);
   vec3 toLight = -uLightDir;
-  float soft = 0.03 + roughness * roughness * 1.5;
+  float soft = 0.02 + roughness * roughness * 1.5;
   if (up > 0.02) {
     vec2 p = dir.xz / up;
-    vec2 centre = toLight.xz / max(toLight.y, 0.2) * 0.8;
-    vec2 d = abs(p - centre) - vec2(0.42, 0.30);
+    vec2 centre = toLight.xz / max(toLight.y, 0.2) * 0.6;
+    vec2 d = abs(p - centre) - vec2(0.22, 0.16);
     float box = 1.0 - smoothstep(-soft, soft, max(d.x, d.y));
-    col += uLightColor * 0.75 * box / (1.0 + roughness * 4.0);
-    // A second, narrow strip light on the other side.
-    vec2 d2 = abs(p + centre * 0.9) - vec2(0.08, 0.6);
+    col += uLightColor * 0.8 * box / (1.0 + roughness * 5.0);
+    vec2 d2 = abs(p + centre * 1.4) - vec2(0.05, 0.5);
     float strip = 1.0 - smoothstep(-soft, soft, max(d2.x, d2.y));
-    col += uLightColor * 0.35 * strip / (1.0 + roughness * 6.0);
+    col += uLightColor * 0.4 * strip / (1.0 + roughness * 8.0);
   }
   return col;
 }

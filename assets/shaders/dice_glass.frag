@@ -15,7 +15,8 @@ void main() {
   float shadow = ShadowFactor(vWorldPos, n0);
   vec3 body = PrimaryColor.rgb;
   vec3 pipColor = SecondaryColor.rgb;
-  float rough = clamp(1.0 - Smoothness, 0.04, 1.0);
+  // Glass is polished: its surface value reads as a fraction of the regular dice's roughness.
+  float rough = clamp((1.0 - Smoothness) * 0.3, 0.03, 1.0);
   float metal = clamp(Metallic, 0.0, 1.0);
 
   // Follow the refracted view ray through the die (as a box) to where it leaves, and read the
@@ -39,7 +40,7 @@ void main() {
   vec3 inner = transmit * lightIn * 0.9;
   vec3 farPip = pipColor * lightIn * 0.55 * transmit;
   inner = mix(inner, farPip, backPip * 0.85);
-  float innerAlpha = mix(0.42, 0.88, backPip);
+  float innerAlpha = mix(0.34, 0.88, backPip);
 
   // The near side's pips are paint on the surface.
   vec3 f0 = mix(vec3(0.04), body, metal);

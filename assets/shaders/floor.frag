@@ -24,7 +24,9 @@ void main() {
   float rough = clamp(1.0 - Smoothness * tex.a, 0.08, 1.0);
   vec3 f0 = mix(vec3(0.04), base, metal);
   float shadow = ShadowFactor(vWorldPos, vec3(0.0, 1.0, 0.0));
-  vec3 color = DirectLight(n, v, base, metal, rough, f0, shadow) + IndirectLight(n, v, base, metal, rough, f0, 1.0);
+  float contact = ContactOcclusion(vWorldPos);
+  vec3 color = DirectLight(n, v, base, metal, rough, f0, shadow * mix(1.0, contact, 0.5)) +
+               IndirectLight(n, v, base, metal, rough, f0, contact);
   // Light falls off towards the edges of the picture, like a lamp over a table.
   vec2 s = gl_FragCoord.xy / uViewport - 0.5;
   s.x *= uViewport.x / uViewport.y;

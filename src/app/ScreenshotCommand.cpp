@@ -20,11 +20,14 @@
 #include "engine/PhysicsDieVisual.h"
 #include "engine/RollingArea.h"
 #include "look/DiceCustomizationController.h"
+#include "look/Floors.h"
 #include "look/PreviewDice.h"
 #include "look/TableLook.h"
 #include "platform/host/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
@@ -44,6 +47,7 @@ struct ScreenshotOptions {
   bool roll = false;
   bool json = false;
   bool noUi = false;
+  std::string floor;
 };
 
 class DiscardingAnalytics final : public AnalyticsClient {
@@ -128,6 +132,16 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   FitRollingAreaToView(scene);  // until the interface's screen fitting is in the scene
   scene.Tick(Scene::kFixedStep);
   table.SetAmountOfDice(o.dice);
+  if (!o.floor.empty()) {
+    const FloorSetting* floor = FindFloor(o.floor);
+    if (!floor) {
+      std::string names;
+      for (const FloorSetting& f : FloorSettings()) names += (names.empty() ? "" : ", ") + f.material->Name();
+      ctx.Fail("unknown floor '" + o.floor + "'; the floors are: " + names, kExitUsage);
+      return;
+    }
+    if (app.look.floor) app.look.floor->SetMaterial(floor->material);
+  }
   // Until a dice set is handed over by its owner, show one die of every effect.
   bool mixedSet = false;
   if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet()) {
@@ -191,6 +205,7 @@ void RegisterScreenshotCommand(CLI::App& app, CommandContext& ctx) {
   cmd->add_option("--size", options->size, "Picture size WIDTHxHEIGHT in pixels (default 540x960)");
   cmd->add_option("--dice", options->dice, "Number of dice, 1 to 6 (default 6)")->check(CLI::Range(1, 6));
   cmd->add_flag("--roll", options->roll, "Throw the dice and shoot once they have come to rest");
+  cmd->add_option("--floor", options->floor, "Floor to show, by its material name (default: the scene's, WoodHard)");
   cmd->add_flag("--no-ui", options->noUi, "The 3-D table alone, without the interface on top");
   cmd->add_flag("--json", options->json, "Print one JSON line: picture size, dice on screen, score, timings");
   cmd->callback([&ctx, options] { RunScreenshot(ctx, *options); });

@@ -173,7 +173,9 @@ void RegisterDiceTextures() {
 
 DieGeometryDesc DieRenderGeometry() {
   DieGeometryDesc d = TunedDieGeometry();
-  // Finer arcs than the physics needs: the highlights run smoothly over the rounded edges.
+  // Softer edges than the physics' hull (which is tuned for settling flat; the difference is a
+  // few hundredths of a unit at the corners) and finer arcs: the highlights run smoothly over them.
+  d.rounding = 0.08f;
   d.arcSegments = 8;
   return d;
 }

@@ -131,7 +131,7 @@ FloorSample Velvet(float u, float v) {
 }
 
 FloorSample Cork(float u, float v) {
-  auto c = Cellular(u * 48.0f, v * 48.0f, 48, 81u, 1.0f);
+  auto c = Cellular(u * 140.0f, v * 140.0f, 140, 81u, 1.0f);
   float speck = Value(u * 200.0f, v * 200.0f, 200, 82u);
   float g = 0.72f + 0.3f * (c.id - 0.5f) - 0.25f * Smooth(0.12f, 0.0f, c.f2 - c.f1) - 0.1f * Smooth(0.7f, 1.0f, speck);
   FloorSample s;
@@ -142,24 +142,25 @@ FloorSample Cork(float u, float v) {
 }
 
 FloorSample Marble(float u, float v) {
-  const int P = 4;
-  float w = Fbm(u * P, v * P, P, 6, 91u);
-  float w2 = Fbm(u * P * 2, v * P * 2, P * 2, 5, 92u);
-  float vein = std::abs(std::sin((u + v * 0.5f + w * 1.6f) * kTau * 2.0f));
-  float thin = std::abs(std::sin((u * 2.0f - v + w2 * 2.0f) * kTau * 3.0f));
-  float veinDark = Smooth(0.06f, 0.0f, vein) * 0.45f + Smooth(0.02f, 0.0f, thin) * 0.25f;
+  // Veins follow bands of a sine bent by fractal noise; soft wide ones and a few fine ones.
+  float w = Fbm(u * 3.0f, v * 3.0f, 3, 6, 91u);
+  float w2 = Fbm(u * 5.0f, v * 5.0f, 5, 5, 92u);
+  float band = std::abs(std::sin((u * 2.0f + v + w * 2.6f) * kTau * 0.5f));
+  float fine = std::abs(std::sin((u * 3.0f - v * 2.0f + w2 * 3.0f) * kTau * 0.5f));
+  float vein = 0.5f * std::pow(1.0f - band, 3.0f) + 0.5f * std::pow(1.0f - band, 24.0f);
+  float thin = std::pow(1.0f - fine, 30.0f);
   float cloud = Fbm(u * 8.0f, v * 8.0f, 8, 4, 93u);
   FloorSample s;
-  float g = 0.93f - 0.06f * cloud - veinDark;
-  s.color = glm::vec3(g, g, g * 1.01f);
+  float g = 0.96f - 0.06f * cloud - 0.30f * vein - 0.22f * thin;
+  s.color = glm::vec3(g, g * 0.995f, g * 1.01f);
   s.gloss = 1.0f;
-  s.height = -0.0003f * veinDark;
+  s.height = -0.0002f * (vein + thin);
   return s;
 }
 
 FloorSample Granite(float u, float v) {
-  auto c = Cellular(u * 90.0f, v * 90.0f, 90, 101u, 1.0f);
-  auto big = Cellular(u * 30.0f, v * 30.0f, 30, 102u, 1.0f);
+  auto c = Cellular(u * 220.0f, v * 220.0f, 220, 101u, 1.0f);
+  auto big = Cellular(u * 110.0f, v * 110.0f, 110, 102u, 1.0f);
   float g = 0.55f + 0.35f * (c.id - 0.5f);
   if (big.id > 0.82f) g = 0.18f + 0.1f * c.id;        // dark crystals
   else if (big.id < 0.12f) g = 0.95f;                 // quartz

@@ -46,7 +46,7 @@ struct Program {
   GLint lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
   GLint shadowMap = -1, lightViewProj = -1, shadowStrength = -1, shadowTexel = -1, shadowSoftness = -1;
   GLint receiveShadows = -1, glowCount = -1, glowPos = -1, glowColor = -1, viewport = -1, models = -1,
-        opacities = -1;
+        opacities = -1, occluderCount = -1, occluders = -1;
   std::uint64_t frameSet = 0;
 };
 
@@ -260,6 +260,8 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
   p.viewport = loc("uViewport");
   p.models = loc("uModels");
   p.opacities = loc("uOpacities");
+  p.occluderCount = loc("uOccluderCount");
+  p.occluders = loc("uOccluders");
 
   // Every active uniform not starting with "u" is a material property of the same name.
   GLint count = 0;
@@ -470,6 +472,19 @@ void GlBackend::SetFrameUniforms(Program& p, const FramePlan& plan) {
   if (p.shadowTexel >= 0) glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(std::max(_shadowSize, 1)));
   if (p.shadowSoftness >= 0) glUniform1f(p.shadowSoftness, plan.shadowSoftness);
   if (p.viewport >= 0) glUniform2f(p.viewport, static_cast<float>(plan.width), static_cast<float>(plan.height));
+  int occluders = static_cast<int>(plan.occluders.size());
+  if (p.occluderCount >= 0) glUniform1i(p.occluderCount, occluders);
+  if (occluders > 0 && p.occluders >= 0) {
+    std::array<float, 4 * FramePlan::kMaxOccluders> o{};
+    for (int i = 0; i < occluders; ++i) {
+      const Occluder& oc = plan.occluders[static_cast<std::size_t>(i)];
+      o[static_cast<std::size_t>(i) * 4 + 0] = oc.centre.x;
+      o[static_cast<std::size_t>(i) * 4 + 1] = oc.centre.y;
+      o[static_cast<std::size_t>(i) * 4 + 2] = oc.centre.z;
+      o[static_cast<std::size_t>(i) * 4 + 3] = oc.radius;
+    }
+    glUniform4fv(p.occluders, occluders, o.data());
+  }
   int glowCount = static_cast<int>(plan.glowLights.size());
   if (p.glowCount >= 0) glUniform1i(p.glowCount, glowCount);
   if (glowCount > 0 && p.glowPos >= 0 && p.glowColor >= 0) {

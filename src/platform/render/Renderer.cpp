@@ -73,6 +73,7 @@ void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) co
   plan.opaque.clear();
   plan.transparent.clear();
   plan.glowLights.clear();
+  plan.occluders.clear();
 
   RenderScene& rs = RenderScene::Of(scene);
   Camera* camera = Camera::Main(scene);
@@ -125,6 +126,12 @@ void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) co
     else
       plan.opaque.push_back(item);
     if (light && r->castShadows && plan.shadowStrength > 0.0f) plan.shadowCasters.push_back(item);
+    if (r->castShadows && static_cast<int>(plan.occluders.size()) < FramePlan::kMaxOccluders) {
+      glm::vec3 half = (hi - lo) * 0.5f;
+      // Objects the size of a die or smaller: the floor itself and large props are no occluders.
+      float radius = std::max(half.x, half.z);
+      if (radius < 2.0f) plan.occluders.push_back({centre, radius * 0.8f});
+    }
     if (sd.emissive && static_cast<int>(plan.glowLights.size()) < FramePlan::kMaxGlowLights)
       plan.glowLights.push_back({centre, SrgbToLinear(glm::vec3(item.material->GetColor(primaryColorId)))});
   }

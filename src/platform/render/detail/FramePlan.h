@@ -38,9 +38,16 @@ struct GlowLight {
   glm::vec3 color{0.0f};
 };
 
+/// An object standing on the floor, as seen by the floor's contact shading.
+struct Occluder {
+  glm::vec3 centre{0.0f};
+  float radius = 0.5f;
+};
+
 struct FramePlan {
   static constexpr int kMaxShadowBatch = 32;
   static constexpr int kMaxGlowLights = 6;
+  static constexpr int kMaxOccluders = 8;
 
   int width = 0;
   int height = 0;
@@ -68,6 +75,8 @@ struct FramePlan {
   /// Farthest first.
   std::vector<DrawItem> transparent;
   std::vector<GlowLight> glowLights;
+  /// The shadow casters nearest the floor (at most kMaxOccluders), for contact shading.
+  std::vector<Occluder> occluders;
 
   [[nodiscard]] int DrawCalls() const {
     return static_cast<int>(shadowBatches.size() + opaque.size() + transparent.size());
