@@ -153,6 +153,52 @@ TEST(RiggedRoll, RestCountKeepsCountingWhenADieWakesAgain) {
   EXPECT_TRUE(lastAsleep);
 }
 
+// Each rigged die turns in its longest closed collision-free window, the earliest of equally long
+// ones. The windows are rebuilt here from the contacts seen after every pre-simulation step; rolls
+// go on until a die has had two longest windows of the same length (about one die in 150).
+TEST(RiggedRoll, CheatUsesTheLongestWindowTheEarliestAmongEqualOnes) {
+  TableScene t({}, 555);
+  t.Start();
+  t.table->SetAmountOfDice(6);
+  int rigged = 0, ties = 0;
+  for (int roll = 0; roll < 400 && (roll < 12 || ties == 0); ++roll) {
+    std::vector<std::vector<std::pair<int, int>>> windows(6);
+    std::vector<int> open(6, -1);
+    t.table->SetPreSimulationObserver([&](int j) {
+      if (j == 0) {
+        for (auto& w : windows) w.clear();
+        std::fill(open.begin(), open.end(), -1);
+      }
+      for (std::size_t i = 0; i < 6; ++i) {
+        const bool colliding = t.table->ActiveDice()[i]->IsColliding();
+        if (!colliding && open[i] < 0) open[i] = j;
+        if (colliding && open[i] >= 0) {
+          windows[i].emplace_back(open[i], j - 1);
+          open[i] = -1;
+        }
+      }
+    });
+    RulePtr rule = MakeSumKind(RuleClass::SumRule, 6, 6 + (roll % 13) * 2);
+    t.table->Roll(rule.get());
+    ASSERT_TRUE(t.table->LastRoll().rigApplied) << "roll " << roll;
+    for (const RollReport::RiggedDie& r : t.table->LastRoll().rigged) {
+      const auto& list = windows[static_cast<std::size_t>(r.die)];
+      ASSERT_FALSE(list.empty());
+      auto best = list.front();
+      for (const auto& w : list)
+        if (best.second - best.first < w.second - w.first) best = w;
+      int equal = 0;
+      for (const auto& w : list) equal += (w.second - w.first) == (best.second - best.first) ? 1 : 0;
+      ties += equal > 1 ? 1 : 0;
+      EXPECT_EQ(std::make_pair(r.windowStart, r.windowEnd), best) << "roll " << roll << " die " << r.die;
+      ++rigged;
+    }
+    t.table->StopRolling();
+  }
+  EXPECT_GT(rigged, 30);
+  EXPECT_GT(ties, 0) << "no die had two equally long longest windows";
+}
+
 TEST(RiggedRoll, TwinEndsExactlyOnThePhysicalDieTurnedByTheCheat) {
   TableScene t({}, 7);
   t.Start();
