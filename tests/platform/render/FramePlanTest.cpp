@@ -124,6 +124,18 @@ TEST(FramePlan, GlowingDiceBecomeColouredLights) {
   EXPECT_NEAR(plan.glowLights[0].color.g, 0.214f, 1e-3f) << "sRGB 0.5 in linear light";
 }
 
+TEST(FramePlan, SmallShadowCastersShadeTheFloorUnderThem) {
+  Table t;
+  t.Die("A", {1, 0.5f, 2}, t.opaque);
+  t.Die("Off", {0, 0.5f, 0}, t.disabled, false);
+  const FramePlan& plan = t.Frame();
+  ASSERT_EQ(plan.occluders.size(), 1u) << "the floor and a die without a shadow are no occluders";
+  EXPECT_NEAR(plan.occluders[0].centre.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(plan.occluders[0].centre.z, 2.0f, 1e-5f);
+  EXPECT_GT(plan.occluders[0].radius, 0.2f);
+  EXPECT_LT(plan.occluders[0].radius, 0.6f);
+}
+
 TEST(FramePlan, WithoutCameraNothingIsDrawnButTheOverlayRuns) {
   Scene scene;
   Renderer r(MakeNullBackend());
