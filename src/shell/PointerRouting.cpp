@@ -20,17 +20,15 @@ PointerRouting& PointerRouting::Install(Scene& scene) {
 
 PointerRouting::PointerRouting(Scene& scene) : _scene(scene) {
   UiSystem& ui = UiSystem::Of(scene);
-  _pressedId = ui.OnPointerPressedListener.Add([this](const PointerEventData& e) { OnPressed(e); });
-  _releasedId = ui.OnPointerReleasedListener.Add([this](const PointerEventData& e) { OnReleased(e); });
+  ui.OnPointerPressedListener.Add([this](const PointerEventData& e) { OnPressed(e); });
+  ui.OnPointerReleasedListener.Add([this](const PointerEventData& e) { OnReleased(e); });
   PointerOverUi::Install(this);
 }
 
+// Systems go only with their scene, while the scene clears its list of systems: the UiSystem
+// (and its listener lists) may already be gone, so it is not touched here.
 PointerRouting::~PointerRouting() {
   if (PointerOverUi::Current() == this) PointerOverUi::Install(nullptr);
-  if (auto* ui = _scene.GetSystem<UiSystem>()) {
-    ui->OnPointerPressedListener.Remove(_pressedId);
-    ui->OnPointerReleasedListener.Remove(_releasedId);
-  }
 }
 
 bool PointerRouting::IsPointerOverUiObject(std::span<const std::string_view> exceptions) const {

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "engine/PointerOverUi.h"
-#include "platform/host/Event.h"
 #include "platform/host/Scene.h"
 #include "platform/host/SceneObject.h"
 #include "platform/ui/PointerEvents.h"
@@ -36,8 +35,6 @@ class PointerRouting final : public SceneSystem, public PointerOverUi {
 
   Scene& _scene;
   std::map<int, ComponentRef<DiceDisabler>> _pressed;
-  ListenerId _pressedId = 0;
-  ListenerId _releasedId = 0;
 };
 
 }  // namespace tumbo
