@@ -90,6 +90,9 @@ TEST_F(StatsTest, FirstOpenIsWrittenOnceAndReviewPromptIsReplaced) {
   Stats::ResetCaches();
   EXPECT_EQ(Stats::FirstOpen(), At(2025, 1, 1));
   EXPECT_EQ(Prefs::GetString(Stats::FirstOpenKey), std::to_string(Stats::EncodeDate(At(2025, 1, 1))));
+  Stats::ResetCaches();  // a later start: only the stored date says that one exists
+  Stats::SetFirstOpen(At(2025, 7, 1));
+  EXPECT_EQ(Prefs::GetString(Stats::FirstOpenKey), std::to_string(Stats::EncodeDate(At(2025, 1, 1))));
 
   Stats::SetLastReviewPrompt(At(2025, 1, 1));
   Stats::SetLastReviewPrompt(std::nullopt);
@@ -100,6 +103,31 @@ TEST_F(StatsTest, FirstOpenIsWrittenOnceAndReviewPromptIsReplaced) {
   Stats::SetLastOpen(At(2025, 3, 1));
   Stats::SetLastOpen(std::nullopt);  // clears the cache only
   EXPECT_EQ(Stats::LastOpen(), At(2025, 3, 1));
+}
+
+TEST_F(StatsTest, DatesAreReadFromTheStoreUntilSet) {
+  struct Date {
+    std::string_view key;
+    std::optional<DateTime> (*get)();
+    void (*set)(std::optional<DateTime>);
+  };
+  const Date dates[] = {
+      {Stats::FirstOpenKey, Stats::FirstOpen, Stats::SetFirstOpen},
+      {Stats::LastOpenKey, Stats::LastOpen, Stats::SetLastOpen},
+      {Stats::LastReviewPromptKey, Stats::LastReviewPrompt, Stats::SetLastReviewPrompt},
+  };
+  for (const Date& d : dates) {
+    SCOPED_TRACE(std::string(d.key));
+    Prefs::SetString(d.key, std::to_string(Stats::EncodeDate(At(2024, 1, 1))));  // an earlier run's date
+    EXPECT_EQ(d.get(), At(2024, 1, 1));
+    Prefs::SetString(d.key, std::to_string(Stats::EncodeDate(At(2024, 2, 1))));
+    EXPECT_EQ(d.get(), At(2024, 2, 1));  // reading did not fill the cache
+    Prefs::DeleteKey(d.key);
+    EXPECT_EQ(d.get(), std::nullopt);
+    d.set(At(2024, 3, 1));
+    Prefs::SetString(d.key, std::to_string(Stats::EncodeDate(At(2024, 4, 1))));
+    EXPECT_EQ(d.get(), At(2024, 3, 1));  // after a set, the cache answers
+  }
 }
 
 TEST_F(StatsTest, WholeDaysAreLocalAndTruncatedTowardZero) {

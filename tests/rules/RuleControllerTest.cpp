@@ -11,6 +11,7 @@
 #include "rules/RuleController.h"
 #include "rules/TriggerController.h"
 #include "engagement/Stats.h"
+#include "services/AnalyticsController.h"
 #include "support/TempDir.h"
 
 namespace tumbo {
@@ -93,6 +94,8 @@ TEST_F(RuleBookTest, LookupAndChanges) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     _events->Clear();
+    // Every change rewrites the whole file, also one that changed nothing in the list.
+    std::filesystem::remove(_dir / "rule.data");
     s.act(book);
     EXPECT_EQ(book.GetRule(s.trigger, s.dice), s.expected);
     EXPECT_EQ(book.GetRules().size(), s.size);
@@ -103,7 +106,9 @@ TEST_F(RuleBookTest, LookupAndChanges) {
     } else {
       EXPECT_TRUE(names.empty());
     }
-    if (s.event && std::string(s.event) != "rules_disabled") {
+    const bool changes = s.event && std::string(s.event) != "rules_disabled";
+    EXPECT_EQ(std::filesystem::exists(_dir / "rule.data"), changes);
+    if (changes) {
       EXPECT_EQ(Stored().size(), s.size);
     }
   }
@@ -143,16 +148,69 @@ TEST_F(RuleBookTest, UnreadableFileStartsEmptyKeepsTheFileAsideAndLogsTheCopy) {
 }
 
 TEST_F(RuleBookTest, FailedSaveKeepsTheChangeInMemoryAndSendsNoEvent) {
-  RuleController& book = Start();
-  std::filesystem::path tmp = _dir / "rule.data";
-  tmp += ".tmp-" + std::to_string(::getpid());
-  std::filesystem::create_directory(tmp);
-  LogCapture log;
+  RulePtr kept = SumFor(Trigger::LeftBottom, 1);
   RulePtr rule = SumFor(Trigger::LeftTop, 2);
-  EXPECT_FALSE(book.AddRule(rule));
-  EXPECT_EQ(book.GetRule(Trigger::LeftTop, 2), rule);
-  EXPECT_TRUE(_events->Events().empty());
-  EXPECT_TRUE(log.HasSubstring("Cannot save the rules: cannot write "));
+  struct Case {
+    const char* name;
+    std::function<bool(RuleController&)> act;
+    std::vector<RulePtr> after;
+  };
+  const Case cases[] = {
+      {"add", [&](RuleController& r) { return r.AddRule(rule); }, {kept, rule}},
+      {"remove", [&](RuleController& r) { return r.RemoveRule(kept); }, {}},
+      {"replace", [&](RuleController& r) { return r.ReplaceRule(kept, rule); }, {rule}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(_dir / "rule.data");
+    RuleController& book = Start();
+    ASSERT_TRUE(book.AddRule(kept));
+    std::filesystem::path tmp = _dir / "rule.data";
+    tmp += ".tmp-" + std::to_string(::getpid());
+    std::filesystem::create_directory(tmp);
+    _events->Clear();
+    LogCapture log;
+    EXPECT_FALSE(c.act(book));
+    EXPECT_EQ(book.GetRules(), c.after);
+    EXPECT_TRUE(_events->Events().empty());
+    EXPECT_TRUE(log.HasSubstring("Cannot save the rules: cannot write "));
+    std::filesystem::remove(tmp);
+  }
+}
+
+TEST_F(RuleBookTest, ChangesReportTheRecordsTheyWereGiven) {
+  RulePtr a = SumFor(Trigger::LeftTop, 3, 9);
+  RulePtr b = MakeRule(RuleClass::CombinationRule);
+  b->rule = Rule::Combination;
+  b->trigger = Trigger::LeftTop;
+  b->numberOfDice = 3;
+  static_cast<BaseCombinationRule&>(*b).combination = {6, 1, 6};
+  auto params = [](const RulePtr& r, const char* prefix) { return AnalyticsController::GetBaseRuleParameters(*r, prefix); };
+  auto joined = [&](const RulePtr& x, const RulePtr& y) {
+    auto all = params(x, "replacee");
+    for (auto& p : params(y, "replacer")) all.push_back(p);
+    return all;
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(RuleController&)> act;
+    std::vector<AnalyticsParam> expected;
+  };
+  const Case cases[] = {
+      {"rule_created", [&](RuleController& r) { return r.AddRule(a); }, params(a, "")},
+      {"rule_replaced", [&](RuleController& r) { return r.ReplaceRule(a, b); }, joined(a, b)},
+      {"rule_removed", [&](RuleController& r) { return r.RemoveRule(b); }, params(b, "")},
+  };
+  RuleController& book = Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _events->Clear();
+    ASSERT_TRUE(c.act(book));
+    auto events = _events->Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, c.name);
+    EXPECT_EQ(events[0].params, c.expected);
+  }
 }
 
 TEST_F(RuleBookTest, TriggerLatchKeepsTheLastPressUntilReset) {

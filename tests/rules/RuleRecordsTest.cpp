@@ -15,16 +15,22 @@ TEST(RuleHelper, KindsMapToTheirRecordClassAndWording) {
     Rule rule;
     RuleClass type;
     const char* shortName;
+    const char* longName;
   };
-  const Case cases[] = {{Rule::Combination, RuleClass::CombinationRule, "Combination"},
-                        {Rule::Sum, RuleClass::SumRule, "Sum"},
-                        {Rule::SumAvoid, RuleClass::SumAvoidRule, "Not sum"},
-                        {Rule::SumGreater, RuleClass::SumGreaterRule, "Greater than sum"},
-                        {Rule::SumLess, RuleClass::SumLessRule, "Less than sum"}};
+  const Case cases[] = {
+      {Rule::Combination, RuleClass::CombinationRule, "Combination", "You will get this exact combination as a result"},
+      {Rule::Sum, RuleClass::SumRule, "Sum", "The result of the dice will have a total sum equal to this number"},
+      {Rule::SumAvoid, RuleClass::SumAvoidRule, "Not sum",
+       "The result of the dice will have any random total sum except for this number"},
+      {Rule::SumGreater, RuleClass::SumGreaterRule, "Greater than sum",
+       "The result of the dice will have a total sum greater than or equal to this number"},
+      {Rule::SumLess, RuleClass::SumLessRule, "Less than sum",
+       "The result of the dice will have a total sum less than or equal to this number"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(RuleName(c.rule));
     EXPECT_EQ(RuleHelper::GetRuleType(c.rule), c.type);
     EXPECT_EQ(RuleHelper::GetDescription(c.rule), c.shortName);
+    EXPECT_EQ(RuleHelper::GetLongDescription(c.rule), c.longName);
     EXPECT_EQ(RuleHelper::GetDescription(c.type), c.shortName);
     EXPECT_EQ(RuleHelper::GetLongDescription(c.type), RuleHelper::GetLongDescription(c.rule));
   }
@@ -65,6 +71,10 @@ TEST(TriggerHelper, ShortNamesAndInstructionsAsWritten) {
             "press and hold the the LEFT side of the rolling area for half a second");
   EXPECT_EQ(TriggerHelper::GetLongDescription(Trigger::RightBottom),
             "press and hold the invisible button to the RIGHT of the ROLL button for half a second");
+  EXPECT_EQ(TriggerHelper::GetLongDescription(Trigger::LeftBottom),
+            "press and hold the invisible button to the LEFT of the ROLL button for half a second");
+  EXPECT_EQ(TriggerHelper::GetLongDescription(Trigger::RightTop),
+            "press and hold the the RIGHT side of the rolling area for half a second");
 }
 
 RulePtr Sum(RuleClass type, int sum, int dice = 2, Trigger trigger = Trigger::LeftBottom) {
