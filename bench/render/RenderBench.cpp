@@ -83,6 +83,26 @@ void Frame(benchmark::State& state, bool waitForGpu) {
 }
 
 void BM_Render(benchmark::State& state) { Frame(state, false); }
+
+// The renderer's own CPU work per frame (planning: culling, sorting, batching, shadow fit) on the
+// null backend, without any GPU or rasterizer time.
+void BM_PlanOnly(benchmark::State& state) {
+  Scene scene;
+  AddTableLook(scene);
+  AddPreviewDice(scene, 6, MixedEffectsDiceSet(), 3);
+  Renderer renderer(MakeNullBackend());
+  for (int i = 0; i < 3; ++i) renderer.Render(scene, 540, 960);
+  long before = gAllocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    renderer.Render(scene, 540, 960);
+    ++frames;
+  }
+  state.counters["draw_calls"] = renderer.DrawCalls();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(std::max(frames, 1L));
+}
+BENCHMARK(BM_PlanOnly)->Unit(benchmark::kMicrosecond);
 void BM_Frame(benchmark::State& state) { Frame(state, true); }
 
 // Arguments: width, height, MSAA samples.
