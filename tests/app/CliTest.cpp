@@ -72,3 +72,35 @@ TEST(Cli, EnvironmentErrorsNameThePathAndExitWithTwo) {
 
 }  // namespace
 }  // namespace tumbo
+
+namespace tumbo {
+namespace {
+
+TEST(Cli, GlobalOptionsWorkBeforeAndAfterASubcommand) {
+  testing::TempDir before, after;
+  std::ofstream(before / "rules.json") << R"({"rules": [{"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 7}]})";
+  auto imported = RunTumbo("--data-dir " + before.Path().string() + " rules import " + (before / "rules.json").string());
+  ASSERT_EQ(imported.code, 0) << imported.output;
+  EXPECT_TRUE(std::filesystem::exists(before / "rule.data"));
+
+  auto listed = RunTumbo("rules list --data-dir " + before.Path().string());
+  EXPECT_EQ(listed.code, 0) << listed.output;
+  EXPECT_NE(listed.output.find("sum = 7"), std::string::npos) << listed.output;
+  auto empty = RunTumbo("rules list --data-dir " + after.Path().string());
+  EXPECT_EQ(empty.output.find("sum = 7"), std::string::npos) << "the option after the subcommand picks the directory";
+}
+
+TEST(Cli, CorruptPreferencesAreKeptAsideAndTheCommandStillRuns) {
+  testing::TempDir dir;
+  std::ofstream(dir / "prefs.sqlite") << "garbage that is still the user's";
+  auto r = RunTumbo("rules list --data-dir " + dir.Path().string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("prefs.sqlite.corrupt-"), std::string::npos) << "stderr names the copy:\n" << r.output;
+  bool kept = false;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+    kept |= e.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0;
+  EXPECT_TRUE(kept);
+}
+
+}  // namespace
+}  // namespace tumbo
