@@ -77,6 +77,7 @@ class GlBackend final : public RenderBackend {
   void SetMaterialUniforms(Program& p, const Material& m);
   void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
   void ShadowPass(const FramePlan& plan);
+  void HaloPass(const FramePlan& plan);
 
   static inline std::uint32_t _lastId = 0;
   GlBackendDesc _desc;
@@ -84,6 +85,9 @@ class GlBackend final : public RenderBackend {
   std::filesystem::path _shaderDir;
   std::unordered_map<const Shader*, Program> _programs;
   Program _shadowProgram;
+  Program _haloProgram;
+  GLint _haloView = -1, _haloRadius = -1;
+  GLuint _emptyVao = 0;
   std::vector<std::unique_ptr<GpuMesh>> _meshes;
   std::vector<GLuint> _textures;
   GLuint _white = 0, _flatNormal = 0;
@@ -143,6 +147,8 @@ GlBackend::~GlBackend() {
   for (auto& [shader, p] : _programs)
     if (p.id) glDeleteProgram(p.id);
   if (_shadowProgram.id) glDeleteProgram(_shadowProgram.id);
+  if (_haloProgram.id) glDeleteProgram(_haloProgram.id);
+  if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
   for (auto& m : _meshes) {
     glDeleteVertexArrays(1, &m->vao);
     glDeleteBuffers(1, &m->vbo);
@@ -193,6 +199,15 @@ bool GlBackend::Init(std::string* error) {
     return false;
   }
   _shadowProgram = *shadow;
+  Program* halo = Compile("halo", "halo.vert", "halo.frag");
+  if (!halo) {
+    if (error) *error = "the halo shader does not compile (see the log)";
+    return false;
+  }
+  _haloProgram = *halo;
+  _haloView = glGetUniformLocation(_haloProgram.id, "uView");
+  _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
+  glGenVertexArrays(1, &_emptyVao);
   _programs.clear();
   Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(_samples) + "x MSAA");
@@ -571,6 +586,22 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
   }
 }
 
+void GlBackend::HaloPass(const FramePlan& plan) {
+  if (plan.glowLights.empty()) return;
+  Program& p = _haloProgram;
+  glUseProgram(p.id);
+  SetFrameUniforms(p, plan);
+  if (_haloView >= 0) glUniformMatrix4fv(_haloView, 1, GL_FALSE, glm::value_ptr(plan.view));
+  if (_haloRadius >= 0) glUniform1f(_haloRadius, 1.3f);
+  // Added light: depth-tested so a die in front hides it, never written to depth.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glBindVertexArray(_emptyVao);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(plan.glowLights.size()));
+  glDisable(GL_BLEND);
+}
+
 void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
   ++_frame;
   EnsureTargets(plan.width, plan.height);
@@ -591,6 +622,7 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
     DrawItems(plan, plan.opaque, false);
     glDepthMask(GL_FALSE);
     DrawItems(plan, plan.transparent, true);
+    HaloPass(plan);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);

@@ -122,6 +122,7 @@ TEST(FramePlan, GlowingDiceBecomeColouredLights) {
   EXPECT_NEAR(plan.glowLights[0].position.x, 2.0f, 1e-5f);
   EXPECT_NEAR(plan.glowLights[0].color.r, 1.0f, 1e-5f);
   EXPECT_NEAR(plan.glowLights[0].color.g, 0.214f, 1e-3f) << "sRGB 0.5 in linear light";
+  EXPECT_EQ(t.renderer.DrawCalls(), 1 + 2 + 1) << "shadow, floor and die, and the halos in one draw";
 }
 
 TEST(FramePlan, SmallShadowCastersShadeTheFloorUnderThem) {

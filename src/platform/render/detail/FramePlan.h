@@ -78,8 +78,9 @@ struct FramePlan {
   /// The shadow casters nearest the floor (at most kMaxOccluders), for contact shading.
   std::vector<Occluder> occluders;
 
+  /// Shadow batches, opaque and transparent objects, and one instanced draw of the glow halos.
   [[nodiscard]] int DrawCalls() const {
-    return static_cast<int>(shadowBatches.size() + opaque.size() + transparent.size());
+    return static_cast<int>(shadowBatches.size() + opaque.size() + transparent.size() + (glowLights.empty() ? 0 : 1));
   }
 };
 
