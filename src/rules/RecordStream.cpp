@@ -147,7 +147,8 @@ void WriteRule(StreamWriter& s, const BaseRule& rule) {
                    {"rule", kClass, 0, "Rule"},
                    {"numberOfDice", kPrimitive, kInt32, {}},
                    {"trigger", kClass, 0, "Trigger"}});
-    s.Reference(&combination, [&s, &combination] {
+    // A record that was never given faces has no array (a null reference), as a new record has.
+    s.Reference(combination.empty() ? nullptr : &combination, [&s, &combination] {
       ByteWriter& w = s.Out();
       w.U8(kArraySinglePrimitive);
       w.I32(s.CurrentId());

@@ -21,7 +21,8 @@ namespace tumbo {
 inline constexpr std::string_view kRecordLibraryName =
     "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-/// The stream of a rule list (root: array of BaseRule). Null entries are written as empty slots.
+/// The stream of a rule list (root: array of BaseRule). Null entries are written as empty slots;
+/// an empty combination is written as a null array (a record's combination starts as none).
 std::vector<std::uint8_t> WriteRuleStream(std::span<const RulePtr> rules);
 /// The stream of a dice-set list (root: array of DiceSet). Null colours are written as nulls.
 std::vector<std::uint8_t> WriteDiceSetStream(std::span<const DiceSetPtr> sets);

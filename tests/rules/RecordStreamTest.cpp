@@ -124,6 +124,22 @@ TEST(RuleStream, SameRecordTwiceIsWrittenOnceAndReadAsOneRecord) {
   EXPECT_EQ(back[0], back[1]);
 }
 
+// A record's combination starts as none: a record without faces stores a null, not an array, and
+// the ids after it are not shifted.
+TEST(RuleStream, CombinationWithoutFacesIsANullReference) {
+  Bytes expected;
+  expected.Start().RootArray(1, 1).U8(9).I32(3);
+  expected.RuleClassHeader(3, "CombinationRule", true).U8(10);
+  expected.EnumFull(-4, "Rule", 0).I32(1).EnumFull(-5, "Trigger", 2).U8(11);
+
+  RulePtr fresh = MakeCombination(RuleClass::CombinationRule, Rule::Combination, {}, 1, Trigger::LeftTop);
+  auto bytes = WriteRuleStream(std::vector<RulePtr>{fresh});
+  EXPECT_EQ(bytes, expected.Get()) << "written:" << HexDump(bytes) << "\nexpected:" << HexDump(expected.Get());
+  auto back = ReadRules(bytes);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_TRUE(SameContents(*back[0], *fresh));
+}
+
 // Objects in another order and under other ids than the writer uses: references resolve anyway.
 TEST(RuleStream, ReaderAcceptsOtherIdsAndRecordOrder) {
   Bytes b;
