@@ -19,6 +19,9 @@ function(tumbo_module name)
   target_link_libraries(${name} PUBLIC tumbo_options ${M_DEPS})
 endfunction()
 
+# Test executables that open a GL context, directly or through the tumbo processes they start.
+set(TUMBO_GL_TESTS render_tests tumbo_look_tests e2e_tests ui_tests screens_tests)
+
 # tumbo_test(NAME SOURCES ... DEPS ...): one test executable registered with CTest.
 function(tumbo_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
@@ -26,5 +29,12 @@ function(tumbo_test name)
   target_link_libraries(${name} PRIVATE tumbo_options ${T_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TUMBO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;SDL_VIDEODRIVER=offscreen;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-cache;LP_NUM_THREADS=2")
+  set(_asan "")
+  if(TUMBO_SANITIZE AND name IN_LIST TUMBO_GL_TESTS)
+    # Mesa's GL driver leaves a few allocations behind when it is unloaded at exit, and
+    # LeakSanitizer cannot name the unloaded module to suppress them. Tests that open a GL context
+    # (and the tumbo processes they start) keep every other sanitizer check.
+    set(_asan "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_asan}TUMBO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;SDL_VIDEODRIVER=offscreen;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-cache;LP_NUM_THREADS=2")
 endfunction()
