@@ -19,17 +19,21 @@
 namespace tumbo {
 namespace {
 
-/// One offscreen context for the whole file; tests skip when the machine has no EGL.
+/// Mesa's driver keeps some allocations until the process ends and then drops them unreleased;
+/// they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n";
+}
+
+/// One offscreen context for the whole process (kept to the end, so the GL driver stays loaded
+/// and the leak checker can name what the driver still holds); tests skip without EGL.
 class GlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (context || !skipReason.empty()) return;
     std::string error;
     context = OffscreenContext::Create(&error).release();
     if (!context) skipReason = error;
-  }
-  static void TearDownTestSuite() {
-    delete context;
-    context = nullptr;
   }
   void SetUp() override {
     if (!context) GTEST_SKIP() << skipReason;
