@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace tumbo {
 namespace {
 
-struct Result {
-  int code;
-  std::string output;  // stdout and stderr together
-};
-
-Result RunTumbo(const std::string& args) {
-  std::string cmd = std::string(TUMBO_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+testing::ProcessResult RunTumbo(const std::string& args) {
+  return testing::RunShell(std::string(TUMBO_BINARY) + " " + args);
 }
 
 TEST(Cli, HelpListsTheGlobalOptions) {

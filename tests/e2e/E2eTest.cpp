@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,15 +12,13 @@
 #include <vector>
 
 #include "platform/services/AnalyticsClient.h"
+#include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace tumbo {
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string output;
-};
+using Result = testing::ProcessResult;
 
 struct Case {
   const char* script;
@@ -70,16 +67,8 @@ const Case kCases[] = {
 class DriveScripts : public ::testing::TestWithParam<Case> {
  protected:
   Result Tumbo(const std::string& args) {
-    std::string command = "cd '" + _dir.Path().string() + "' && " + std::string(TUMBO_BINARY) + " --data-dir '" +
-                          Data().string() + "' " + args + " 2>&1";
-    Result run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-    int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::RunShell("cd '" + _dir.Path().string() + "' && " + std::string(TUMBO_BINARY) + " --data-dir '" +
+                          Data().string() + "' " + args);
   }
   std::filesystem::path Data() const { return _dir.Path() / "data"; }
 
@@ -128,14 +117,9 @@ TEST(DriveZonePress, ChangesNothingOnScreen) {
   testing::TempDir dir;
   std::string script = std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/zone_press_invisible.drive";
   std::string command = "cd '" + dir.Path().string() + "' && " + std::string(TUMBO_BINARY) + " --data-dir '" +
-                        (dir.Path() / "data").string() + "' drive '" + script + "' 2>&1";
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
-  int status = ::pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+                        (dir.Path() / "data").string() + "' drive '" + script + "'";
+  auto [code, output] = testing::RunShell(command);
+  ASSERT_EQ(code, 0) << output;
   // Two dumps of the rolling screen, each followed by its shot line.
   std::size_t first = output.find("{"), firstEnd = output.find("wrote ", first);
   std::size_t second = output.find("{", firstEnd), secondEnd = output.find("wrote ", second);

@@ -1,34 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 
 #include "platform/storage/Files.h"
 #include "rules/Repository.h"
+#include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace tumbo {
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string output;  // stdout and stderr together
-};
+using Result = testing::ProcessResult;
 
 class RulesCommandTest : public ::testing::Test {
  protected:
   Result Tumbo(const std::string& args) {
-    std::string command = std::string(TUMBO_BINARY) + " --data-dir '" + _dir.Path().string() + "/data' " + args + " 2>&1";
-    Result run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-    int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::RunShell(std::string(TUMBO_BINARY) + " --data-dir '" + _dir.Path().string() + "/data' " + args);
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(_dir / name) << text;
