@@ -48,6 +48,12 @@ class CommandContext {
   bool _setUp = false;
 };
 
+/// Reads a size option "WIDTHxHEIGHT" (`option` names it in the message, `unit` is "pixels" or
+/// "screen points"), each side from `min` to `max`. On a malformed or out-of-range value fails the
+/// command with exit code 2 and returns false.
+bool ParseSizeOption(CommandContext& ctx, std::string_view option, const std::string& text, int min, int max,
+                     std::string_view unit, int& width, int& height);
+
 /// Adds a global option to `app` and to each subcommand so it is accepted before and after it.
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options);
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <regex>
 
 #include "app/Cli.h"
 #include "platform/host/Random.h"
@@ -19,6 +20,24 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
   };
   add(app);
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) add(*sub);
+}
+
+bool ParseSizeOption(CommandContext& ctx, std::string_view option, const std::string& text, int min, int max,
+                     std::string_view unit, int& width, int& height) {
+  static const std::regex form(R"(^([0-9]{1,5})x([0-9]{1,5})$)");
+  std::smatch m;
+  if (std::regex_match(text, m, form)) {
+    int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    if (w >= min && h >= min && w <= max && h <= max) {
+      width = w;
+      height = h;
+      return true;
+    }
+  }
+  ctx.Fail(std::string(option) + " must be WIDTHxHEIGHT with each from " + std::to_string(min) + " to " +
+               std::to_string(max) + " " + std::string(unit) + " (got '" + text + "')",
+           kExitUsage);
+  return false;
 }
 
 void CommandContext::Fail(const std::string& message, int code) {

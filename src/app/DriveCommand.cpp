@@ -23,7 +23,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -371,13 +370,8 @@ class Driver {
 
 void RunDrive(CommandContext& ctx, const DriveOptions& o) {
   if (!ctx.Setup()) return;
-  static const std::regex form(R"(^([0-9]{1,5})x([0-9]{1,5})$)");
-  std::smatch m;
-  if (!std::regex_match(o.screen, m, form) || std::stoi(m[1]) < 64 || std::stoi(m[2]) < 64 ||
-      std::stoi(m[1]) > 8192 || std::stoi(m[2]) > 8192) {
-    ctx.Fail("--screen must be WIDTHxHEIGHT with each from 64 to 8192 pixels (got '" + o.screen + "')", kExitUsage);
-    return;
-  }
+  int screenWidth = 0, screenHeight = 0;
+  if (!ParseSizeOption(ctx, "--screen", o.screen, 64, 8192, "pixels", screenWidth, screenHeight)) return;
   std::ifstream in(o.script);
   if (!in) {
     ctx.Fail("cannot read the script '" + o.script + "'", kExitUsage);
@@ -390,7 +384,7 @@ void RunDrive(CommandContext& ctx, const DriveOptions& o) {
     return;
   }
   Driver driver(ctx, o.script);
-  driver.Start(std::stoi(m[1]), std::stoi(m[2]));
+  driver.Start(screenWidth, screenHeight);
   for (const Step& s : steps) {
     if (auto problem = driver.Run(s)) {
       ctx.Fail(problem->message, problem->code);

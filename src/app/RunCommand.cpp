@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "app/AppScene.h"
@@ -35,16 +34,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   if (!ctx.Setup()) return;
   std::string error;
   WindowDesc desc;
-  static const std::regex form(R"(^([0-9]{1,5})x([0-9]{1,5})$)");
-  std::smatch m;
-  if (!std::regex_match(o.window, m, form) || std::stoi(m[1]) < 160 || std::stoi(m[2]) < 160 ||
-      std::stoi(m[1]) > 8192 || std::stoi(m[2]) > 8192) {
-    ctx.Fail("--window must be WIDTHxHEIGHT with each from 160 to 8192 screen points (got '" + o.window + "')",
-             kExitUsage);
-    return;
-  }
-  desc.width = std::stoi(m[1]);
-  desc.height = std::stoi(m[2]);
+  if (!ParseSizeOption(ctx, "--window", o.window, 160, 8192, "screen points", desc.width, desc.height)) return;
   auto window = Window::Create(desc, &error);
   if (!window) {
     ctx.Fail(error + " (set SDL_VIDEODRIVER=offscreen to run without a display)");

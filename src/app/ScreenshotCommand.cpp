@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,15 +55,6 @@ class DiscardingAnalytics final : public AnalyticsClient {
   void LogEvent(AnalyticsEvent) override {}
 };
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-  static const std::regex form(R"(^([0-9]{1,5})x([0-9]{1,5})$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, form)) return false;
-  w = std::stoi(m[1]);
-  h = std::stoi(m[2]);
-  return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
-}
-
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -92,10 +82,7 @@ nlohmann::json DiceOnScreen(Scene& scene, DiceController& table, int height) {
 void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   if (!ctx.Setup()) return;
   int w = 0, h = 0;
-  if (!ParseSize(o.size, w, h)) {
-    ctx.Fail("--size must be WIDTHxHEIGHT with each from 16 to 8192 pixels (got '" + o.size + "')", kExitUsage);
-    return;
-  }
+  if (!ParseSizeOption(ctx, "--size", o.size, 16, 8192, "pixels", w, h)) return;
   auto start = std::chrono::steady_clock::now();
   std::string error;
   auto context = OffscreenContext::Create(&error);
