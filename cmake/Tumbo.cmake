@@ -1,6 +1,10 @@
 # Project-wide compile settings and the helpers every module's CMakeLists uses.
 add_library(tumbo_options INTERFACE)
 target_compile_options(tumbo_options INTERFACE -Wall -Wextra -Wpedantic)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 reports std::string concatenation inside libstdc++ as overlapping (GCC bug 105651).
+  target_compile_options(tumbo_options INTERFACE -Wno-restrict)
+endif()
 if(TUMBO_WERROR)
   target_compile_options(tumbo_options INTERFACE -Werror)
 endif()
