@@ -8,45 +8,18 @@
 #include <vector>
 
 #include "rules/RecordStream.h"
+#include "support/RecordFixtures.h"
 
 using namespace tumbo;
+using tumbo::testing::MakeCombinationRule;
+using tumbo::testing::MakeDiceSet;
+using tumbo::testing::MakeSumRule;
 
 namespace {
 
 void Save(const std::filesystem::path& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(dir / name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-RulePtr Sum(RuleClass type, Rule kind, int sum, int dice, Trigger trigger) {
-  RulePtr r = MakeRule(type);
-  r->rule = kind;
-  r->numberOfDice = dice;
-  r->trigger = trigger;
-  static_cast<BaseSumRule&>(*r).sum = sum;
-  return r;
-}
-
-RulePtr Combination(RuleClass type, std::vector<int> faces, int dice, Trigger trigger) {
-  RulePtr r = MakeRule(type);
-  r->rule = Rule::Combination;
-  r->numberOfDice = dice;
-  r->trigger = trigger;
-  static_cast<BaseCombinationRule&>(*r).combination = std::move(faces);
-  return r;
-}
-
-DiceSetPtr Set(bool immutable, const std::vector<ColorPtr>& colors) {
-  auto set = std::make_shared<DiceSet>();
-  set->immutable = immutable;
-  for (int i = 0; i < kDiceInSet; ++i) {
-    auto m = std::make_shared<DiceMaterial>();
-    m->effect = static_cast<DiceEffect>(i % 4);
-    m->primaryColor = colors[static_cast<std::size_t>(i) % colors.size()];
-    m->secondaryColor = colors[static_cast<std::size_t>(i + 1) % colors.size()];
-    set->diceMaterials.push_back(m);
-  }
-  return set;
 }
 
 }  // namespace
@@ -60,23 +33,23 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
 
   Save(dir, "rules-empty", WriteRuleStream({}));
-  Save(dir, "rules-one-sum", WriteRuleStream(std::vector<RulePtr>{Sum(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom)}));
+  Save(dir, "rules-one-sum", WriteRuleStream(std::vector<RulePtr>{MakeSumRule(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom)}));
   Save(dir, "rules-two", WriteRuleStream(std::vector<RulePtr>{
-                             Sum(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom),
-                             Combination(RuleClass::CombinationRule, {6, 6}, 3, Trigger::RightTop)}));
+                             MakeSumRule(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom),
+                             MakeCombinationRule(RuleClass::CombinationRule, {6, 6}, 3, Trigger::RightTop)}));
   Save(dir, "rules-every-class",
        WriteRuleStream(std::vector<RulePtr>{
-           Sum(RuleClass::SumAvoidRule, Rule::SumAvoid, 7, 2, Trigger::LeftTop),
-           Sum(RuleClass::SumGreaterRule, Rule::SumGreater, 15, 4, Trigger::RightBottom),
-           Sum(RuleClass::SumLessRule, Rule::SumLess, 3, 1, Trigger::RightTop),
-           Combination(RuleClass::CombinationAvoidRule, {1, 2, 3, 4, 5, 6}, 6, Trigger::LeftBottom),
-           Sum(RuleClass::SumAvoidRule, Rule::SumAvoid, 20, 5, Trigger::LeftTop)}));
+           MakeSumRule(RuleClass::SumAvoidRule, Rule::SumAvoid, 7, 2, Trigger::LeftTop),
+           MakeSumRule(RuleClass::SumGreaterRule, Rule::SumGreater, 15, 4, Trigger::RightBottom),
+           MakeSumRule(RuleClass::SumLessRule, Rule::SumLess, 3, 1, Trigger::RightTop),
+           MakeCombinationRule(RuleClass::CombinationAvoidRule, {1, 2, 3, 4, 5, 6}, 6, Trigger::LeftBottom),
+           MakeSumRule(RuleClass::SumAvoidRule, Rule::SumAvoid, 20, 5, Trigger::LeftTop)}));
 
   ColorPtr white = MakeColor(1, 1, 1);
   ColorPtr black = MakeColor(0, 0, 0);
   Save(dir, "sets-empty", WriteDiceSetStream({}));
-  Save(dir, "sets-built-in", WriteDiceSetStream(std::vector<DiceSetPtr>{Set(true, {white, black}), Set(true, {black, white})}));
+  Save(dir, "sets-built-in", WriteDiceSetStream(std::vector<DiceSetPtr>{MakeDiceSet(true, {white, black}), MakeDiceSet(true, {black, white})}));
   Save(dir, "sets-mixed", WriteDiceSetStream(std::vector<DiceSetPtr>{
-                              Set(true, {white}), Set(false, {MakeColor(0.2f, 0.4f, 0.6f), MakeColor(1, 0.5f, 0), white})}));
+                              MakeDiceSet(true, {white}), MakeDiceSet(false, {MakeColor(0.2f, 0.4f, 0.6f), MakeColor(1, 0.5f, 0), white})}));
   return 0;
 }

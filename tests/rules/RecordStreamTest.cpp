@@ -5,30 +5,15 @@
 #include "StreamBytes.h"
 #include "rules/RecordStream.h"
 #include "rules/detail/ObjectStream.h"
+#include "support/RecordFixtures.h"
 
 namespace tumbo {
 namespace {
 
 using testing::Bytes;
 using testing::HexDump;
-
-RulePtr MakeSum(RuleClass type, Rule kind, int sum, int dice, Trigger trigger) {
-  RulePtr r = MakeRule(type);
-  r->rule = kind;
-  r->numberOfDice = dice;
-  r->trigger = trigger;
-  static_cast<BaseSumRule&>(*r).sum = sum;
-  return r;
-}
-
-RulePtr MakeCombination(RuleClass type, Rule kind, std::vector<int> faces, int dice, Trigger trigger) {
-  RulePtr r = MakeRule(type);
-  r->rule = kind;
-  r->numberOfDice = dice;
-  r->trigger = trigger;
-  static_cast<BaseCombinationRule&>(*r).combination = std::move(faces);
-  return r;
-}
+using testing::MakeDiceSet;
+using testing::MakeSumRule;
 
 std::vector<RulePtr> ReadRules(const std::vector<std::uint8_t>& bytes) {
   std::string error;
@@ -51,7 +36,7 @@ TEST(RuleStream, OneSumRuleIsTheDocumented280Bytes) {
   ASSERT_EQ(expected.Size(), 0x117u);
   expected.U8(11);
 
-  std::vector<RulePtr> rules{MakeSum(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom)};
+  std::vector<RulePtr> rules{MakeSumRule(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom)};
   auto bytes = WriteRuleStream(rules);
   EXPECT_EQ(bytes.size(), 280u);
   EXPECT_EQ(bytes, expected.Get()) << "written:" << HexDump(bytes) << "\nexpected:" << HexDump(expected.Get());
@@ -71,8 +56,8 @@ TEST(RuleStream, TwoRulesShareEnumDescriptionsAndStoreTheCombinationArray) {
   expected.U8(11);
 
   std::vector<RulePtr> rules{
-      MakeSum(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom),
-      MakeCombination(RuleClass::CombinationRule, Rule::Combination, {6, 6}, 3, Trigger::RightTop)};
+      MakeSumRule(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom),
+      testing::MakeCombinationRule(RuleClass::CombinationRule, {6, 6}, 3, Trigger::RightTop)};
   auto bytes = WriteRuleStream(rules);
   EXPECT_EQ(bytes, expected.Get()) << "written:" << HexDump(bytes) << "\nexpected:" << HexDump(expected.Get());
 
@@ -92,13 +77,13 @@ TEST(RuleStream, EmptyListIs122Bytes) {
 
 TEST(RuleStream, RoundTripKeepsClassesOrderAndSharedDescriptions) {
   std::vector<RulePtr> rules{
-      MakeSum(RuleClass::SumLessRule, Rule::SumLess, 5, 2, Trigger::LeftTop),
-      MakeCombination(RuleClass::CombinationAvoidRule, Rule::Combination, {1, 2, 3}, 4, Trigger::RightBottom),
-      MakeSum(RuleClass::SumLessRule, Rule::SumLess, 30, 6, Trigger::RightTop),
-      MakeSum(RuleClass::SumAvoidRule, Rule::SumAvoid, 7, 2, Trigger::LeftBottom),
-      MakeSum(RuleClass::SumGreaterRule, Rule::SumGreater, 11, 3, Trigger::LeftTop),
-      MakeCombination(RuleClass::CombinationRule, Rule::Combination, {}, 1, Trigger::LeftTop),
-      MakeSum(RuleClass::SumRule, Rule::Sum, 12, 2, Trigger::RightTop),
+      MakeSumRule(RuleClass::SumLessRule, Rule::SumLess, 5, 2, Trigger::LeftTop),
+      testing::MakeCombinationRule(RuleClass::CombinationAvoidRule, {1, 2, 3}, 4, Trigger::RightBottom),
+      MakeSumRule(RuleClass::SumLessRule, Rule::SumLess, 30, 6, Trigger::RightTop),
+      MakeSumRule(RuleClass::SumAvoidRule, Rule::SumAvoid, 7, 2, Trigger::LeftBottom),
+      MakeSumRule(RuleClass::SumGreaterRule, Rule::SumGreater, 11, 3, Trigger::LeftTop),
+      testing::MakeCombinationRule(RuleClass::CombinationRule, {}, 1, Trigger::LeftTop),
+      MakeSumRule(RuleClass::SumRule, Rule::Sum, 12, 2, Trigger::RightTop),
   };
   auto bytes = WriteRuleStream(rules);
   auto back = ReadRules(bytes);
@@ -118,7 +103,7 @@ TEST(RuleStream, RoundTripKeepsClassesOrderAndSharedDescriptions) {
 }
 
 TEST(RuleStream, SameRecordTwiceIsWrittenOnceAndReadAsOneRecord) {
-  RulePtr rule = MakeSum(RuleClass::SumRule, Rule::Sum, 8, 2, Trigger::LeftTop);
+  RulePtr rule = MakeSumRule(RuleClass::SumRule, Rule::Sum, 8, 2, Trigger::LeftTop);
   auto back = ReadRules(WriteRuleStream(std::vector<RulePtr>{rule, rule}));
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0], back[1]);
@@ -132,7 +117,7 @@ TEST(RuleStream, CombinationWithoutFacesIsANullReference) {
   expected.RuleClassHeader(3, "CombinationRule", true).U8(10);
   expected.EnumFull(-4, "Rule", 0).I32(1).EnumFull(-5, "Trigger", 2).U8(11);
 
-  RulePtr fresh = MakeCombination(RuleClass::CombinationRule, Rule::Combination, {}, 1, Trigger::LeftTop);
+  RulePtr fresh = testing::MakeCombinationRule(RuleClass::CombinationRule, {}, 1, Trigger::LeftTop);
   auto bytes = WriteRuleStream(std::vector<RulePtr>{fresh});
   EXPECT_EQ(bytes, expected.Get()) << "written:" << HexDump(bytes) << "\nexpected:" << HexDump(expected.Get());
   auto back = ReadRules(bytes);
@@ -161,23 +146,10 @@ TEST(RuleStream, ReaderAcceptsOtherIdsAndRecordOrder) {
   EXPECT_EQ(AsSumRule(r)->sum, 17);
 }
 
-DiceSetPtr MakeSet(bool immutable, std::vector<ColorPtr> colors) {
-  auto set = std::make_shared<DiceSet>();
-  set->immutable = immutable;
-  for (int i = 0; i < kDiceInSet; ++i) {
-    auto m = std::make_shared<DiceMaterial>();
-    m->effect = static_cast<DiceEffect>(i % 4);
-    m->primaryColor = colors[static_cast<std::size_t>(i) % colors.size()];
-    m->secondaryColor = colors[static_cast<std::size_t>(i + 1) % colors.size()];
-    set->diceMaterials.push_back(m);
-  }
-  return set;
-}
-
 TEST(DiceSetStream, SharedColoursAreWrittenOnceAndStaySharedOnRead) {
   ColorPtr white = MakeColor(1, 1, 1);
   ColorPtr black = MakeColor(0, 0, 0);
-  std::vector<DiceSetPtr> sets{MakeSet(true, {white, black}), MakeSet(false, {MakeColor(0.25f, 0.5f, 0.75f)})};
+  std::vector<DiceSetPtr> sets{MakeDiceSet(true, {white, black}), MakeDiceSet(false, {MakeColor(0.25f, 0.5f, 0.75f)})};
   auto bytes = WriteDiceSetStream(sets);
 
   auto stream = detail::ParseStream(bytes);
@@ -212,9 +184,9 @@ TEST(DiceSetStream, SharedColoursAreWrittenOnceAndStaySharedOnRead) {
 }
 
 TEST(DiceSetStream, SetsNeedSixMaterialsWithColours) {
-  auto five = MakeSet(false, {MakeColor(1, 0, 0)});
+  auto five = MakeDiceSet(false, {MakeColor(1, 0, 0)});
   five->diceMaterials.pop_back();
-  auto noColour = MakeSet(false, {MakeColor(1, 0, 0)});
+  auto noColour = MakeDiceSet(false, {MakeColor(1, 0, 0)});
   noColour->diceMaterials[2]->secondaryColor = nullptr;
   struct Case {
     const char* name;

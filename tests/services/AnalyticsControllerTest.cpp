@@ -4,6 +4,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "services/AnalyticsController.h"
+#include "support/RecordFixtures.h"
 
 namespace tumbo {
 namespace {
@@ -34,22 +35,10 @@ class AnalyticsTest : public ::testing::Test {
 };
 
 RulePtr Combination(std::vector<int> faces, int dice, Trigger trigger) {
-  RulePtr r = MakeRule(RuleClass::CombinationRule);
-  r->rule = Rule::Combination;
-  r->numberOfDice = dice;
-  r->trigger = trigger;
-  static_cast<BaseCombinationRule&>(*r).combination = std::move(faces);
-  return r;
+  return testing::MakeCombinationRule(RuleClass::CombinationRule, std::move(faces), dice, trigger);
 }
 
-RulePtr Sum(RuleClass type, Rule kind, int sum, int dice, Trigger trigger) {
-  RulePtr r = MakeRule(type);
-  r->rule = kind;
-  r->numberOfDice = dice;
-  r->trigger = trigger;
-  static_cast<BaseSumRule&>(*r).sum = sum;
-  return r;
-}
+constexpr auto Sum = testing::MakeSumRule;
 
 TEST_F(AnalyticsTest, FreeRollCountsButDoesNotCheat) {
   AnalyticsController::LogRoll(3, true, nullptr);
