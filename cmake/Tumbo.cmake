@@ -24,7 +24,7 @@ function(tumbo_module name)
 endfunction()
 
 # Test executables that open a GL context, directly or through the tumbo processes they start.
-set(TUMBO_GL_TESTS render_tests tumbo_look_tests e2e_tests ui_tests screens_tests)
+set(TUMBO_GL_TESTS render_tests tumbo_look_tests e2e_tests ui_tests screens_tests cli_tests)
 
 # tumbo_test(NAME SOURCES ... DEPS ...): one test executable registered with CTest.
 function(tumbo_test name)

@@ -90,3 +90,20 @@ TEST(Cli, CorruptPreferencesAreKeptAsideAndTheCommandStillRuns) {
 
 }  // namespace
 }  // namespace tumbo
+
+namespace tumbo {
+namespace {
+
+TEST(Cli, TheAppRunsFramesInAWindowAndClosesCleanly) {
+  testing::TempDir dir;
+  // ctest runs with SDL_VIDEODRIVER=offscreen: a real SDL window and GL context, no display.
+  auto r = RunTumbo("--frames 5 --data-dir " + dir.Path().string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream log(dir / "tumbo.log");
+  std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(text.find("Window open"), std::string::npos) << text;
+  EXPECT_NE(text.find("Window closed"), std::string::npos) << "the log is flushed on the way out:\n" << text;
+}
+
+}  // namespace
+}  // namespace tumbo
