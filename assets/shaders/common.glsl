@@ -21,7 +21,6 @@ uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uShadowSoftness;
 uniform float uReceiveShadows;
-uniform int uGlowCount;
 uniform vec3 uGlowPos[6];
 uniform vec3 uGlowColor[6];
 uniform vec2 uViewport;
@@ -37,7 +36,9 @@ float ContactOcclusion(vec3 p) {
     vec2 d = p.xz - o.xz;
     float r = o.w;
     float lift = clamp((o.y - r) / (2.0 * r), 0.0, 1.0);
-    float k = exp(-dot(d, d) / (r * r * 0.9));
+    // A bell about as wide as exp(-d^2 / 0.9 r^2), without the exponential: it ends at 1.8 r.
+    float k = max(1.0 - dot(d, d) / (r * r * 3.24), 0.0);
+    k *= k * k;
     open *= 1.0 - 0.65 * k * (1.0 - lift);
   }
   return open;
@@ -63,15 +64,15 @@ float ShadowFactor(vec3 worldPos, vec3 normal) {
   vec4 ls = uLightViewProj * vec4(p, 1.0);
   vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  float r = uShadowSoftness * uShadowTexel;
-  float sum = 0.0;
-  // 3 x 3 taps, each a bilinear 2 x 2 compare: a smooth filter over about 3 r.
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) {
-      vec2 o = vec2(x, y) * r;
-      sum += texture(uShadowMap, vec3(c.xy + o, c.z - 0.0008));
-    }
-  float lit = sum / 9.0;
+  // 2 x 2 taps, each a bilinear 2 x 2 compare, half a softness off the centre: a smooth filter
+  // over about softness + 2 texels for four lookups (nine cost twice as much on a software
+  // rasterizer for the same softness).
+  vec2 o = vec2(0.5 * uShadowSoftness * uShadowTexel);
+  float z = c.z - 0.0008;
+  float lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), z)));
   return mix(1.0, lit, uShadowStrength);
 }
 
@@ -118,10 +119,16 @@ float VisibilitySmith(float nv, float nl, float a) {
   return gv * gl / max(4.0 * nv * nl, 1e-4);
 }
 
-vec3 FresnelSchlick(float c, vec3 f0) { return f0 + (1.0 - f0) * pow(1.0 - c, 5.0); }
+// (1 - c)^5 by multiplication: pow() costs an exp and a log per pixel on a software rasterizer.
+float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
+vec3 FresnelSchlick(float c, vec3 f0) { return f0 + (1.0 - f0) * Pow5(1.0 - c); }
 
 vec3 FresnelRough(float c, vec3 f0, float roughness) {
-  return f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - c, 5.0);
+  return f0 + (max(vec3(1.0 - roughness), f0) - f0) * Pow5(1.0 - c);
 }
 
 // Direct light from the sun and the glowing dice, for a metal/rough surface.
@@ -136,7 +143,9 @@ vec3 DirectLight(vec3 n, vec3 v, vec3 albedo, float metallic, float roughness, v
   vec3 spec = DistributionGGX(nh, a) * VisibilitySmith(nv, nl, a) * f;
   vec3 diff = (1.0 - f) * (1.0 - metallic) * albedo / PI;
   vec3 result = (diff + spec) * uLightColor * nl * shadow;
-  for (int i = 0; i < uGlowCount; ++i) {
+  // All six slots, unused ones black: a loop of fixed length with constant indices is much
+  // cheaper on a software rasterizer than one of uniform length indexing the arrays.
+  for (int i = 0; i < 6; ++i) {
     vec3 d = uGlowPos[i] - vWorldPos;
     float dist2 = dot(d, d);
     vec3 gl = d * inversesqrt(max(dist2, 1e-4));

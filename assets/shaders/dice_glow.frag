@@ -14,9 +14,10 @@ void main() {
   float shadow = ShadowFactor(vWorldPos, n0);
   float ao = DieOcclusion(mask.g);
 
-  vec3 glow = PrimaryColor.rgb * (0.9 + 0.6 * pow(nv, 1.5)) * mix(0.75, 1.0, ao);
+  float nv2 = nv * nv;
+  vec3 glow = PrimaryColor.rgb * (0.9 + 0.6 * nv * sqrt(nv)) * mix(0.75, 1.0, ao);
   // A hot core: saturated colours run towards white where the glow is strongest.
-  glow += vec3(0.25) * pow(nv, 6.0) * max(PrimaryColor.r, max(PrimaryColor.g, PrimaryColor.b));
+  glow += vec3(0.25) * (nv2 * nv2 * nv2) * max(PrimaryColor.r, max(PrimaryColor.g, PrimaryColor.b));
 
   vec3 pipBase = SecondaryColor.rgb;
   vec3 f0 = vec3(0.04);

@@ -24,7 +24,7 @@ void main() {
   if (coat > 0.0) {
     // Clear lacquer: a sharp dielectric reflection on top of everything else.
     float nv = max(dot(n0, v), 1e-3);
-    float fc = (0.04 + 0.96 * pow(1.0 - nv, 5.0)) * coat;
+    float fc = (0.04 + 0.96 * Pow5(1.0 - nv)) * coat;
     vec3 rc = reflect(-v, n0);
     vec3 l = -uLightDir;
     vec3 h = normalize(l + v);

@@ -502,7 +502,8 @@ void GlBackend::SetFrameUniforms(Program& p, const FramePlan& plan) {
   }
   int glowCount = static_cast<int>(plan.glowLights.size());
   if (p.glowCount >= 0) glUniform1i(p.glowCount, glowCount);
-  if (glowCount > 0 && p.glowPos >= 0 && p.glowColor >= 0) {
+  // Every slot is sent, unused ones black: the lit shaders loop over all of them.
+  if (p.glowPos >= 0 && p.glowColor >= 0) {
     std::array<float, 3 * FramePlan::kMaxGlowLights> pos{};
     std::array<float, 3 * FramePlan::kMaxGlowLights> col{};
     for (int i = 0; i < glowCount; ++i) {
@@ -510,8 +511,8 @@ void GlBackend::SetFrameUniforms(Program& p, const FramePlan& plan) {
       std::memcpy(&pos[static_cast<std::size_t>(i) * 3], glm::value_ptr(g.position), sizeof(float) * 3);
       std::memcpy(&col[static_cast<std::size_t>(i) * 3], glm::value_ptr(g.color), sizeof(float) * 3);
     }
-    glUniform3fv(p.glowPos, glowCount, pos.data());
-    glUniform3fv(p.glowColor, glowCount, col.data());
+    glUniform3fv(p.glowPos, FramePlan::kMaxGlowLights, pos.data());
+    glUniform3fv(p.glowColor, FramePlan::kMaxGlowLights, col.data());
   }
 }
 

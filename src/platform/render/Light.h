@@ -18,10 +18,11 @@ class DirectionalLight : public Component {
   glm::vec3 ambientGround{0.16f, 0.14f, 0.12f};
   /// 0 = no shadows, 1 = shadowed areas get ambient light only.
   float shadowStrength = 0.85f;
-  /// Shadow map side in texels.
-  int shadowMapSize = 2048;
+  /// Shadow map side in texels. The map covers the visible table, about 20 units across: 1024
+  /// gives a die some 50 texels, plenty under soft edges, for a quarter of the fill of 2048.
+  int shadowMapSize = 1024;
   /// Softness of shadow edges in shadow-map texels.
-  float shadowSoftness = 2.0f;
+  float shadowSoftness = 1.5f;
 
   /// Points the light along `direction` (need not be unit length).
   void SetDirection(glm::vec3 direction);

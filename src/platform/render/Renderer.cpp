@@ -136,11 +136,12 @@ void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) co
       plan.glowLights.push_back({centre, SrgbToLinear(glm::vec3(item.material->GetColor(primaryColorId)))});
   }
 
+  // Nearest first, so the depth test spares the shading of what lies behind: above all the floor,
+  // whose centre is the farthest, drawn last and not shaded under the dice. On a software
+  // rasterizer fragment shading is the cost of a frame; a few more program switches are not.
   std::sort(plan.opaque.begin(), plan.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    const Shader* sa = a.material->GetShader().get();
-    const Shader* sb = b.material->GetShader().get();
-    if (sa != sb) return sa < sb;
-    return a.viewDepth < b.viewDepth;
+    if (a.viewDepth != b.viewDepth) return a.viewDepth < b.viewDepth;
+    return a.material < b.material;
   });
   // std::sort, not stable_sort: the latter allocates a buffer every frame. Ties are broken by the
   // material so the order is the same from frame to frame.

@@ -70,7 +70,7 @@ struct FramePlan {
 
   std::vector<DrawItem> shadowCasters;
   std::vector<ShadowBatch> shadowBatches;
-  /// Grouped by shader and material.
+  /// Nearest first (ties by material).
   std::vector<DrawItem> opaque;
   /// Farthest first.
   std::vector<DrawItem> transparent;
