@@ -18,8 +18,8 @@ class DirectionalLight : public Component {
   glm::vec3 ambientGround{0.16f, 0.14f, 0.12f};
   /// 0 = no shadows, 1 = shadowed areas get ambient light only.
   float shadowStrength = 0.85f;
-  /// Shadow map side in texels. The map covers the visible table, about 20 units across: 1024
-  /// gives a die some 50 texels, plenty under soft edges, for a quarter of the fill of 2048.
+  /// Shadow map side in texels. The map covers only what the camera sees of the table and the air
+  /// above it, so under soft edges 1024 looks the same as 2048 for a quarter of the fill.
   int shadowMapSize = 1024;
   /// Softness of shadow edges in shadow-map texels.
   float shadowSoftness = 1.5f;
