@@ -39,6 +39,23 @@ namespace {
 
 constexpr int kMaxNesting = 32;
 
+// The record kinds that begin an object (a class instance, a string or an array).
+constexpr bool StartsObject(std::uint8_t type) {
+  switch (type) {
+    case kClassWithId:
+    case kSystemClassWithMembers:
+    case kClassWithMembers:
+    case kSystemClassWithMembersAndTypes:
+    case kClassWithMembersAndTypes:
+    case kBinaryObjectString:
+    case kBinaryArray:
+    case kArraySinglePrimitive:
+    case kArraySingleObject:
+    case kArraySingleString: return true;
+    default: return false;
+  }
+}
+
 class Parser {
  public:
   explicit Parser(std::span<const std::uint8_t> bytes)
@@ -59,18 +76,12 @@ class Parser {
       at = _pos;
       std::uint8_t type = U8("a record");
       if (type == kMessageEnd) break;
+      if (StartsObject(type)) {
+        ReadObjectRecord(type, at, 0);
+        continue;
+      }
       switch (type) {
         case kBinaryLibrary: ReadLibrary(at); break;
-        case kClassWithId:
-        case kSystemClassWithMembers:
-        case kClassWithMembers:
-        case kSystemClassWithMembersAndTypes:
-        case kClassWithMembersAndTypes:
-        case kBinaryObjectString:
-        case kBinaryArray:
-        case kArraySinglePrimitive:
-        case kArraySingleObject:
-        case kArraySingleString: ReadObjectRecord(type, at, 0); break;
         default: Unexpected(type, at, "between objects");
       }
     }
@@ -248,6 +259,12 @@ class Parser {
     for (;;) {
       std::size_t at = _pos;
       std::uint8_t type = U8("a value");
+      if (StartsObject(type)) {
+        Value v;
+        v.kind = Value::Kind::Ref;
+        v.ref = ReadObjectRecord(type, at, depth + 1);
+        return v;
+      }
       switch (type) {
         case kMemberReference: {
           Value v;
@@ -269,21 +286,6 @@ class Parser {
           return Primitive(prim, _pos - 1);
         }
         case kBinaryLibrary: ReadLibrary(at); continue;
-        case kClassWithId:
-        case kSystemClassWithMembers:
-        case kClassWithMembers:
-        case kSystemClassWithMembersAndTypes:
-        case kClassWithMembersAndTypes:
-        case kBinaryObjectString:
-        case kBinaryArray:
-        case kArraySinglePrimitive:
-        case kArraySingleObject:
-        case kArraySingleString: {
-          Value v;
-          v.kind = Value::Kind::Ref;
-          v.ref = ReadObjectRecord(type, at, depth + 1);
-          return v;
-        }
         default: Unexpected(type, at, "as a value");
       }
     }
