@@ -8,17 +8,6 @@
 namespace tumbo {
 namespace {
 
-#ifndef TUMBO_HAS_RUNCOMMAND
-// Until the window exists the default command runs the headless host for a moment and says so.
-void RegisterFallbackRun(CLI::App& app, CommandContext& ctx) {
-  app.callback([&app, &ctx] {
-    if (app.get_subcommands().empty() && ctx.Setup()) {
-      std::puts("tumbo: no window backend in this build; nothing to show.");
-    }
-  });
-}
-#endif
-
 int Run(int argc, char** argv) {
   CLI::App app{"Tumbo: realistic 3-D dice with a few tricks up their sleeve.", "tumbo"};
   app.set_version_flag("--version", std::string("tumbo ") + TUMBO_VERSION);
@@ -26,23 +15,11 @@ int Run(int argc, char** argv) {
   app.fallthrough(false);
   CommandContext ctx;
 
-#ifdef TUMBO_HAS_RULESCOMMAND
   RegisterRulesCommands(app, ctx);
-#endif
-#ifdef TUMBO_HAS_ROLLCOMMAND
   RegisterRollCommand(app, ctx);
-#endif
-#ifdef TUMBO_HAS_SCREENSHOTCOMMAND
   RegisterScreenshotCommand(app, ctx);
-#endif
-#ifdef TUMBO_HAS_DRIVECOMMAND
   RegisterDriveCommand(app, ctx);
-#endif
-#ifdef TUMBO_HAS_RUNCOMMAND
   RegisterRunCommand(app, ctx);
-#else
-  RegisterFallbackRun(app, ctx);
-#endif
   // After every subcommand exists, so the globals are accepted before and after a subcommand.
   AddGlobalOptions(app, ctx.options);
 
