@@ -1,22 +1,17 @@
 #pragma once
 // Builds the interface into the app scene: the canvas ("Canvas", 720 x 1280 reference, portrait)
-// with its strip ("PanelSlider") of seven screens and the two filler bars ("TopBorder",
-// "BottomBorder"), the navigation ("UIController"), the screen fitting ("ResponsivityController")
-// and the pointer routing for the dice. Screens whose builder is not given are placeholders.
+// with its strip ("PanelSlider") of the screens of the screen table and the two filler bars
+// ("TopBorder", "BottomBorder"), the navigation ("UIController"), the screen fitting
+// ("ResponsivityController") and the pointer routing for the dice.
 //
 // Needs, already in the scene: "DiceController", "RuleController", "TriggerController", the
 // "rollingArea" object and a main camera. Run a frame afterwards: the first frame fits the strip
 // into the safe area and places the rolling area.
-//
-// Screen objects: "Main", "RuleOverview", "AddRule", "Customization", "DiceSetInput",
-// "FloorScreen", "ButtonScreen" (the last two are not called "Floor" and "Button" so they are not
-// confused with the 3-D floor and with controls).
 
-#include <functional>
 #include <map>
-#include <string_view>
 
 #include "platform/host/Scene.h"
+#include "screens/ScreenTable.h"
 #include "services/UiScreen.h"
 #include "shell/UiKit.h"
 
@@ -27,14 +22,11 @@ class MainPanel;
 class ResponsivityController;
 class UIController;
 
-/// Builds a screen's component and children into its (already stretched) screen object.
-using ScreenBuilder = std::function<void(SceneObject& screen, const UiPalette& palette)>;
-
 struct UiDesc {
   /// Seconds of a screen slide; < 0 takes Settings::Current().slideDuration.
   float slideDuration = -1.0f;
   UiPalette palette = UiPalette::Default();
-  /// Builders of the screens other than Main; missing ones become placeholders.
+  /// Builders that replace the table's for some screens (tests put recording screens there).
   std::map<UiScreen, ScreenBuilder> screens;
 };
 
@@ -42,15 +34,10 @@ struct Interface {
   Canvas* canvas = nullptr;
   UIController* uiController = nullptr;
   ResponsivityController* responsivity = nullptr;
+  /// Nullptr when a test replaced the rolling screen.
   MainPanel* mainPanel = nullptr;
 };
 
-/// The scene object name of a screen.
-std::string_view ScreenObjectName(UiScreen screen);
-
 Interface BuildInterface(Scene& scene, const UiDesc& desc = {});
-
-/// The rolling screen's children and bindings, into `screen`.
-void BuildMainScreen(SceneObject& screen, const UiPalette& palette);
 
 }  // namespace tumbo

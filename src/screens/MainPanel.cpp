@@ -30,18 +30,9 @@ void MainPanel::OnCreated() {
   _rulesDisabledIndicator = Object().FindDescendant("RulesDisabledIndicator");
   TUMBO_ASSERT(_rulesDisabledIndicator, "the rolling screen needs a child named \"RulesDisabledIndicator\"");
 
-  _rollEndedId = _diceController->AddOnRollEnded([this] { OnDiceRollEnded(); });
-  _rollStartedId = _diceController->AddOnRollStarted([this] { HideScore(); });
-  _countChangedId = _diceController->AddOnDiceCountChanged([this](int n) { OnAdaptToDiceCount(n); });
-}
-
-void MainPanel::OnDestroyed() {
-  // The dice table may go first when the whole scene is torn down.
-  if (auto* dice = GetScene().FindComponent<DiceController>(DiceController::kObjectName); dice == _diceController && dice) {
-    dice->RemoveOnRollEnded(_rollEndedId);
-    dice->RemoveOnRollStarted(_rollStartedId);
-    dice->RemoveOnDiceCountChanged(_countChangedId);
-  }
+  _diceController->OnRollEndedListener.Subscribe(*this, [this] { OnDiceRollEnded(); });
+  _diceController->OnRollStartedListener.Subscribe(*this, [this] { HideScore(); });
+  _diceController->OnDiceCountChangedListener.Subscribe(*this, [this](int n) { OnAdaptToDiceCount(n); });
 }
 
 void MainPanel::OnFirstActive() {

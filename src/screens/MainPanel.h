@@ -2,7 +2,7 @@
 // The rolling screen: the roll, plus, minus, reorder and configuration buttons, the score, the
 // rules-off sign, the secret long-press button that opens the rule overview and four invisible
 // long-press zones that latch a trigger for the next roll. A press on a zone changes nothing on
-// screen. The bindings of the controls to the handlers are made by the scene (BuildMainScreen).
+// screen. Its look and the bindings of its controls to the handlers: MainPanelLayout.cpp.
 
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "shell/Openable.h"
+#include "shell/UiKit.h"
 
 namespace tumbo {
 
@@ -17,9 +18,13 @@ class DiceController;
 class RuleController;
 class TriggerController;
 class UIController;
+struct ScreenEntry;
 
 class MainPanel final : public Openable {
  public:
+  /// Builds the rolling screen into `screen` (MainPanelLayout.cpp).
+  static void Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette);
+
   [[nodiscard]] UiScreen GetUiScreen() const override { return UiScreen::Main; }
   /// Shows the rules-off sign exactly while rules are switched off.
   void OnOpening() override;
@@ -45,7 +50,6 @@ class MainPanel final : public Openable {
 
   void OnCreated() override;
   void OnFirstActive() override;
-  void OnDestroyed() override;
 
  private:
   friend class SceneObject;
@@ -58,9 +62,6 @@ class MainPanel final : public Openable {
   Button* _rollButton = nullptr;
   SceneObject* _rulesDisabledIndicator = nullptr;
   Text* _score = nullptr;
-  ListenerId _rollEndedId = 0;
-  ListenerId _rollStartedId = 0;
-  ListenerId _countChangedId = 0;
 };
 
 }  // namespace tumbo

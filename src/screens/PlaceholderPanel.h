@@ -1,30 +1,32 @@
 #pragma once
 // Stands in for a screen that is not built yet: registered under its UiScreen value like the
-// real one, it shows the screen's title and an exit button ("ExitButton") back to the screen it
-// is reached from.
+// real one, it shows the screen's title and an exit button ("ExitButton") back the way the screen
+// is reached.
 
 #include "shell/Openable.h"
+#include "shell/UiKit.h"
 
 namespace tumbo {
 
-class UIController;
+struct ScreenEntry;
 
 class PlaceholderPanel final : public Openable {
  public:
-  /// The screen this stands for, and the one its exit button goes back to.
+  /// The screen this stands for.
   UiScreen screen = UiScreen::RuleOverview;
-  UiScreen backTo = UiScreen::Main;
+
+  /// Builds the placeholder of `entry` into `screen` (PlaceholderPanelLayout.cpp).
+  static void Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette);
+  /// The rule overview's placeholder, with the switch that turns every rule off and on.
+  static void BuildRuleOverview(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette);
 
   [[nodiscard]] UiScreen GetUiScreen() const override { return screen; }
   void OnOpening() override {}
-  void OnExitButtonClicked();
-
-  void OnCreated() override;
+  void OnExitButtonClicked() { GoBack(); }
 
  private:
   friend class SceneObject;
   PlaceholderPanel() = default;
-  UIController* _uiController = nullptr;
 };
 
 }  // namespace tumbo

@@ -17,12 +17,16 @@
 //  4. OnUpdate       every frame after the physics steps; only while active and enabled, and after
 //                    OnFirstActive.
 //  5. OnDestroyed    once, at the end of the frame in which the object (or an ancestor) was
-//                    destroyed; children before parents. Nothing else is called afterwards.
+//                    destroyed; children before parents. Nothing else is called afterwards: the
+//                    subscriptions made with Event::Subscribe(*this, ...) end right after it.
 // Contact reports (OnContactBegin / OnContactEnd) reach the component whenever its object's
 // collider touches another, also while the component is disabled and during manual steps.
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/host/Event.h"
 
 namespace tumbo {
 
@@ -64,7 +68,9 @@ class Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend void OwnSubscription(Component& owner, Subscription subscription);
   SceneObject* _object = nullptr;
+  std::vector<Subscription> _subscriptions;
   std::string _typeName;
   bool _enabled = true;
   bool _created = false;

@@ -17,7 +17,8 @@ Scene::~Scene() {
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
   TUMBO_ASSERT_MAIN_THREAD();
   if (!parent) parent = _root.get();
-  TUMBO_ASSERT(!parent->_destroyPending, "cannot create '" + name + "' under an object being destroyed");
+  TUMBO_ASSERT(!parent->_destroyPending, "cannot create '" + name + "' under '" + parent->_name +
+                                             "': that object is being destroyed; choose a parent that stays");
   auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
   object->_parent = parent;
   SceneObject& ref = *object;
@@ -81,10 +82,18 @@ void Scene::CallDestroyed(SceneObject& o) {
     if (c->_destroyed) continue;
     c->_destroyed = true;
     if (c->_created) c->OnDestroyed();
+    c->_subscriptions.clear();
   }
 }
 
 void Scene::ProcessDestroyed() {
+  TUMBO_ASSERT(!_inFrame,
+               "Scene::ProcessDestroyed called during a frame: the objects it frees may still be walked; "
+               "call Destroy and let the frame free them at its end");
+  FreeDestroyed();
+}
+
+void Scene::FreeDestroyed() {
   while (!_destroyQueue.empty()) {
     std::vector<SceneObject*> batch;
     batch.swap(_destroyQueue);
@@ -162,7 +171,7 @@ void Scene::Tick(float dt) {
   }
 
   for (auto& s : _systems) s->AfterFrame(dt);
-  ProcessDestroyed();
+  FreeDestroyed();
   _inFrame = false;
 }
 

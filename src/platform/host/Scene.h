@@ -58,7 +58,8 @@ class Scene {
   SceneObject& Instantiate(const Template& build, std::string name, SceneObject* parent = nullptr);
   /// Marks the object and its subtree for destruction at the end of the frame.
   void Destroy(SceneObject& object);
-  /// Runs the deferred destroys now (end of frame does this; tests and shutdown call it).
+  /// Runs the deferred destroys now (end of frame does this; tests and shutdown call it). Never
+  /// from inside a frame.
   void ProcessDestroyed();
 
   /// First object in hierarchy order with that name, active or not; nullptr when there is none.
@@ -112,6 +113,7 @@ class Scene {
   void BeginBuild() { ++_buildDepth; }
   void EndBuild();
   void CallDestroyed(SceneObject& o);
+  void FreeDestroyed();
 
   std::vector<std::unique_ptr<SceneSystem>> _systems;
   std::unique_ptr<SceneObject> _root;

@@ -22,6 +22,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   TUMBO_ASSERT(_parent, "the scene root cannot be re-parented");
   for (SceneObject* p = parent; p; p = p->_parent)
     TUMBO_ASSERT(p != this, "cannot parent '" + _name + "' under itself or its own descendant");
+  // Either way the object would escape the end-of-frame destroy: freed without OnDestroyed, or
+  // left behind, marked, never updated and never freed.
+  TUMBO_ASSERT(!_destroyPending, "cannot re-parent '" + _name +
+                                     "': it is being destroyed; create a new object instead of rescuing this one");
+  TUMBO_ASSERT(!parent->_destroyPending, "cannot parent '" + _name + "' under '" + parent->_name +
+                                             "': that object is being destroyed; choose a parent that stays");
   if (parent == _parent) return;
   glm::vec3 worldPos = _transform.Position();
   glm::quat worldRot = _transform.Rotation();

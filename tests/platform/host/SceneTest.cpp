@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/host/Event.h"
@@ -124,6 +125,96 @@ TEST(Event, HandlersRunInOrderAndMayRemoveThemselves) {
   event.Invoke(2);
   EXPECT_EQ(calls, (std::vector<int>{1, 10, 2}));
   EXPECT_EQ(event.Count(), 1u);
+}
+
+// A component that listens while it lives.
+struct Listener : Component {
+  std::vector<int>* calls = nullptr;
+  SubscriptionHandle handle;
+  void Listen(Event<int>& event) {
+    handle = event.Subscribe(*this, [this](int v) { calls->push_back(v); });
+  }
+};
+
+TEST(Event, SubscriptionEndsWhenItsOwnerIsDestroyed) {
+  Scene scene;
+  Event<int> event;
+  std::vector<int> calls;
+  SceneObject& o = scene.CreateObject("Listener");
+  auto& listener = o.AddComponent<Listener>();
+  listener.calls = &calls;
+  listener.Listen(event);
+  event.Invoke(1);
+  scene.Destroy(o);
+  event.Invoke(2);  // destroy is deferred: still listening this frame
+  scene.ProcessDestroyed();
+  event.Invoke(3);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  EXPECT_EQ(event.Count(), 0u);
+}
+
+TEST(Event, SubscriptionOutlivedByItsSourceEndsQuietly) {
+  Scene scene;
+  std::vector<int> calls;
+  auto& listener = scene.CreateObject("Listener").AddComponent<Listener>();
+  listener.calls = &calls;
+  {
+    Event<int> source;
+    listener.Listen(source);
+    source.Invoke(7);
+  }
+  listener.handle.Cancel();  // the source is gone: nothing to remove, nothing to crash
+  scene.Destroy(listener.Object());
+  scene.ProcessDestroyed();  // the owner's own list ends the subscription to a dead source too
+  EXPECT_EQ(calls, (std::vector<int>{7}));
+}
+
+TEST(Event, HandleEndsASubscriptionEarlyAndOnlyOnce) {
+  Scene scene;
+  Event<int> event;
+  std::vector<int> calls;
+  auto& listener = scene.CreateObject("Listener").AddComponent<Listener>();
+  listener.calls = &calls;
+  listener.Listen(event);
+  ListenerId other = event.Add([&](int v) { calls.push_back(-v); });
+  listener.handle.Cancel();
+  listener.handle.Cancel();
+  event.Invoke(4);
+  EXPECT_EQ(calls, (std::vector<int>{-4}));
+  scene.Destroy(listener.Object());
+  scene.ProcessDestroyed();
+  event.Invoke(5);  // the owner's end removed nothing else
+  EXPECT_EQ(calls, (std::vector<int>{-4, -5}));
+  event.Remove(other);
+}
+
+// Calls from inside a frame, through a component's per-frame call.
+struct DuringFrame : Component {
+  std::function<void()> action;
+  void OnUpdate(float) override { action(); }
+};
+
+TEST(SceneDeathTest, FreeingObjectsDuringAFrameAborts) {
+  Scene scene;
+  scene.CreateObject("Doomed");
+  scene.CreateObject("Driver").AddComponent<DuringFrame>().action = [&] {
+    scene.Destroy(scene.Require("Doomed"));
+    scene.ProcessDestroyed();
+  };
+  EXPECT_DEATH(scene.Tick(0.016f), "ProcessDestroyed called during a frame.*let the frame free them");
+}
+
+TEST(SceneDeathTest, ObjectsBeingDestroyedTakeNoNewChildrenAndCannotBeRescued) {
+  Scene scene;
+  SceneObject& doomed = scene.CreateObject("Doomed");
+  SceneObject& child = doomed.CreateChild("Child");
+  SceneObject& keeper = scene.CreateObject("Keeper");
+  scene.Destroy(doomed);
+  EXPECT_DEATH(doomed.CreateChild("Late"), "under 'Doomed': that object is being destroyed");
+  EXPECT_DEATH(keeper.SetParent(&doomed), "under 'Doomed': that object is being destroyed");
+  EXPECT_DEATH(child.SetParent(&keeper), "re-parent 'Child': it is being destroyed");
+  scene.ProcessDestroyed();
+  EXPECT_EQ(scene.Find("Child"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "screens/ScreenTable.h"
+
+#include <array>
+
+#include "platform/host/Assert.h"
+#include "screens/MainPanel.h"
+#include "screens/PlaceholderPanel.h"
+
+namespace tumbo {
+namespace {
+
+const std::array<ScreenEntry, 7>& Table() {
+  static const std::array<ScreenEntry, 7> table{{
+      {UiScreen::Main, "Main", "", UiScreen::Main, MainPanel::Build},
+      {UiScreen::RuleOverview, "RuleOverview", "Rules", UiScreen::Main, PlaceholderPanel::BuildRuleOverview},
+      {UiScreen::AddRule, "AddRule", "New rule", UiScreen::RuleOverview, PlaceholderPanel::Build},
+      {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, PlaceholderPanel::Build},
+      {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, PlaceholderPanel::Build},
+      {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, PlaceholderPanel::Build},
+      {UiScreen::Button, "ButtonScreen", "Colours", UiScreen::Customization, PlaceholderPanel::Build},
+  }};
+  return table;
+}
+
+}  // namespace
+
+std::span<const ScreenEntry> AllScreens() { return Table(); }
+
+const ScreenEntry& ScreenInfo(UiScreen screen) {
+  for (const ScreenEntry& e : Table())
+    if (e.screen == screen) return e;
+  AssertFailed("ScreenInfo", "no screen table row for UiScreen " + std::to_string(static_cast<int>(screen)));
+}
+
+}  // namespace tumbo
