@@ -4,6 +4,9 @@
 //   tap NAME                    press and release at the centre of NAME
 //   hold NAME SECONDS           press on NAME, keep it down SECONDS, release
 //   tap-at X Y                  press and release at canvas units from the bottom-left corner
+//   hold-at X Y SECONDS         press at canvas units, keep it down SECONDS, release
+//   drag FROM TO SECONDS        press at FROM, move to TO over SECONDS, release; FROM and TO are
+//                               NAMEs or canvas points written X,Y
 //   wait SECONDS                let time pass (frames of 1/60 s)
 //   until-roll-ended            let time pass until the dice have stopped (at most 60 s)
 //   expect-text NAME TEXT       NAME's text is TEXT (the rest of the line; "quotes" are optional)
@@ -14,12 +17,14 @@
 //
 // NAME is a scene object's name or the end of its path ("AddRule/AmountPicker/PlusButton"),
 // looked for among active objects (the expectations also among inactive ones when no active
-// object matches: a hidden score still has a text). The whole script is checked before it runs. A malformed line, or a name that matches
-// no object or several, stops with exit code 2 naming the line; a failed expectation with 1.
-// Each frame is 1/60 s; every press lasts one frame.
+// object matches: a hidden score still has a text). The whole script is checked before it runs.
+// A malformed line, a point outside the canvas, or a name that matches no object or several,
+// stops with exit code 2 naming the line; a failed expectation with 1. Each frame is 1/60 s;
+// every press lasts one frame. The language in full: docs/drive.md.
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -41,16 +46,13 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/WidgetDriver.h"
 #include "platform/ui/gl/UiOverlay.h"
-#include "screens/Interface.h"
 
 namespace tumbo {
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 struct DriveOptions {
   std::string script;
@@ -87,6 +89,15 @@ std::optional<float> Number(const std::string& text) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+// "X,Y" in canvas units.
+std::optional<glm::vec2> CanvasPoint(const std::string& text) {
+  std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  auto x = Number(text.substr(0, comma)), y = Number(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return glm::vec2{*x, *y};
 }
 
 // Splits and checks every line before anything runs.
@@ -132,6 +143,16 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
     } else if (c == "tap-at") {
       if (!want(2) || !noMore()) return fail("tap-at takes X Y (canvas units)");
       if (!Number(s.args[0]) || !Number(s.args[1])) return fail("tap-at: X and Y must be numbers");
+    } else if (c == "hold-at") {
+      if (!want(3) || !noMore()) return fail("hold-at takes X Y SECONDS");
+      if (!Number(s.args[0]) || !Number(s.args[1])) return fail("hold-at: X and Y must be numbers");
+      if (!seconds(s.args[2])) return fail("hold-at: '" + s.args[2] + "' is not a number of seconds from 0 to 3600");
+    } else if (c == "drag") {
+      if (!want(3) || !noMore()) return fail("drag takes FROM TO SECONDS (names or X,Y canvas points)");
+      for (int i : {0, 1})
+        if (s.args[i].find(',') != std::string::npos && !CanvasPoint(s.args[i]))
+          return fail("drag: '" + s.args[i] + "' is not a point X,Y");
+      if (!seconds(s.args[2])) return fail("drag: '" + s.args[2] + "' is not a number of seconds from 0 to 3600");
     } else if (c == "wait") {
       if (!want(1) || !noMore()) return fail("wait takes SECONDS");
       if (!seconds(s.args[0])) return fail("wait: '" + s.args[0] + "' is not a number of seconds from 0 to 3600");
@@ -162,100 +183,68 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
   return steps;
 }
 
-bool PathEndsWith(const std::string& path, const std::string& name) {
-  if (path == name) return true;
-  return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-         path[path.size() - name.size() - 1] == '/';
-}
-
-void Collect(SceneObject& o, const std::string& name, std::vector<SceneObject*>& out) {
-  for (const auto& child : o.Children()) {
-    if (child->IsDestroyPending()) continue;
-    if (PathEndsWith(child->Path(), name)) out.push_back(child.get());
-    Collect(*child, name, out);
-  }
-}
-
 class Driver {
  public:
-  Driver(CommandContext& ctx, const std::string& scriptName) : _ctx(ctx), _scriptName(scriptName) {}
+  Driver(CommandContext& ctx, const std::string& scriptName) : _ctx(ctx), _scriptName(scriptName), _driver(_scene) {}
 
-  std::optional<DriveError> Start(int width, int height) {
+  void Start(int width, int height) {
     Screen::SetSize(width, height);
     _app = BuildAppScene(_scene);
-    if (!_scene.Find("Canvas")) BuildInterface(_scene);
     if (_ctx.options.seed) _app.dice->SeedRandom(*_ctx.options.seed);
     // Until a dice set is handed over by its owner, the dice show one of every effect.
     if (_app.look.diceCustomization && !_app.look.diceCustomization->GetDiceSet())
       _app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
-    Frame();
-    return std::nullopt;
+    _driver.Frame();
   }
 
   std::optional<DriveError> Run(const Step& s) {
     _step = &s;
     const std::string& c = s.command;
     if (c == "tap") {
-      auto o = Resolve(s.args[0], false);
-      if (!o.object) return o.error;
-      auto p = CentrePixel(*o.object);
-      if (!p) return Error(s.args[0] + " is not an interface element");
-      Press(*p, 0.0f);
+      if (auto done = _driver.Tap(s.args[0]); !done) return Error(done.Error());
     } else if (c == "hold") {
-      auto o = Resolve(s.args[0], false);
-      if (!o.object) return o.error;
-      auto p = CentrePixel(*o.object);
-      if (!p) return Error(s.args[0] + " is not an interface element");
-      Press(*p, *Number(s.args[1]));
-    } else if (c == "tap-at") {
-      glm::vec2 canvasPoint{*Number(s.args[0]), *Number(s.args[1])};
-      Canvas& canvas = _scene.RequireComponent<Canvas>("Canvas");
-      Press(canvas.CanvasToScreen(canvasPoint), 0.0f);
+      if (auto done = _driver.Hold(s.args[0], *Number(s.args[1])); !done) return Error(done.Error());
+    } else if (c == "tap-at" || c == "hold-at") {
+      auto pixel = PixelAt({*Number(s.args[0]), *Number(s.args[1])});
+      if (!pixel) return Error(pixel.Error());
+      _driver.HoldAt(*pixel, c == "hold-at" ? *Number(s.args[2]) : 0.0f);
+    } else if (c == "drag") {
+      auto from = Point(s.args[0]);
+      if (!from) return Error(from.Error());
+      auto to = Point(s.args[1]);
+      if (!to) return Error(to.Error());
+      _driver.DragAt(*from, *to, *Number(s.args[2]));
     } else if (c == "wait") {
-      Wait(*Number(s.args[0]));
+      _driver.Wait(*Number(s.args[0]));
     } else if (c == "until-roll-ended") {
       int frames = 0;
       while (_app.dice->IsRolling()) {
         if (++frames > 60 * 60) return Error("the roll did not end within 60 seconds", kExitFailed);
-        Frame();
+        _driver.Frame();
       }
     } else if (c == "expect-text") {
-      auto o = Resolve(s.args[0], true);
-      if (!o.object) return o.error;
-      auto* text = o.object->GetComponent<Text>();
-      if (!text) return Error(s.args[0] + " has no text");
-      if (text->text != s.rest)
-        return Error("expected the text of " + s.args[0] + " to be \"" + s.rest + "\", it is \"" + text->text + "\"",
+      auto text = _driver.TextOf(s.args[0]);
+      if (!text) return Error(text.Error());
+      if (*text != s.rest)
+        return Error("expected the text of " + s.args[0] + " to be \"" + s.rest + "\", it is \"" + *text + "\"",
                      kExitFailed);
-    } else if (c == "expect-active") {
-      auto o = Resolve(s.args[0], true);
-      if (!o.object) return o.error;
-      bool want = s.args[1] == "true";
-      bool is = o.object->ActiveInHierarchy();
-      if (want != is)
-        return Error("expected " + s.args[0] + " to be " + (want ? "active" : "inactive") + ", it is " +
-                         (is ? "active" : "inactive"),
-                     kExitFailed);
-    } else if (c == "expect-interactable") {
-      auto o = Resolve(s.args[0], true);
-      if (!o.object) return o.error;
-      auto* control = o.object->GetComponent<Selectable>();
-      if (!control) return Error(s.args[0] + " is not a control (no button, toggle or long-press control)");
-      bool want = s.args[1] == "true";
-      if (control->IsInteractable() != want)
-        return Error("expected " + s.args[0] + " to be " + (want ? "interactable" : "not interactable") + ", it is " +
-                         (control->IsInteractable() ? "interactable" : "not interactable"),
-                     kExitFailed);
+    } else if (c == "expect-active" || c == "expect-interactable") {
+      const bool active = c == "expect-active";
+      auto is = active ? _driver.IsActive(s.args[0]) : _driver.IsInteractable(s.args[0]);
+      if (!is) return Error(is.Error());
+      const bool want = s.args[1] == "true";
+      auto word = [active](bool on) {
+        return std::string(active ? (on ? "active" : "inactive") : (on ? "interactable" : "not interactable"));
+      };
+      if (want != *is) return Error("expected " + s.args[0] + " to be " + word(want) + ", it is " + word(*is), kExitFailed);
     } else if (c == "shot") {
       return Shot(s.args[0]);
     } else if (c == "dump") {
-      SceneObject* root = nullptr;
-      if (s.args.empty()) {
-        root = _scene.Find("Canvas");
-      } else {
-        auto o = Resolve(s.args[0], true);
-        if (!o.object) return o.error;
-        root = o.object;
+      SceneObject* root = &_scene.Require("Canvas");
+      if (!s.args.empty()) {
+        auto found = _driver.Find(s.args[0], true);
+        if (!found) return Error(found.Error());
+        root = *found;
       }
       UiSystem::Of(_scene).UpdateLayout();
       std::printf("%s\n", Dump(*root).dump(2).c_str());
@@ -266,57 +255,27 @@ class Driver {
   void Finish() { _scene.ProcessDestroyed(); }
 
  private:
-  struct Resolved {
-    SceneObject* object = nullptr;
-    DriveError error;
-  };
-
   DriveError Error(const std::string& message, int code = kExitUsage) const {
     return {_scriptName + ":" + std::to_string(_step->line) + ": " + message, code};
   }
 
-  Resolved Resolve(const std::string& name, bool allowInactive) {
-    std::vector<SceneObject*> all;
-    Collect(_scene.Root(), name, all);
-    std::vector<SceneObject*> active;
-    for (SceneObject* o : all)
-      if (o->ActiveInHierarchy()) active.push_back(o);
-    std::vector<SceneObject*>& pool = !active.empty() || !allowInactive ? active : all;
-    if (pool.size() == 1) return {pool.front(), {}};
-    if (pool.empty()) {
-      if (!all.empty()) return {nullptr, Error("no active object named '" + name + "' (" + all.front()->Path() + " is inactive)")};
-      return {nullptr, Error("no object named '" + name + "'")};
-    }
-    std::string paths;
-    for (std::size_t i = 0; i < pool.size() && i < 4; ++i) paths += (i ? ", " : "") + pool[i]->Path();
-    return {nullptr, Error("'" + name + "' is ambiguous: " + std::to_string(pool.size()) + " objects match (" + paths +
-                           "); use more of the path")};
+  // A canvas point in pixels; a point off the canvas is a slip of the script.
+  Result<glm::vec2> PixelAt(glm::vec2 canvasPoint) {
+    glm::vec2 size = _scene.RequireComponent<Canvas>("Canvas").Size();
+    if (canvasPoint.x < 0 || canvasPoint.y < 0 || canvasPoint.x > size.x || canvasPoint.y > size.y)
+      return Failure{"the point " + Short(canvasPoint.x) + "," + Short(canvasPoint.y) +
+                     " lies outside the canvas (0,0 to " + Short(size.x) + "," + Short(size.y) + ")"};
+    return _driver.CanvasToPixel(canvasPoint);
   }
-
-  std::optional<glm::vec2> CentrePixel(SceneObject& o) {
-    auto* rt = o.GetComponent<RectTransform>();
-    Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
-    if (!canvas) return std::nullopt;
-    UiSystem::Of(_scene).UpdateLayout();
-    return canvas->CanvasToScreen(rt->CanvasBounds().Center());
+  // A NAME's centre or an X,Y canvas point, in pixels.
+  Result<glm::vec2> Point(const std::string& text) {
+    if (auto p = CanvasPoint(text)) return PixelAt(*p);
+    return _driver.CentreOf(text);
   }
-
-  void Frame() { _scene.Tick(kFrame); }
-
-  void Wait(float seconds) {
-    int frames = static_cast<int>(std::ceil(seconds / kFrame - 1e-3f));
-    for (int i = 0; i < frames; ++i) Frame();
-  }
-
-  // Down for one frame (the frame that delivers it), then `holdSeconds` more, then up.
-  void Press(glm::vec2 pixel, float holdSeconds) {
-    UiSystem& ui = UiSystem::Of(_scene);
-    ui.PointerMove(UiSystem::kMousePointer, pixel);
-    ui.PointerDown(UiSystem::kMousePointer, pixel);
-    Frame();
-    Wait(holdSeconds);
-    ui.PointerUp(UiSystem::kMousePointer, pixel);
-    Frame();
+  static std::string Short(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
   }
 
   nlohmann::ordered_json Dump(SceneObject& o) {
@@ -361,6 +320,7 @@ class Driver {
   std::string _scriptName;
   const Step* _step = nullptr;
   Scene _scene;
+  WidgetDriver _driver;
   AppScene _app;
   // Destroyed in reverse: the overlay and renderer before the context.
   std::unique_ptr<OffscreenContext> _context;
@@ -372,6 +332,13 @@ void RunDrive(CommandContext& ctx, const DriveOptions& o) {
   if (!ctx.Setup()) return;
   int screenWidth = 0, screenHeight = 0;
   if (!ParseSizeOption(ctx, "--screen", o.screen, 64, 8192, "pixels", screenWidth, screenHeight)) return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(o.script, ec)) {
+    ctx.Fail("the script '" + o.script + "' is not a readable file" +
+                 (std::filesystem::is_directory(o.script, ec) ? " (it is a directory)" : ""),
+             kExitUsage);
+    return;
+  }
   std::ifstream in(o.script);
   if (!in) {
     ctx.Fail("cannot read the script '" + o.script + "'", kExitUsage);

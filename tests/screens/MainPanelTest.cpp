@@ -23,53 +23,24 @@
 #include "rules/TriggerController.h"
 #include "screens/Interface.h"
 #include "screens/MainPanel.h"
-#include "support/TempDir.h"
+#include "support/AppTestScene.h"
 
 namespace tumbo {
 namespace {
 
 struct MainScreen : ::testing::Test {
-  testing::TempDir dir;
-  Scene scene;
-  DiceController* dice = nullptr;
-  TriggerController* latch = nullptr;
-  Interface ui;
-  Camera* camera = nullptr;
+  testing::AppTestScene app{{.seed = 3}};
+  Scene& scene = app.scene;
+  WidgetDriver& driver = app.driver;
+  DiceController* dice = app.app.dice;
+  TriggerController* latch = app.app.triggers;
+  Interface& ui = app.app.ui;
 
-  MainScreen() {
-    DataDir::Set(dir.Path());
-    Prefs::Install(MakeMemoryPrefs());
-    Analytics::Install(std::make_unique<RecordingAnalyticsClient>());
-    Screen::Reset();
-    Random::InitState(3);
-    dice = &BuildHeadlessRollScene(scene);
-    SceneObject& cam = scene.CreateObject("Main Camera");
-    cam.transform().SetPosition({0, 17, 0});
-    camera = &cam.AddComponent<Camera>();
-    camera->LookAt({0, 0, 0}, {1, 0, 0});
-    ui = BuildInterface(scene);
-    latch = &scene.RequireComponent<TriggerController>(TriggerController::kObjectName);
-    scene.Tick(1.0f / 60.0f);
-  }
-  ~MainScreen() override {
-    Analytics::Install(nullptr);
-    Screen::Reset();
-  }
-
-  void Frame() { scene.Tick(1.0f / 60.0f); }
-  glm::vec2 Pixel(glm::vec2 canvasPoint) { return ui.canvas->CanvasToScreen(canvasPoint); }
-  void Tap(glm::vec2 canvasPoint) {
-    UiSystem& s = UiSystem::Of(scene);
-    s.PointerMove(UiSystem::kMousePointer, Pixel(canvasPoint));
-    s.PointerDown(UiSystem::kMousePointer, Pixel(canvasPoint));
-    Frame();
-    s.PointerUp(UiSystem::kMousePointer, Pixel(canvasPoint));
-    Frame();
-  }
-  /// Moves the die in play so that it lies under a canvas point.
-  void PutDieUnder(glm::vec2 canvasPoint) {
-    glm::vec2 px = Pixel(canvasPoint);
-    Ray ray = camera->ViewportPointToRay({px.x / Screen::Width(), px.y / Screen::Height(), 0});
+  void Frame() { app.Frame(); }
+  /// Moves the die in play so that it lies under the centre of a widget.
+  void PutDieUnder(std::string_view widget) {
+    glm::vec2 px = *driver.CentreOf(widget);
+    Ray ray = app.app.look.camera->ViewportPointToRay({px.x / Screen::Width(), px.y / Screen::Height(), 0});
     glm::vec3 floor = ray.GetPoint(ray.DistanceToHorizontalPlane(0.5f));
     dice->ActiveDice().front()->transform().SetPosition(floor);
   }
@@ -110,18 +81,17 @@ TEST_F(MainScreen, ZonesLatchTheirTriggerOnALongPress) {
 }
 
 TEST_F(MainScreen, DieUnderAnUpperZoneCanBeTappedButNotUnderAButton) {
-  PutDieUnder({100, 700});  // inside LeftTopTrigger
+  PutDieUnder("LeftTopTrigger");
   Frame();
-  Tap({100, 700});
+  driver.Tap("LeftTopTrigger");
   EXPECT_EQ(dice->GetAmountOfDice(), 0);
-  EXPECT_FALSE(scene.Require("RollButton").RequireComponent<Button>().IsInteractable());
-  Tap({100, 700});
+  EXPECT_FALSE(*driver.IsInteractable("RollButton"));
+  driver.Tap("LeftTopTrigger");
   EXPECT_EQ(dice->GetAmountOfDice(), 1);
 
-  glm::vec2 reorder = scene.Require("ReorderButton").RequireComponent<RectTransform>().CanvasBounds().Center();
-  PutDieUnder(reorder);
+  PutDieUnder("ReorderButton");
   Frame();
-  Tap(reorder);  // the button takes it; the die stays in play
+  driver.Tap("ReorderButton");  // the button takes it; the die stays in play
   EXPECT_EQ(dice->GetAmountOfDice(), 1);
 }
 

@@ -73,7 +73,9 @@ TEST(ResponsivityControllerDeathTest, NoCameraIsAConfigurationError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        ShellTestScene s(720, 1280, std::nullopt, false);
+        ShellTestScene s(720, 1280);
+        s.scene.Destroy(s.scene.Require("Main Camera"));
+        s.scene.ProcessDestroyed();
         s.scene.RequireComponent<ResponsivityController>("ResponsivityController").SetPlayableScreen({0, 0.2f, 0}, {1, 1, 0});
       },
       "Where's yo camra bro\\?");

@@ -1,7 +1,7 @@
 #pragma once
-// A small scene for the shell: a camera looking down at the floor (screen up = +x, right = +z),
-// the rolling area object, the fitting controller, and a canvas with a strip of seven recording
-// screens. The recording screens write what happens to them into a shared log.
+// The app's scene for the shell's tests, its seven screens replaced by recording screens through
+// the interface builder: each writes what happens to it into a shared log. The rolling screen's
+// stand-in keeps a "MainHud" 256 units high (a fifth of the reference height).
 
 #include <memory>
 #include <string>
@@ -9,17 +9,14 @@
 
 #include "platform/host/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/services/AnalyticsClient.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UiSystem.h"
+#include "screens/ScreenTable.h"
 #include "shell/Openable.h"
 #include "shell/ResponsivityController.h"
 #include "shell/UIController.h"
 #include "shell/UiKit.h"
+#include "support/AppTestScene.h"
 
 namespace tumbo::testing {
 
@@ -35,72 +32,43 @@ class RecordingScreen final : public Openable {
   RecordingScreen() = default;
 };
 
+inline AppSceneOptions RecordingScreens(std::vector<std::string>* log) {
+  AppSceneOptions options;
+  options.interface.slideDuration = 0.4f;
+  for (const ScreenEntry& entry : AllScreens()) {
+    options.interface.screens[entry.screen] = [log](SceneObject& screen, const ScreenEntry& e, const UiPalette&) {
+      auto& rec = screen.AddComponent<RecordingScreen>();
+      rec.value = e.screen;
+      rec.log = log;
+      if (e.screen == UiScreen::Main) UiKit::Element(screen, "MainHud", {0.5f, 0}, {0.5f, 0}, {0, 0}, {720, 256});
+    };
+  }
+  return options;
+}
+
 struct ShellTestScene {
-  Scene scene;
   std::vector<std::string> log;
+  AppTestScene app;
+  Scene& scene;
   UIController* ui = nullptr;
   SceneObject* rollingArea = nullptr;
   RecordingAnalyticsClient* analytics = nullptr;
 
-  /// `withCamera` false leaves the camera out (the fitting's error case).
-  explicit ShellTestScene(int width = 720, int height = 1280, std::optional<PixelRect> safeArea = std::nullopt,
-                          bool withCamera = true) {
-    Screen::Reset();
-    Screen::SetSize(width, height);
-    Screen::SetSafeArea(safeArea);
-    auto client = std::make_unique<RecordingAnalyticsClient>();
-    analytics = client.get();
-    Analytics::Install(std::move(client));
-    if (withCamera) {
-      SceneObject& cam = scene.CreateObject("Main Camera");
-      cam.transform().SetPosition({0, 17, 0});
-      cam.AddComponent<Camera>().LookAt({0, 0, 0}, {1, 0, 0});
-    }
-    rollingArea = &scene.CreateObject("rollingArea");
-    scene.Instantiate(
-        [&](SceneObject& root) {
-          root.AddComponent<RectTransform>();
-          auto& scaler = root.AddComponent<CanvasScaler>();
-          root.AddComponent<Canvas>();
-          SceneObject& slider = UiKit::Fill(root, "PanelSlider");
-          for (UiScreen s : {UiScreen::Main, UiScreen::RuleOverview, UiScreen::AddRule, UiScreen::Customization,
-                             UiScreen::DiceSetInput, UiScreen::Floor, UiScreen::Button}) {
-            SceneObject& screen = UiKit::Fill(slider, std::string(UiScreenName(s)) + "Screen");
-            auto& rec = screen.AddComponent<RecordingScreen>();
-            rec.value = s;
-            rec.log = &log;
-            if (s == UiScreen::Main) UiKit::Element(screen, "MainHud", {0.5f, 0}, {0.5f, 0}, {0, 0}, {720, 256});
-          }
-          SceneObject& top = UiKit::Fill(root, "TopBorder");
-          top.AddComponent<Image>();
-          top.SetActive(false);
-          SceneObject& bottom = UiKit::Fill(root, "BottomBorder");
-          bottom.AddComponent<Image>();
-          bottom.SetActive(false);
-          SceneObject& uiObject = scene.CreateObject("UIController");
-          ui = &uiObject.AddComponent<UIController>();
-          ui->animationTime = 0.4f;
-          ui->canvasScaler = &scaler;
-          ui->topBorder = &top.RequireComponent<RectTransform>();
-          ui->bottomBorder = &bottom.RequireComponent<RectTransform>();
-          ui->mainHud = &slider.FindDescendant("MainHud")->RequireComponent<RectTransform>();
-          scene.CreateObject("ResponsivityController").AddComponent<ResponsivityController>().rollingArea = rollingArea;
-        },
-        "Canvas");
-    ui->AddOnScreenOpening([this](UiScreen s) { log.push_back(std::string(UiScreenName(s)) + " opening event"); });
-    ui->AddOnScreenOpened([this](UiScreen s) { log.push_back(std::string(UiScreenName(s)) + " opened event"); });
-  }
-  ~ShellTestScene() {
-    Analytics::Install(nullptr);
-    Screen::Reset();
+  explicit ShellTestScene(int width = 720, int height = 1280, std::optional<PixelRect> safeArea = std::nullopt)
+      : app({.width = width, .height = height, .safeArea = safeArea}, RecordingScreens(&log)), scene(app.scene) {
+    ui = app.app.ui.uiController;
+    rollingArea = &scene.Require("rollingArea");
+    analytics = app.env.analytics;
+    analytics->Clear();
+    log.clear();
+    ui->OnScreenOpeningListener.Add([this](UiScreen s) { log.push_back(std::string(UiScreenName(s)) + " opening event"); });
+    ui->OnScreenOpenedListener.Add([this](UiScreen s) { log.push_back(std::string(UiScreenName(s)) + " opened event"); });
   }
 
-  SceneObject& ScreenObject(UiScreen s) { return scene.Require(std::string(UiScreenName(s)) + "Screen"); }
+  SceneObject& ScreenObject(UiScreen s) { return scene.Require(ScreenObjectName(s)); }
   bool Active(UiScreen s) { return ScreenObject(s).ActiveSelf(); }
-  void Frame(float dt = 1.0f / 60.0f) { scene.Tick(dt); }
-  void Frames(float seconds) {
-    for (float t = 0; t < seconds - 1e-5f; t += 1.0f / 60.0f) Frame();
-  }
+  void Frame() { app.Frame(); }
+  void Frames(float seconds) { app.Frames(seconds); }
 };
 
 }  // namespace tumbo::testing

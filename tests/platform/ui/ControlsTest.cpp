@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiTestContext.h"
+#include "platform/ui/WidgetDriver.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressButton.h"
@@ -189,15 +190,9 @@ struct ScrollFixture : UiTestContext {
     row0->onClick.Add([this] { ++clicks; });
     Frame();
   }
+  /// A drag in `steps` moves of a frame each.
   void Drag(glm::vec2 from, glm::vec2 to, int steps = 6) {
-    Ui().PointerDown(UiSystem::kMousePointer, from);
-    Frame();
-    for (int i = 1; i <= steps; ++i) {
-      Ui().PointerMove(UiSystem::kMousePointer, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-      Frame();
-    }
-    Ui().PointerUp(UiSystem::kMousePointer, to);
-    Frame();
+    driver.DragAt(from, to, static_cast<float>(steps) * WidgetDriver::kFrame);
   }
 };
 
@@ -210,6 +205,44 @@ TEST(ScrollRect, DragMovesContentAndCancelsTheClick) {
   EXPECT_EQ(f.clicks, 0);
   f.Tap({360, 940});  // a plain tap still clicks: row 0 moved up with the content
   EXPECT_EQ(f.clicks, 1);
+}
+
+TEST(ScrollRect, DragByNameMovesTheContentByTheDraggedDistance) {
+  ScrollFixture f;
+  f.scroll->inertia = false;
+  ASSERT_TRUE(f.driver.Drag("Row3", "Row1", 0.25f));  // two rows up: 200 units
+  EXPECT_NEAR(f.content->anchoredPosition.y, 200.0f, 1e-3f);
+  EXPECT_EQ(f.clicks, 0);
+}
+
+TEST(WidgetDriver, NamesMatchOneObjectByNameOrPathEnd) {
+  UiTestContext ctx;
+  SceneObject& a = ctx.Box("Panel", {200, 200}, {100, 100});
+  ctx.Box("Button", {200, 200}, {50, 50}, &a);
+  SceneObject& b = ctx.Box("Other", {500, 500}, {100, 100});
+  ctx.Box("Button", {500, 500}, {50, 50}, &b).SetActive(false);
+  ctx.Frame();
+  struct Case {
+    const char* name;
+    bool allowInactive;
+    const char* found;  // path, or the start of the error
+  } cases[] = {
+      {"Button", false, "Canvas/Panel/Button"},               // the inactive twin does not count
+      {"Other/Button", false, "no active object named 'Other/Button' (Canvas/Other/Button is inactive)"},
+      {"Other/Button", true, "Canvas/Other/Button"},
+      {"Button", true, "Canvas/Panel/Button"},                // active ones first
+      {"utton", false, "no object named 'utton'"},            // whole names only
+      {"Missing", true, "no object named 'Missing'"},
+  };
+  for (const Case& c : cases) {
+    auto r = ctx.driver.Find(c.name, c.allowInactive);
+    EXPECT_EQ(r ? (*r)->Path() : r.Error(), c.found) << c.name;
+  }
+  b.Child(0).SetActive(true);
+  auto both = ctx.driver.Find("Button");
+  ASSERT_FALSE(both);
+  EXPECT_EQ(both.Error(),
+            "'Button' is ambiguous: 2 objects match (Canvas/Panel/Button, Canvas/Other/Button); use more of the path");
 }
 
 TEST(ScrollRect, ClampedAtBothEnds) {

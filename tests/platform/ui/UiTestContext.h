@@ -1,6 +1,6 @@
 #pragma once
 // A scene with one 720 x 1280 canvas (screen 720 x 1280 pixels, so one unit is one pixel) and
-// helpers to build elements and press them.
+// helpers to build elements; the widget driver presses them.
 
 #include <string>
 
@@ -13,11 +13,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/WidgetDriver.h"
 
 namespace tumbo::testing {
 
 struct UiTestContext {
   Scene scene;
+  WidgetDriver driver{scene};
   SceneObject* canvas = nullptr;
 
   explicit UiTestContext(int width = 720, int height = 1280) {
@@ -44,12 +46,7 @@ struct UiTestContext {
 
   void Frame(float dt = 1.0f / 60.0f) { scene.Tick(dt); }
   /// Press and release at a canvas point (one pixel per unit here), a frame each.
-  void Tap(glm::vec2 p) {
-    Ui().PointerDown(UiSystem::kMousePointer, p);
-    Frame();
-    Ui().PointerUp(UiSystem::kMousePointer, p);
-    Frame();
-  }
+  void Tap(glm::vec2 p) { driver.TapAt(p); }
   /// Names of the hits at a point, topmost first.
   std::string HitNames(glm::vec2 p) {
     std::string out;
