@@ -20,7 +20,7 @@
 #include "app/Cli.h"
 #include "engine/DiceController.h"
 #include "engine/PhysicsDie.h"
-#include "engine/RuleSpec.h"
+#include "app/RuleArgument.h"
 #include "engine/detail/RigTargets.h"
 #include "platform/host/Scene.h"
 #include "platform/prefs/Prefs.h"
@@ -83,9 +83,9 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
 
   RulePtr rule;
   if (!opt.rule.empty()) {
-    RuleSpecResult parsed = ParseRuleSpec(opt.rule, opt.dice);
-    if (!parsed.rule) return ctx.Fail(parsed.error, kExitUsage);
-    rule = parsed.rule;
+    Result<RulePtr> parsed = ParseRuleArgument(opt.rule, opt.dice);
+    if (!parsed) return ctx.Fail(parsed.Error(), kExitUsage);
+    rule = *parsed;
   }
   std::optional<Trigger> trigger;
   if (!opt.trigger.empty()) {

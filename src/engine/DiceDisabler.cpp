@@ -18,7 +18,7 @@ void DiceDisabler::OnMouseUp() {
   if (!_pressed) return;
   _pressed = false;
   if (!_die || !_diceController) return;
-  if (PointerOverUi::Check(kUiExceptions)) return;
+  if (PointerOverUi::Check(GetScene(), kUiExceptions)) return;
   _diceController->ToggleDisableDie(*_die);
 }
 

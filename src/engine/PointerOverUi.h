@@ -1,23 +1,25 @@
 #pragma once
-// Whether the pointer is over an interface element. The interface toolkit installs the real
-// test; without one nothing counts as interface (headless tools, engine tests use a double).
+// Whether the pointer is over an interface element: a scene system the interface's pointer
+// routing provides. A scene without one (headless tools) has no interface in the way; engine
+// tests add a double.
 
 #include <span>
 #include <string_view>
 
+#include "platform/host/Scene.h"
+
 namespace tumbo {
 
-class PointerOverUi {
+class PointerOverUi : public SceneSystem {
  public:
-  virtual ~PointerOverUi() = default;
   /// True when at least one interface element under the pointer has a name not in `exceptions`.
   [[nodiscard]] virtual bool IsPointerOverUiObject(std::span<const std::string_view> exceptions) const = 0;
 
-  /// The installed test, or nullptr. The caller keeps ownership; nullptr uninstalls.
-  static void Install(PointerOverUi* test);
-  [[nodiscard]] static PointerOverUi* Current();
-  /// Current()'s answer, false when none is installed.
-  [[nodiscard]] static bool Check(std::span<const std::string_view> exceptions);
+  /// The answer of `scene`'s system; false when the scene has none.
+  [[nodiscard]] static bool Check(const Scene& scene, std::span<const std::string_view> exceptions) {
+    const auto* test = scene.GetSystem<PointerOverUi>();
+    return test != nullptr && test->IsPointerOverUiObject(exceptions);
+  }
 };
 
 }  // namespace tumbo

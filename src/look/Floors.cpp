@@ -92,7 +92,7 @@ std::vector<FloorSetting> MakeFloors() {
   const PropertyId tiling = Shader::PropertyToID("Tiling");
   const PropertyId bumpStrength = Shader::PropertyToID("BumpStrength");
   int index = 0;
-  for (auto& spec : detail::FloorSpecs()) {
+  for (auto& spec : detail::FloorRecipes()) {
     auto image = std::make_shared<FloorImage>();
     image->pattern = spec.pattern;
     image->size = kTextureSize;

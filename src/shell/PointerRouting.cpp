@@ -22,13 +22,6 @@ PointerRouting::PointerRouting(Scene& scene) : _scene(scene) {
   UiSystem& ui = UiSystem::Of(scene);
   ui.OnPointerPressedListener.Add([this](const PointerEventData& e) { OnPressed(e); });
   ui.OnPointerReleasedListener.Add([this](const PointerEventData& e) { OnReleased(e); });
-  PointerOverUi::Install(this);
-}
-
-// Systems go only with their scene, while the scene clears its list of systems: the UiSystem
-// (and its listener lists) may already be gone, so it is not touched here.
-PointerRouting::~PointerRouting() {
-  if (PointerOverUi::Current() == this) PointerOverUi::Install(nullptr);
 }
 
 bool PointerRouting::IsPointerOverUiObject(std::span<const std::string_view> exceptions) const {

@@ -1,9 +1,9 @@
 #pragma once
 // Pointer input for the 3-D table: a press that the camera's ray lands on a die's collider goes
 // to that die's DiceDisabler (OnMouseDown), and the release of that press to the same disabler
-// (OnMouseUp), whatever the interface did with them. Also installs the interface's answer to
-// "is the pointer over an interface element" for the dice (UiHelper::isPointerOverUiObject).
-// One per scene: the system lives as long as the scene and uninstalls itself with it.
+// (OnMouseUp), whatever the interface did with them. It is also the scene's answer to "is the
+// pointer over an interface element" for the dice (UiHelper::isPointerOverUiObject). One per
+// scene, living as long as the scene.
 
 #include <map>
 #include <span>
@@ -18,12 +18,11 @@ namespace tumbo {
 
 class DiceDisabler;
 
-class PointerRouting final : public SceneSystem, public PointerOverUi {
+class PointerRouting final : public PointerOverUi {
  public:
-  /// Adds the system to `scene` (once) and installs it as the pointer-over-interface test.
+  /// Adds the system to `scene` (once).
   static PointerRouting& Install(Scene& scene);
   explicit PointerRouting(Scene& scene);
-  ~PointerRouting() override;
 
   [[nodiscard]] bool IsPointerOverUiObject(std::span<const std::string_view> exceptions) const override;
   /// The die under a screen pixel (bottom-left origin), or nullptr.

@@ -212,7 +212,7 @@ class StoringLook final : public Component, public DiceLookTarget {
 };
 
 TEST(DiceTable, HandsItsSixDiceToTheDiceMaterials) {
-  testing::EngineEnvironment env;
+  testing::TestEnvironment env;
   Scene scene;
   auto& look = scene.CreateObject("DiceCustomizationController").AddComponent<StoringLook>();
   DiceController& table = BuildHeadlessRollScene(scene);
@@ -235,8 +235,7 @@ TEST(DiceDisabler, TapTogglesTheDieUnlessAButtonIsOverIt) {
   TableScene t;
   t.Start();
   t.table->SetAmountOfDice(2);
-  FakePointer pointer;
-  PointerOverUi::Install(&pointer);
+  auto& pointer = t.scene.AddSystem(std::make_unique<FakePointer>());
   PhysicsDie& die = *t.table->ActiveDice()[1];
   DiceDisabler& disabler = die.Object().RequireComponent<DiceDisabler>();
   struct Case {
@@ -259,7 +258,6 @@ TEST(DiceDisabler, TapTogglesTheDieUnlessAButtonIsOverIt) {
   bool before = die.IsDisabled();
   disabler.OnMouseUp();
   EXPECT_EQ(die.IsDisabled(), before) << "a release without a press on the die does nothing";
-  PointerOverUi::Install(nullptr);
 }
 
 }  // namespace

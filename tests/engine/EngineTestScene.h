@@ -1,6 +1,6 @@
 #pragma once
-// A small test context for the dice table: a fresh data directory, an in-memory preferences
-// store and a recording analytics client, and the headless roll scene with its six dice.
+// A small test context for the dice table: the test environment (fresh data directory,
+// in-memory preferences, recording analytics) and the headless roll scene with its six dice.
 
 #include <gtest/gtest.h>
 
@@ -16,29 +16,9 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/storage/Files.h"
-#include "support/TempDir.h"
+#include "support/TestEnvironment.h"
 
 namespace tumbo::testing {
-
-/// Installs the process-wide stores a table needs and restores the defaults afterwards.
-class EngineEnvironment {
- public:
-  EngineEnvironment() {
-    DataDir::Set(_dir.Path());
-    Prefs::Install(MakeMemoryPrefs());
-    auto client = std::make_unique<RecordingAnalyticsClient>();
-    analytics = client.get();
-    Analytics::Install(std::move(client));
-  }
-  ~EngineEnvironment() { Analytics::Install(nullptr); }
-  EngineEnvironment(const EngineEnvironment&) = delete;
-  EngineEnvironment& operator=(const EngineEnvironment&) = delete;
-
-  RecordingAnalyticsClient* analytics = nullptr;
-
- private:
-  TempDir _dir;
-};
 
 /// The headless roll scene after its first frame (one die in play at the spawn point).
 class TableScene {
@@ -68,7 +48,7 @@ class TableScene {
   /// Face values of the dice in play, in layout order.
   [[nodiscard]] std::vector<int> Faces() const;
 
-  EngineEnvironment env;
+  TestEnvironment env;
   Scene scene;
   DiceController* table = nullptr;
 };

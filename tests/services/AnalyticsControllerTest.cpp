@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestEnvironment.h"
+
 #include "engagement/Stats.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
@@ -16,14 +18,7 @@ AnalyticsParam I(const char* name, std::int64_t value) { return {name, value}; }
 
 class AnalyticsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Prefs::Install(MakeMemoryPrefs());
-    Stats::ResetCaches();
-    auto client = std::make_unique<RecordingAnalyticsClient>();
-    _client = client.get();
-    Analytics::Install(std::move(client));
-  }
-  void TearDown() override { Analytics::Install(nullptr); }
+  void SetUp() override { Stats::ResetCaches(); }
 
   AnalyticsEvent Only() {
     auto events = _client->Events();
@@ -31,7 +26,8 @@ class AnalyticsTest : public ::testing::Test {
     return events.empty() ? AnalyticsEvent{} : events.back();
   }
 
-  RecordingAnalyticsClient* _client = nullptr;
+  testing::TestEnvironment _env;
+  RecordingAnalyticsClient* _client = _env.analytics;
 };
 
 RulePtr Combination(std::vector<int> faces, int dice, Trigger trigger) {

@@ -381,7 +381,7 @@ FloorSample Rattan(float u, float v) {
 
 }  // namespace
 
-std::vector<FloorSpec> FloorSpecs() {
+std::vector<FloorRecipe> FloorRecipes() {
   auto c = [](float r, float g, float b) { return glm::vec4(r, g, b, 1.0f); };
   return {
       {"WoodHard", c(0.72f, 0.48f, 0.30f), 9.0f, 0.55f, 0.0f, 1.0f, WoodHard},

@@ -22,7 +22,7 @@ struct FloorSample {
 
 using FloorPattern = std::function<FloorSample(float u, float v)>;
 
-struct FloorSpec {
+struct FloorRecipe {
   std::string name;
   glm::vec4 defaultColor;
   /// World units per repeat of the texture.
@@ -34,6 +34,6 @@ struct FloorSpec {
 };
 
 /// The 24 floors in list order.
-std::vector<FloorSpec> FloorSpecs();
+std::vector<FloorRecipe> FloorRecipes();
 
 }  // namespace tumbo::detail

@@ -1,4 +1,4 @@
-#include "engine/RuleSpec.h"
+#include "app/RuleArgument.h"
 
 #include <charconv>
 
@@ -31,7 +31,7 @@ bool ParseInt(std::string_view text, int& out) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
-RuleSpecResult Fail(std::string message) { return {nullptr, std::move(message)}; }
+Failure Fail(std::string message) { return Failure{std::move(message)}; }
 
 // Built by appending: gcc 12 at -O2 warns falsely (-Wrestrict) on "'" + std::string(...).
 std::string Quote(std::string_view text) {
@@ -45,7 +45,7 @@ std::string Quote(std::string_view text) {
 
 }  // namespace
 
-RuleSpecResult ParseRuleSpec(std::string_view text, int diceCount) {
+Result<RulePtr> ParseRuleArgument(std::string_view text, int diceCount) {
   const std::string quoted = Quote(text);
   auto colon = text.find(':');
   if (colon == std::string_view::npos)
@@ -77,7 +77,7 @@ RuleSpecResult ParseRuleSpec(std::string_view text, int diceCount) {
     }
   }
   if (auto problem = detail::RuleFitsDice(*rule, diceCount)) return Fail("rule " + quoted + ": " + *problem);
-  return {rule, {}};
+  return rule;
 }
 
 }  // namespace tumbo

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/RuleSpec.h"
+#include "app/RuleArgument.h"
 
 namespace tumbo {
 namespace {
 
-TEST(RuleSpec, EachKindParsesToItsRecordClass) {
+TEST(RuleArgument, EachKindParsesToItsRecordClass) {
   struct Case {
     const char* text;
     int dice;
@@ -22,20 +22,20 @@ TEST(RuleSpec, EachKindParsesToItsRecordClass) {
       {"avoid-combination:3,3", 5, RuleClass::CombinationAvoidRule, 0, {3, 3}},
   };
   for (const Case& c : cases) {
-    RuleSpecResult r = ParseRuleSpec(c.text, c.dice);
-    ASSERT_NE(r.rule, nullptr) << c.text << ": " << r.error;
-    EXPECT_EQ(r.rule->Class(), c.type) << c.text;
-    EXPECT_EQ(r.rule->numberOfDice, c.dice) << c.text;
-    if (const BaseSumRule* s = AsSumRule(*r.rule)) {
+    Result<RulePtr> r = ParseRuleArgument(c.text, c.dice);
+    ASSERT_TRUE(r && *r) << c.text << ": " << (r ? "" : r.Error());
+    EXPECT_EQ((*r)->Class(), c.type) << c.text;
+    EXPECT_EQ((*r)->numberOfDice, c.dice) << c.text;
+    if (const BaseSumRule* s = AsSumRule(**r)) {
       EXPECT_EQ(s->sum, c.sum) << c.text;
     }
-    if (const BaseCombinationRule* k = AsCombinationRule(*r.rule)) {
+    if (const BaseCombinationRule* k = AsCombinationRule(**r)) {
       EXPECT_EQ(k->combination, c.combination) << c.text;
     }
   }
 }
 
-TEST(RuleSpec, MalformedOrImpossibleRulesSayWhatIsWrong) {
+TEST(RuleArgument, MalformedOrImpossibleRulesSayWhatIsWrong) {
   struct Case {
     const char* text;
     int dice;
@@ -54,10 +54,10 @@ TEST(RuleSpec, MalformedOrImpossibleRulesSayWhatIsWrong) {
       {"avoid-combination:1,2,3", 2, "3 faces, more than the 2 dice"},
   };
   for (const Case& c : cases) {
-    RuleSpecResult r = ParseRuleSpec(c.text, c.dice);
-    EXPECT_EQ(r.rule, nullptr) << c.text;
-    EXPECT_NE(r.error.find(c.says), std::string::npos) << c.text << " gave: " << r.error;
-    EXPECT_NE(r.error.find(std::string("'") + c.text + "'"), std::string::npos) << "names the rule: " << r.error;
+    Result<RulePtr> r = ParseRuleArgument(c.text, c.dice);
+    ASSERT_FALSE(r) << c.text;
+    EXPECT_NE(r.Error().find(c.says), std::string::npos) << c.text << " gave: " << r.Error();
+    EXPECT_NE(r.Error().find(std::string("'") + c.text + "'"), std::string::npos) << "names the rule: " << r.Error();
   }
 }
 
