@@ -1,5 +1,6 @@
 #include "shell/UIController.h"
 
+#include "engine/DiceController.h"
 #include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
@@ -22,7 +23,6 @@ void UIController::OnCreated() {
 
   std::vector<Openable*> screens = canvas.GetComponentsInChildren<Openable>(true);
   TUMBO_ASSERT(!screens.empty(), "no screen (Openable) under \"Canvas\"");
-  const float pitch = screens.front()->Object().RequireComponent<RectTransform>().Size().x + kScreenGap;
   for (Openable* s : screens) {
     UiScreen v = s->GetUiScreen();
     TUMBO_ASSERT(!_openables.contains(v),
@@ -30,10 +30,8 @@ void UIController::OnCreated() {
                      _openables[v]->Object().Name() + "' and '" + s->Object().Name() + "'");
     _openables[v] = s;
     s->Object().SetActive(v == UiScreen::Main);
-    int slot = UiHelper::GetScreenPosition(v);
-    s->Object().RequireComponent<RectTransform>().anchoredPosition = {pitch * static_cast<float>(slot), 0.0f};
-    _sliderPositions[v] = -pitch * static_cast<float>(slot);
   }
+  PlaceScreens();
   for (const auto& [screen, slot] : UiHelper::ScreenPositions) {
     (void)slot;
     TUMBO_ASSERT(_openables.contains(screen), "no screen is registered as " + std::string(UiScreenName(screen)));
@@ -51,6 +49,29 @@ void UIController::OnFirstActive() { FitSafeArea(); }
 void UIController::OnUpdate(float) {
   if (Screen::Width() != _fittedWidth || Screen::Height() != _fittedHeight || !(Screen::SafeArea() == _fittedArea))
     FitSafeArea();
+  ApplyPlayableScreen();
+}
+
+// Screens sit one screen width plus the gap apart; the width follows the window's.
+void UIController::PlaceScreens() {
+  const float pitch = _openables.at(UiScreen::Main)->Object().RequireComponent<RectTransform>().Size().x + kScreenGap;
+  for (auto& [screen, openable] : _openables) {
+    auto slot = static_cast<float>(UiHelper::GetScreenPosition(screen));
+    openable->Object().RequireComponent<RectTransform>().anchoredPosition = {pitch * slot, 0.0f};
+    _sliderPositions[screen] = -pitch * slot;
+  }
+  // The strip rests where the target sits; a running slide is retargeted to the new spacing.
+  if (_slide.IsActive()) {
+    _slide.Kill();
+    _slide = Tweens::NewSequence(GetScene());
+    _slide.Append(Tweens::AnchorPosX(*_panelSlider, _sliderPositions.at(_target), animationTime * 0.5f).SetEase(Ease::Smooth));
+    ComponentRef<UIController> self(this);
+    _slide.AppendCallback([self] {
+      if (UIController* c = self.Get()) c->KeepOnlyTargetActive();
+    });
+  } else {
+    _panelSlider->anchoredPosition.x = _sliderPositions.at(_target);
+  }
 }
 
 void UIController::FitSafeArea() {
@@ -64,6 +85,7 @@ void UIController::FitSafeArea() {
   const float top = (area.y + area.height) / fh;
   _panelSlider->anchorMin = {area.x / fw, bottom};
   _panelSlider->anchorMax = {(area.x + area.width) / fw, top};
+  PlaceScreens();
   // A bar stays hidden where the safe area reaches the edge (a later fit may hide it again).
   if (RectTransform* bar = topBorder.Get()) {
     if (top < 1.0f) bar->SetAnchors({0.0f, top}, {1.0f, 1.0f});
@@ -78,13 +100,30 @@ void UIController::FitSafeArea() {
     float reference = canvasScaler ? canvasScaler->referenceResolution.y : 1280.0f;
     hud = h->Size().y / reference;
   }
-  auto& responsivity = GetScene().RequireComponent<ResponsivityController>(ResponsivityController::kObjectName);
-  responsivity.SetPlayableScreen({0.0f, bottom + hud, 0.0f}, {1.0f, top, 0.0f});
+  _pendingPlayable = PlayableScreen{{0.0f, bottom + hud, 0.0f}, {1.0f, top, 0.0f}};
+  ApplyPlayableScreen();
   Log::Info(SafeAreaLogLine(_panelSlider->Object().Name(), area, W, H));
+}
+
+// The walls of the rolling area never move under flying dice: a fit made during a roll reaches
+// the rolling area once the roll has ended.
+void UIController::ApplyPlayableScreen() {
+  if (!_pendingPlayable) return;
+  auto* dice = GetScene().FindComponent<DiceController>(DiceController::kObjectName);
+  if (dice && dice->IsRolling()) return;
+  GetScene()
+      .RequireComponent<ResponsivityController>(ResponsivityController::kObjectName)
+      .SetPlayableScreen(_pendingPlayable->min, _pendingPlayable->max);
+  _pendingPlayable.reset();
 }
 
 void UIController::SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAnimation,
                                OnAnimationEnded onAnimationEnded) {
+  // A later switch supersedes a running slide: the strip turns towards the new target from where
+  // it is, and the superseded switch ends without its callback. Whatever overlapped, exactly the
+  // target is active when the slide ends.
+  _slide.Kill();
+  _target = toPanel;
   Openable& target = GetOpenable(toPanel);
   target.Object().SetActive(true);
   target.OnOpening();
@@ -92,23 +131,28 @@ void UIController::SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAn
 
   if (skipAnimation) {
     _panelSlider->anchoredPosition = {_sliderPositions.at(toPanel), 0.0f};
-    GetOpenable(fromPanel).Object().SetActive(false);
+    KeepOnlyTargetActive();
     OnScreenOpenedListener.Invoke(toPanel);
   } else {
+    (void)fromPanel;  // the screen left behind is whichever is active besides the target
     // The anchored x is the strip's local x whenever the safe area is centred across; moving the
     // anchored x keeps the screens in place with a one-sided inset as well.
-    Sequence slide = Tweens::NewSequence(GetScene());
-    slide.Append(Tweens::AnchorPosX(*_panelSlider, _sliderPositions.at(toPanel), animationTime).SetEase(Ease::Smooth));
+    _slide = Tweens::NewSequence(GetScene());
+    _slide.Append(Tweens::AnchorPosX(*_panelSlider, _sliderPositions.at(toPanel), animationTime).SetEase(Ease::Smooth));
     ComponentRef<UIController> self(this);
-    slide.AppendCallback([self, fromPanel, toPanel, done = std::move(onAnimationEnded)] {
+    _slide.AppendCallback([self, toPanel, done = std::move(onAnimationEnded)] {
       UIController* c = self.Get();
       if (!c) return;
-      c->GetOpenable(fromPanel).Object().SetActive(false);
+      c->KeepOnlyTargetActive();
       c->OnScreenOpenedListener.Invoke(toPanel);
       if (done) done();
     });
   }
   AnalyticsController::LogScreenOpen(toPanel);
+}
+
+void UIController::KeepOnlyTargetActive() {
+  for (auto& [screen, openable] : _openables) openable->Object().SetActive(screen == _target);
 }
 
 }  // namespace tumbo

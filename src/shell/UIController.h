@@ -11,10 +11,12 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "platform/host/Event.h"
 #include "platform/host/SceneObject.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
@@ -48,7 +50,9 @@ class UIController final : public Component {
   Event<UiScreen> OnScreenOpenedListener;
 
   /// Changes from `fromPanel` to `toPanel`; `onAnimationEnded` (may be empty) runs after the
-  /// slide. With skipAnimation the strip jumps and the callback is not called.
+  /// slide. With skipAnimation the strip jumps and the callback is not called. A switch made
+  /// while a slide runs supersedes it: that slide's callback and opened event do not come, and
+  /// when the new slide ends only `toPanel` is active.
   void SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAnimation, OnAnimationEnded onAnimationEnded);
 
   ListenerId AddOnScreenOpening(OnScreenOpening h) { return OnScreenOpeningListener.Add(std::move(h)); }
@@ -71,10 +75,21 @@ class UIController final : public Component {
   friend class SceneObject;
   UIController() = default;
   void FitSafeArea();
+  void PlaceScreens();
+  void KeepOnlyTargetActive();
+  void ApplyPlayableScreen();
 
   RectTransform* _panelSlider = nullptr;
   std::map<UiScreen, Openable*> _openables;
   std::map<UiScreen, float> _sliderPositions;
+  /// The screen the last switch went to (active, or becoming the only active one).
+  UiScreen _target = UiScreen::Main;
+  Sequence _slide;
+  /// The free part of the screen (viewport units) waiting to reach the rolling area.
+  struct PlayableScreen {
+    glm::vec3 min, max;
+  };
+  std::optional<PlayableScreen> _pendingPlayable;
   int _fittedWidth = 0;
   int _fittedHeight = 0;
   PixelRect _fittedArea;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestScene.h"
+#include "engine/DiceController.h"
 #include "platform/log/Log.h"
 
 namespace tumbo {
@@ -95,6 +96,73 @@ TEST(UIController, EditorsShareTheirSlot) {
   EXPECT_FALSE(s.Active(UiScreen::Floor));
   EXPECT_FALSE(s.Active(UiScreen::Button));
   EXPECT_EQ(s.analytics->Names().size(), 6u);
+}
+
+TEST(UIController, OverlappingSwitchesLeaveExactlyTheLastTargetActive) {
+  struct Step {
+    UiScreen from, to;
+    float after;  // seconds before the next switch
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"back within the slide", {{UiScreen::Main, UiScreen::Customization, 0.1f}, {UiScreen::Customization, UiScreen::Main, 0}}},
+      {"back at once", {{UiScreen::Main, UiScreen::Customization, 0}, {UiScreen::Customization, UiScreen::Main, 0}}},
+      {"on to an editor", {{UiScreen::Main, UiScreen::Customization, 0.2f}, {UiScreen::Customization, UiScreen::Floor, 0}}},
+      {"three sources",
+       {{UiScreen::Main, UiScreen::RuleOverview, 0.1f},
+        {UiScreen::Main, UiScreen::Customization, 0.05f},
+        {UiScreen::RuleOverview, UiScreen::AddRule, 0}}},
+      {"jump during a slide", {{UiScreen::Main, UiScreen::Customization, 0.1f}, {UiScreen::Customization, UiScreen::RuleOverview, 0}}},
+  };
+  for (const Case& c : cases) {
+    ShellTestScene s;
+    s.Frame();
+    int callbacks = 0;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      s.ui->SwitchPanel(step.from, step.to, c.name == std::string("jump during a slide") && i == 1, [&] { ++callbacks; });
+      s.Frames(step.after);
+    }
+    s.Frames(1.0f);
+    UiScreen last = c.steps.back().to;
+    for (const ScreenEntry& e : AllScreens())
+      EXPECT_EQ(s.Active(e.screen), e.screen == last) << c.name << ": " << e.objectName;
+    EXPECT_FLOAT_EQ(s.ui->PanelSlider().anchoredPosition.x, s.ui->SliderPosition(last)) << c.name;
+    bool lastSkipped = c.name == std::string("jump during a slide");
+    EXPECT_EQ(callbacks, lastSkipped ? 0 : 1) << c.name << ": only the switch that finished calls back";
+  }
+}
+
+TEST(UIController, ScreensKeepTheirSpacingWhenTheWindowIsResized) {
+  ShellTestScene s(540, 960);
+  s.Frame();
+  s.ui->SwitchPanel(UiScreen::Main, UiScreen::Customization, false, nullptr);
+  s.Frames(0.1f);
+  Screen::SetSize(1080, 960);  // the canvas becomes 1440 wide
+  s.Frames(1.0f);
+  const float pitch = 1440.0f + 70.0f;
+  EXPECT_FLOAT_EQ(s.ScreenObject(UiScreen::Customization).RequireComponent<RectTransform>().anchoredPosition.x, pitch);
+  EXPECT_FLOAT_EQ(s.ui->PanelSlider().anchoredPosition.x, -pitch);
+  EXPECT_TRUE(s.Active(UiScreen::Customization));
+  EXPECT_FALSE(s.Active(UiScreen::Main));
+}
+
+TEST(UIController, AResizeDuringARollMovesTheRollingAreaOnlyAfterIt) {
+  ShellTestScene s(540, 960);
+  s.Frame();
+  DiceController& dice = *s.app.app.dice;
+  glm::vec3 before = s.rollingArea->transform().LocalScale();
+  dice.Roll(nullptr);
+  ASSERT_TRUE(dice.IsRolling());
+  Screen::SetSize(1080, 960);
+  s.Frame();
+  EXPECT_EQ(s.rollingArea->transform().LocalScale(), before) << "walls moved under flying dice";
+  for (int i = 0; i < 60 * 20 && dice.IsRolling(); ++i) s.Frame();
+  ASSERT_FALSE(dice.IsRolling());
+  s.Frame();
+  EXPECT_NE(s.rollingArea->transform().LocalScale(), before);
 }
 
 TEST(SafeAreaFitting, FullScreenSafeAreaShowsNoBars) {
