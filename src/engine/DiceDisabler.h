@@ -22,6 +22,8 @@ class DiceDisabler final : public Component {
 
   /// A press began on this die's collider.
   void OnMouseDown();
+  /// The press that began on the collider ends without a tap (it became a long press on a zone).
+  void OnMouseCancel() { _pressed = false; }
   /// The press that began on the collider was released: toggles the die through the dice table
   /// unless the pointer is over an interface element other than the two upper trigger zones.
   void OnMouseUp();

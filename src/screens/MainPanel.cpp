@@ -26,6 +26,8 @@ void MainPanel::OnCreated() {
   _triggerController = &scene.RequireComponent<TriggerController>(TriggerController::kObjectName);
   _ruleController = &scene.RequireComponent<RuleController>(RuleController::kObjectName);
   _rollButton = &FindChild<Button>(Object(), "RollButton");
+  _plusButton = &FindChild<Button>(Object(), "PlusButton");
+  _minusButton = &FindChild<Button>(Object(), "MinusButton");
   _score = &FindChild<Text>(Object(), "Score");
   _rulesDisabledIndicator = Object().FindDescendant("RulesDisabledIndicator");
   TUMBO_ASSERT(_rulesDisabledIndicator, "the rolling screen needs a child named \"RulesDisabledIndicator\"");
@@ -33,22 +35,26 @@ void MainPanel::OnCreated() {
   _diceController->OnRollEndedListener.Subscribe(*this, [this] { OnDiceRollEnded(); });
   _diceController->OnRollStartedListener.Subscribe(*this, [this] { HideScore(); });
   _diceController->OnDiceCountChangedListener.Subscribe(*this, [this](int n) { OnAdaptToDiceCount(n); });
+  UiSystem::Of(scene).OnKeyPressedListener.Subscribe(*this, [this](Key key) { OnKeyPressed(key); });
 }
 
 void MainPanel::OnFirstActive() {
   _rulesDisabledIndicator->SetActive(_ruleController->RulesDisabled());
   HideScore();
+  UpdateControls();
 }
 
 void MainPanel::OnOpening() { _rulesDisabledIndicator->SetActive(_ruleController->RulesDisabled()); }
 
 void MainPanel::OnRollButtonClicked() {
+  if (_diceController->IsRolling() || _diceController->GetAmountOfDice() == 0) return;
   _rollButton->SetInteractable(false);
   std::optional<Trigger> trigger = _triggerController->GetActiveTrigger();
   _triggerController->Reset();
   RulePtr rule;
   if (trigger) rule = _ruleController->GetRule(*trigger, _diceController->GetAmountOfDice());
   _diceController->Roll(rule.get());
+  UpdateControls();
 }
 
 void MainPanel::OnTriggerButtonClicked(const std::string& triggerLike) {
@@ -88,12 +94,45 @@ void MainPanel::ShowScore() {
   _score->Object().SetActive(true);
 }
 
-void MainPanel::OnAdaptToDiceCount(int diceCount) { _rollButton->SetInteractable(diceCount > 0); }
+void MainPanel::OnAdaptToDiceCount(int diceCount) {
+  UpdateControls();
+  if (!_score->Object().ActiveSelf()) return;
+  if (diceCount > 0) {
+    ShowScore();
+  } else {
+    HideScore();
+  }
+}
 
 void MainPanel::OnDiceRollEnded() {
-  // A die tapped out of play during the roll may have left none in play.
-  _rollButton->SetInteractable(_diceController->GetAmountOfDice() > 0);
-  ShowScore();
+  UpdateControls();
+  if (_diceController->GetAmountOfDice() > 0) {
+    ShowScore();
+  } else {
+    HideScore();  // every die was tapped out of play during the roll
+  }
+}
+
+void MainPanel::UpdateControls() {
+  const int inPlay = _diceController->GetAmountOfDice();
+  const auto onTable = static_cast<int>(inPlay + _diceController->DisabledDice().size());
+  _rollButton->SetInteractable(inPlay > 0 && !_diceController->IsRolling());
+  _plusButton->SetInteractable(onTable < DiceController::kMaxDice);
+  _minusButton->SetInteractable(onTable > 1);
+}
+
+void MainPanel::OnKeyPressed(Key key) {
+  if (!Object().ActiveInHierarchy() || _uiController->CurrentScreen() != UiScreen::Main) return;
+  auto press = [](Button& button, void (MainPanel::*handler)(), MainPanel& panel) {
+    if (button.IsInteractable()) (panel.*handler)();
+  };
+  switch (key) {
+    case Key::Space:
+    case Key::Return: press(*_rollButton, &MainPanel::OnRollButtonClicked, *this); break;
+    case Key::Plus: press(*_plusButton, &MainPanel::OnPlusButtonClicked, *this); break;
+    case Key::Minus: press(*_minusButton, &MainPanel::OnMinusButtonClicked, *this); break;
+    case Key::Escape: break;  // the navigation's
+  }
 }
 
 }  // namespace tumbo

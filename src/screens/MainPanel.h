@@ -9,6 +9,7 @@
 #include "platform/host/Event.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "shell/Openable.h"
 #include "shell/UiKit.h"
 
@@ -44,9 +45,16 @@ class MainPanel final : public Openable {
   void HideScore();
   /// The total of the dice in play, in decimal.
   void ShowScore();
-  /// The roll button is interactable exactly when dice are in play.
+  /// A change of the dice in play: the controls follow it, and a total on show is brought up to
+  /// date (hidden when no die is left in play).
   void OnAdaptToDiceCount(int diceCount);
   void OnDiceRollEnded();
+  /// The roll button is interactable exactly when dice are in play and no roll is playing; plus
+  /// and minus are off at the six- and one-die limits.
+  void UpdateControls();
+  /// Space and Return roll, + and - add and remove a die, as the buttons would (only while this
+  /// screen is the one shown; never through a trigger zone).
+  void OnKeyPressed(Key key);
 
   void OnCreated() override;
   void OnFirstActive() override;
@@ -60,6 +68,8 @@ class MainPanel final : public Openable {
   TriggerController* _triggerController = nullptr;
   RuleController* _ruleController = nullptr;
   Button* _rollButton = nullptr;
+  Button* _plusButton = nullptr;
+  Button* _minusButton = nullptr;
   SceneObject* _rulesDisabledIndicator = nullptr;
   Text* _score = nullptr;
 };

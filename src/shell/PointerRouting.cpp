@@ -1,5 +1,6 @@
 #include "shell/PointerRouting.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/LongPressButton.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
 #include "shell/UiHelper.h"
@@ -41,21 +43,32 @@ DiceDisabler* PointerRouting::DieAt(glm::vec2 pixel) const {
 }
 
 void PointerRouting::OnPressed(const PointerEventData& e) {
+  _pressed.erase(e.pointerId);
   DiceDisabler* die = DieAt(e.position);
-  if (!die) {
-    _pressed.erase(e.pointerId);
-    return;
+  if (!die) return;
+  DiePress press{die, nullptr};
+  for (const RaycastResult& hit : UiSystem::Of(_scene).RaycastAll(e.position)) {
+    const auto& exceptions = DiceDisabler::kUiExceptions;
+    if (std::find(exceptions.begin(), exceptions.end(), hit.object->Name()) == exceptions.end()) return;
+    if (!press.zone) press.zone = hit.object->GetComponent<LongPressButton>();
   }
-  _pressed[e.pointerId] = die;
+  _pressed[e.pointerId] = press;
   die->OnMouseDown();
 }
 
 void PointerRouting::OnReleased(const PointerEventData& e) {
   auto it = _pressed.find(e.pointerId);
   if (it == _pressed.end()) return;
-  DiceDisabler* die = it->second.Get();
+  DiePress press = it->second;
   _pressed.erase(it);
-  if (die) die->OnMouseUp();
+  DiceDisabler* die = press.die.Get();
+  if (!die) return;
+  LongPressButton* zone = press.zone.Get();
+  if (zone && zone->FiredThisPress()) {
+    die->OnMouseCancel();
+  } else {
+    die->OnMouseUp();
+  }
 }
 
 }  // namespace tumbo

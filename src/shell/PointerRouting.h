@@ -1,7 +1,10 @@
 #pragma once
 // Pointer input for the 3-D table: a press that the camera's ray lands on a die's collider goes
 // to that die's DiceDisabler (OnMouseDown), and the release of that press to the same disabler
-// (OnMouseUp), whatever the interface did with them. It is also the scene's answer to "is the
+// (OnMouseUp). The interface shields the dice: a press that begins on an interface element other
+// than the two upper trigger zones never reaches a die, and a press on an upper zone that became
+// a long press (arming the zone) is cancelled instead of released, so using a hidden zone or the
+// secret button leaves every die as it was. It is also the scene's answer to "is the
 // pointer over an interface element" for the dice (UiHelper::isPointerOverUiObject). One per
 // scene, living as long as the scene.
 
@@ -17,6 +20,7 @@
 namespace tumbo {
 
 class DiceDisabler;
+class LongPressButton;
 
 class PointerRouting final : public PointerOverUi {
  public:
@@ -33,7 +37,12 @@ class PointerRouting final : public PointerOverUi {
   void OnReleased(const PointerEventData& e);
 
   Scene& _scene;
-  std::map<int, ComponentRef<DiceDisabler>> _pressed;
+  struct DiePress {
+    ComponentRef<DiceDisabler> die;
+    /// The upper zone the press began on, if any.
+    ComponentRef<LongPressButton> zone;
+  };
+  std::map<int, DiePress> _pressed;
 };
 
 }  // namespace tumbo

@@ -32,6 +32,7 @@ void UIController::OnCreated() {
     s->Object().SetActive(v == UiScreen::Main);
   }
   PlaceScreens();
+  UiSystem::Of(GetScene()).OnKeyPressedListener.Subscribe(*this, [this](Key key) { OnKeyPressed(key); });
   for (const auto& [screen, slot] : UiHelper::ScreenPositions) {
     (void)slot;
     TUMBO_ASSERT(_openables.contains(screen), "no screen is registered as " + std::string(UiScreenName(screen)));
@@ -149,6 +150,10 @@ void UIController::SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAn
     });
   }
   AnalyticsController::LogScreenOpen(toPanel);
+}
+
+void UIController::OnKeyPressed(Key key) {
+  if (key == Key::Escape) GetOpenable(_target).GoBack();
 }
 
 void UIController::KeepOnlyTargetActive() {

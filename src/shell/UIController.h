@@ -20,6 +20,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/UiSystem.h"
 #include "services/UiScreen.h"
 
 namespace tumbo {
@@ -60,6 +61,8 @@ class UIController final : public Component {
   ListenerId AddOnScreenOpened(OnScreenOpened h) { return OnScreenOpenedListener.Add(std::move(h)); }
   void RemoveOnScreenOpened(ListenerId id) { OnScreenOpenedListener.Remove(id); }
 
+  /// The screen the last switch went to: the one shown, or the one sliding in.
+  [[nodiscard]] UiScreen CurrentScreen() const { return _target; }
   /// The screen registered under `screen` (every value has one after creation).
   [[nodiscard]] Openable& GetOpenable(UiScreen screen) const;
   /// Strip offset at which `screen` fills the view, canvas units.
@@ -70,6 +73,8 @@ class UIController final : public Component {
   void OnFirstActive() override;
   /// Fits again when the window changed size or the simulated safe area changed.
   void OnUpdate(float dt) override;
+  /// Escape goes back from the current screen (nothing on the rolling screen).
+  void OnKeyPressed(Key key);
 
  private:
   friend class SceneObject;

@@ -17,6 +17,9 @@ class LongPressButton : public Selectable {
 
   [[nodiscard]] float HeldSeconds() const { return _held; }
   [[nodiscard]] bool IsHolding() const { return _holding; }
+  /// True from the moment onLongPress fired until the next press begins (so the release of a
+  /// long press can still tell it was one).
+  [[nodiscard]] bool FiredThisPress() const { return _fired; }
 
   void OnCreated() override;
   void OnUpdate(float dt) override;

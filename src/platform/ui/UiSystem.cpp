@@ -158,6 +158,8 @@ void UiSystem::Scroll(glm::vec2 pixel, glm::vec2 notches) {
   _queue.push_back({Input::Kind::Scroll, kMousePointer, pixel, notches});
 }
 
+void UiSystem::KeyDown(Key key) { _queue.push_back({Input::Kind::Key, kMousePointer, {}, {}, key}); }
+
 void UiSystem::BeforeFrame(float) { ProcessInput(); }
 
 void UiSystem::ProcessInput() {
@@ -166,6 +168,10 @@ void UiSystem::ProcessInput() {
   for (const Input& in : queue) {
     if (in.kind == Input::Kind::Scroll) {
       HandleScroll(in.pixel, in.scroll);
+      continue;
+    }
+    if (in.kind == Input::Kind::Key) {
+      OnKeyPressedListener.Invoke(in.key);
       continue;
     }
     PointerEventData& p = _pointers[in.pointerId];
@@ -186,7 +192,8 @@ void UiSystem::ProcessInput() {
           OnPointerReleasedListener.Invoke(p);
         }
         break;
-      case Input::Kind::Scroll: break;
+      case Input::Kind::Scroll:
+      case Input::Kind::Key: break;
     }
   }
 }

@@ -18,6 +18,9 @@ namespace tumbo {
 class Canvas;
 class Graphic;
 
+/// The keys the app answers to on a desktop keyboard.
+enum class Key { Space, Return, Plus, Minus, Escape };
+
 struct RaycastResult {
   /// The object of the graphic that was hit.
   SceneObject* object = nullptr;
@@ -43,6 +46,8 @@ class UiSystem final : public SceneSystem {
   void PointerUp(int pointerId, glm::vec2 pixel);
   /// Mouse wheel at `pixel`; `notches` +y scrolls content up (shows what is below).
   void Scroll(glm::vec2 pixel, glm::vec2 notches);
+  /// A key went down; raised as OnKeyPressedListener in order with the pointer input.
+  void KeyDown(Key key);
   void ProcessInput();
 
   /// Raycast targets under a pixel, topmost first (later canvases, then later in drawing order).
@@ -54,6 +59,8 @@ class UiSystem final : public SceneSystem {
   /// (the pointer routing of the 3-D scene listens here).
   Event<const PointerEventData&> OnPointerPressedListener;
   Event<const PointerEventData&> OnPointerReleasedListener;
+  /// Raised for every key press, at the start of the frame after it.
+  Event<Key> OnKeyPressedListener;
 
   /// Last position of the mouse, or of the touch that moved last (pixels).
   [[nodiscard]] glm::vec2 PointerPosition() const { return _lastPosition; }
@@ -80,10 +87,11 @@ class UiSystem final : public SceneSystem {
 
  private:
   struct Input {
-    enum class Kind { Down, Move, Up, Scroll } kind;
+    enum class Kind { Down, Move, Up, Scroll, Key } kind;
     int pointerId;
     glm::vec2 pixel;
     glm::vec2 scroll;
+    Key key = Key::Space;
   };
   void HandleDown(PointerEventData& p, glm::vec2 pixel);
   void HandleMove(PointerEventData& p, glm::vec2 pixel);

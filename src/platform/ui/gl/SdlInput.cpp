@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/UiSystem.h"
 
@@ -21,10 +22,33 @@ glm::vec2 TouchPixel(float x, float y, const SdlInputSizes& s) {
 
 int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x3fffffff); }
 
+std::optional<Key> AppKey(const SDL_KeyboardEvent& k) {
+  if (k.repeat) return std::nullopt;
+  switch (k.keysym.sym) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_EQUALS: return (k.keysym.mod & KMOD_SHIFT) ? std::optional(Key::Plus) : std::nullopt;  // "+" on US rows
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return Key::Minus;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
-bool QueueSdlPointerEvent(const SDL_Event& e, const SdlInputSizes& s, UiSystem& ui) {
+bool QueueSdlInputEvent(const SDL_Event& e, const SdlInputSizes& s, UiSystem& ui) {
   switch (e.type) {
+    case SDL_KEYDOWN:
+      if (auto key = AppKey(e.key)) {
+        ui.KeyDown(*key);
+        return true;
+      }
+      return false;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
       ui.PointerDown(UiSystem::kMousePointer, MousePixel(e.button.x, e.button.y, s));

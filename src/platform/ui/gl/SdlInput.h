@@ -1,5 +1,5 @@
 #pragma once
-// Mouse and touch events of an SDL window as interface input.
+// Mouse, touch and key events of an SDL window as interface input.
 
 union SDL_Event;
 
@@ -17,8 +17,9 @@ struct SdlInputSizes {
   int pixelHeight = 1;
 };
 
-/// Queues the pointer input of one SDL event on `ui`; false for events that are not pointer input.
-/// Mouse events that SDL synthesises from touches are dropped (the touches arrive themselves).
-bool QueueSdlPointerEvent(const SDL_Event& event, const SdlInputSizes& sizes, UiSystem& ui);
+/// Queues the input of one SDL event on `ui`: pointer input and the app's keys (Space, Return,
+/// + and - from either keyboard row or the keypad, Escape); false for any other event. Mouse
+/// events that SDL synthesises from touches are dropped (the touches arrive themselves).
+bool QueueSdlInputEvent(const SDL_Event& event, const SdlInputSizes& sizes, UiSystem& ui);
 
 }  // namespace tumbo

@@ -31,7 +31,7 @@ bool UiOverlay::HandleEvent(const SDL_Event& event, const Window& window) {
   SdlInputSizes sizes;
   window.Size(sizes.windowWidth, sizes.windowHeight);
   window.DrawableSize(sizes.pixelWidth, sizes.pixelHeight);
-  return QueueSdlPointerEvent(event, sizes, UiSystem::Of(_scene));
+  return QueueSdlInputEvent(event, sizes, UiSystem::Of(_scene));
 }
 
 void UiOverlay::SyncScreen(const Window& window) {
