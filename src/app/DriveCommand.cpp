@@ -7,6 +7,10 @@
 //   hold-at X Y SECONDS         press at canvas units, keep it down SECONDS, release
 //   drag FROM TO SECONDS        press at FROM, move to TO over SECONDS, release; FROM and TO are
 //                               NAMEs or canvas points written X,Y
+//   tap-die N                   press and release where die N (0 to 5, in creation order) lies
+//                               on screen, through whatever interface covers it
+//   hold-die N SECONDS          the same, held SECONDS
+//   expect-dice N               N dice are in play
 //   wait SECONDS                let time pass (frames of 1/60 s)
 //   until-roll-ended            let time pass until the dice have stopped (at most 60 s)
 //   expect-text NAME TEXT       NAME's text is TEXT (the rest of the line; "quotes" are optional)
@@ -23,6 +27,7 @@
 // every press lasts one frame. The language in full: docs/drive.md.
 
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +42,8 @@
 #include "app/AppScene.h"
 #include "app/Cli.h"
 #include "engine/DiceController.h"
+#include "engine/PhysicsDie.h"
+#include "platform/render/Camera.h"
 #include "look/DiceCustomizationController.h"
 #include "look/PreviewDice.h"
 #include "platform/host/Scene.h"
@@ -89,6 +96,13 @@ std::optional<float> Number(const std::string& text) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc{} || end != text.data() + text.size() || v < low || v > high) return std::nullopt;
+  return v;
 }
 
 // "X,Y" in canvas units.
@@ -153,6 +167,14 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
         if (s.args[i].find(',') != std::string::npos && !CanvasPoint(s.args[i]))
           return fail("drag: '" + s.args[i] + "' is not a point X,Y");
       if (!seconds(s.args[2])) return fail("drag: '" + s.args[2] + "' is not a number of seconds from 0 to 3600");
+    } else if (c == "tap-die" || c == "hold-die" || c == "expect-dice") {
+      const bool hold = c == "hold-die";
+      if (!want(hold ? 2 : 1) || !noMore()) return fail(c + (hold ? " takes N SECONDS" : " takes N"));
+      const int low = 0, high = c == "expect-dice" ? 6 : 5;
+      if (!WholeNumber(s.args[0], low, high))
+        return fail(c + ": '" + s.args[0] + "' is not a whole number from " + std::to_string(low) + " to " +
+                    std::to_string(high));
+      if (hold && !seconds(s.args[1])) return fail(c + ": '" + s.args[1] + "' is not a number of seconds from 0 to 3600");
     } else if (c == "wait") {
       if (!want(1) || !noMore()) return fail("wait takes SECONDS");
       if (!seconds(s.args[0])) return fail("wait: '" + s.args[0] + "' is not a number of seconds from 0 to 3600");
@@ -214,6 +236,14 @@ class Driver {
       auto to = Point(s.args[1]);
       if (!to) return Error(to.Error());
       _driver.DragAt(*from, *to, *Number(s.args[2]));
+    } else if (c == "tap-die" || c == "hold-die") {
+      auto pixel = DiePixel(*WholeNumber(s.args[0], 0, 5));
+      if (!pixel) return Error(pixel.Error());
+      _driver.HoldAt(*pixel, c == "hold-die" ? *Number(s.args[1]) : 0.0f);
+    } else if (c == "expect-dice") {
+      int want = *WholeNumber(s.args[0], 0, 6), is = _app.dice->GetAmountOfDice();
+      if (want != is)
+        return Error("expected " + s.args[0] + " dice in play, there are " + std::to_string(is), kExitFailed);
     } else if (c == "wait") {
       _driver.Wait(*Number(s.args[0]));
     } else if (c == "until-roll-ended") {
@@ -266,6 +296,17 @@ class Driver {
       return Failure{"the point " + Short(canvasPoint.x) + "," + Short(canvasPoint.y) +
                      " lies outside the canvas (0,0 to " + Short(size.x) + "," + Short(size.y) + ")"};
     return _driver.CanvasToPixel(canvasPoint);
+  }
+  // Where a die's body shows on screen, in pixels; a die off the table or off screen is an error.
+  Result<glm::vec2> DiePixel(int index) {
+    PhysicsDie* die = _app.dice->Dice().at(static_cast<std::size_t>(index));
+    Camera* camera = Camera::Main(_scene);
+    if (!camera) return Failure{"the scene has no camera to find dice with"};
+    if (!die->Object().ActiveInHierarchy()) return Failure{"die " + std::to_string(index) + " is not on the table"};
+    glm::vec3 p = camera->WorldToScreenPoint(die->transform().Position());
+    if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(Screen::Width()) || p.y > static_cast<float>(Screen::Height()))
+      return Failure{"die " + std::to_string(index) + " lies outside the picture"};
+    return glm::vec2{p.x, p.y};
   }
   // A NAME's centre or an X,Y canvas point, in pixels.
   Result<glm::vec2> Point(const std::string& text) {
