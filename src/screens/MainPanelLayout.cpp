@@ -31,9 +31,14 @@ void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& 
   // corners, the rules-off sign under reorder.
   SceneObject& score = UiKit::Element(screen, "Score");
   Layout::Pin(score, Anchor::Top, {420, 180}, {0, 36});
-  UiKit::Label(score, "", 150, palette.text, FontFace::Bold);
+  // Both texts carry a dark halo: white on marble and grey on wood stay readable on every floor.
+  Text& total = UiKit::Label(score, "", 150, palette.text, FontFace::Bold);
+  total.haloColor = {0.0f, 0.0f, 0.0f, 0.85f};
+  total.haloWidth = 9.0f;
   SceneObject& caption = UiKit::Element(score, "ScoreCaption", {0.5f, 0.0f}, {0.5f, 1.0f}, {0, 8}, {300, 34});
-  UiKit::Label(caption, "TOTAL", 24, palette.textDim, FontFace::SemiBold);
+  Text& captionText = UiKit::Label(caption, "TOTAL", 24, palette.textDim, FontFace::SemiBold);
+  captionText.haloColor = {0.0f, 0.0f, 0.0f, 0.9f};
+  captionText.haloWidth = 4.0f;
   SceneObject& secret = UiKit::Element(screen, "SecretButton");
   Layout::Pin(secret, Anchor::Top, {300, 210});
   UiKit::InvisibleLongPress(secret).onLongPress.Subscribe(panel, [&panel] { panel.OnSecretButtonClicked(); });

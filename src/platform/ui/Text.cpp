@@ -87,6 +87,26 @@ void Text::Populate(UiPainter& painter, const UiRect& rect) {
   }
   _shownSize = _cache->shownSize;
   glm::vec4 col = DrawColor();
+  if (haloColor.a > 0.0f && haloWidth > 0.0f) {
+    // Copies of the glyphs on three rings around them, the inner rings stronger: a soft edge
+    // that fades outward. The halo fades with the text.
+    constexpr int kTaps = 12;
+    constexpr float kRings[3][2] = {{1.0f, 0.06f}, {0.66f, 0.10f}, {0.33f, 0.16f}};  // radius, alpha
+    for (const auto& [radius, alpha] : kRings) {
+      glm::vec4 tap = haloColor;
+      tap.a *= col.a * alpha;
+      for (int i = 0; i < kTaps; ++i) {
+        float angle = 6.2831853f * (static_cast<float>(i) + radius) / kTaps;
+        glm::vec2 offset = glm::vec2(std::cos(angle), std::sin(angle)) * haloWidth * radius;
+        for (const auto& g : _cache->layout.glyphs) {
+          UiRect quad = g.quad;
+          quad.x += offset.x;
+          quad.y += offset.y;
+          painter.Glyph(quad, g.uvTopLeft, g.uvBottomRight, g.page, tap);
+        }
+      }
+    }
+  }
   for (const auto& g : _cache->layout.glyphs) painter.Glyph(g.quad, g.uvTopLeft, g.uvBottomRight, g.page, col);
 }
 

@@ -34,6 +34,10 @@ class Text : public Graphic {
   float lineSpacing = 1.0f;
   /// > 0: shrink the size, down to this, until the text fits the rectangle.
   float minFontSize = 0.0f;
+  /// A soft halo behind the glyphs that keeps the text readable on any background: its colour
+  /// (alpha 0 = none) and how far it reaches beyond the glyphs' edges, canvas units.
+  glm::vec4 haloColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float haloWidth = 0.0f;
 
   void SetText(std::string value) { text = std::move(value); }
   [[nodiscard]] const std::string& GetText() const { return text; }
