@@ -20,8 +20,9 @@
 //   dump [NAME]                 print the interface tree (from "Canvas" or NAME) as JSON
 //
 // NAME is a scene object's name or the end of its path ("AddRule/AmountPicker/PlusButton"),
-// looked for among active objects (the expectations also among inactive ones when no active
-// object matches: a hidden score still has a text). The whole script is checked before it runs.
+// looked for among active objects (the expectations and dump also among inactive ones when no
+// active object matches: a hidden score still has a text). Every line's syntax and ranges are
+// checked before anything runs; names, points and dice when their step comes.
 // A malformed line, a point outside the canvas, or a name that matches no object or several,
 // stops with exit code 2 naming the line; a failed expectation with 1. Each frame is 1/60 s;
 // every press lasts one frame. The language in full: docs/drive.md.
