@@ -3,6 +3,9 @@
 #include "engine/DiceController.h"
 #include "engine/RollingArea.h"
 #include "look/DiceCustomizationController.h"
+#include "look/FloorCustomizationController.h"
+#include "look/UiCustomizationController.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "rules/RuleBook.h"
 #include "rules/RuleController.h"
@@ -24,7 +27,15 @@ AppScene BuildAppScene(Scene& scene, const AppSceneOptions& options) {
   if (options.look) {
     out.look = AddTableLook(scene, options.tableLook);
     if (!dice.decorateVisual) dice.decorateVisual = [](SceneObject& twin) { AddDieVisualLook(twin); };
+    if (out.look.floor) {
+      SceneObject& floors = scene.CreateObject(std::string(FloorCustomizationController::kObjectName));
+      out.floors = &floors.AddComponent<FloorCustomizationController>();
+      out.floors->floorRenderer = out.look.floor;
+    }
   }
+  // The interface colours come before the interface: themed controls find them when created.
+  out.uiColors = &scene.CreateObject(std::string(UiCustomizationController::kObjectName))
+                      .AddComponent<UiCustomizationController>();
   RollingArea::Create(scene);
   out.dice = &BuildDiceTable(scene, nullptr, dice);
   if (options.ui && options.look) out.ui = BuildInterface(scene, options.interface);

@@ -10,6 +10,8 @@
 namespace tumbo {
 
 class DiceController;
+class FloorCustomizationController;
+class UiCustomizationController;
 class RuleController;
 class TriggerController;
 
@@ -30,6 +32,9 @@ struct AppScene {
   RuleController* rules = nullptr;
   TriggerController* triggers = nullptr;
   TableLook look{};
+  /// With the look only.
+  FloorCustomizationController* floors = nullptr;
+  UiCustomizationController* uiColors = nullptr;
   Interface ui{};
 };
 
