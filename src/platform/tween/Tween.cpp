@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/host/Assert.h"
 #include "platform/tween/detail/TweenNode.h"
 #include "platform/ui/Graphic.h"
@@ -37,7 +39,12 @@ void GoTo(TweenNode& n, float time) {
   }
   switch (n.kind) {
     case TweenNode::Kind::Tween: {
-      float p = n.duration > 0.0f ? std::min(local / n.duration, 1.0f) : 1.0f;
+      float p = 1.0f;
+      if (n.duration > 0.0f) {
+        float cycles = local / n.duration;
+        bool last = n.loops >= 0 && cycles >= static_cast<float>(std::max(n.loops, 1));
+        p = last ? 1.0f : (n.loops == 1 ? cycles : cycles - std::floor(cycles));
+      }
       if (n.apply) n.apply(Evaluate(n.ease, p));
       if (p >= 1.0f) n.complete = true;
       break;
@@ -81,6 +88,16 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
   if (_node) {
     TUMBO_ASSERT(!_node->started, "SetDelay on a tween that already started");
     _node->delay = std::max(0.0f, seconds);
+  }
+  return *this;
+}
+
+TweenHandle& TweenHandle::SetLoops(int loops) {
+  if (_node) {
+    TUMBO_ASSERT(_node->kind == TweenNode::Kind::Tween, "SetLoops is for tweens, not sequences or steps");
+    TUMBO_ASSERT(!_node->started && !_node->inSequence, "SetLoops before the tween starts and outside sequences");
+    TUMBO_ASSERT(loops == -1 || loops >= 1, "SetLoops takes -1 (for ever) or a count from 1");
+    _node->loops = loops;
   }
   return *this;
 }
@@ -282,6 +299,23 @@ TweenHandle AnchorPosX(RectTransform& target, float to, float duration) {
       target.Object(), to, duration,
       [](SceneObject& o) { return o.RequireComponent<RectTransform>().anchoredPosition.x; },
       [](SceneObject& o, float x) { o.RequireComponent<RectTransform>().anchoredPosition.x = x; });
+}
+
+TweenHandle RotateZ(SceneObject& target, float degrees, float duration) {
+  auto n = MakeNode(target.GetScene(), TweenNode::Kind::Tween);
+  n->duration = std::max(0.0f, duration);
+  n->hasTarget = true;
+  n->target = &target;
+  auto from = std::make_shared<glm::quat>();
+  TweenNode* raw = n.get();
+  n->capture = [raw, from] {
+    if (SceneObject* o = raw->target.Get()) *from = o->transform().LocalRotation();
+  };
+  n->apply = [raw, from, degrees](float e) {
+    if (SceneObject* o = raw->target.Get())
+      o->transform().SetLocalRotation(*from * glm::angleAxis(glm::radians(degrees * e), glm::vec3(0, 0, 1)));
+  };
+  return TweenHandle(n);
 }
 
 TweenHandle Scale(SceneObject& target, glm::vec3 to, float duration) {

@@ -41,6 +41,9 @@ class TweenHandle {
   TweenHandle& SetEase(Ease ease);
   /// Seconds to wait before starting (the start value is read when the wait is over).
   TweenHandle& SetDelay(float seconds);
+  /// Plays the tween `loops` times, each from its start value (-1: until killed). Tweens only,
+  /// before they start and outside sequences.
+  TweenHandle& SetLoops(int loops);
   /// Runs once when the tween reaches its end (not when killed).
   TweenHandle& OnComplete(std::function<void()> callback);
   /// Stops the tween where it is; with `complete` it jumps to its end first (callbacks run).
@@ -106,6 +109,9 @@ TweenHandle LocalMoveY(SceneObject& target, float to, float duration);
 TweenHandle AnchorPos(RectTransform& target, glm::vec2 to, float duration);
 TweenHandle AnchorPosX(RectTransform& target, float to, float duration);
 TweenHandle Scale(SceneObject& target, glm::vec3 to, float duration);
+/// Turns the object by `degrees` about its own z axis (counter-clockwise on screen), from where
+/// it is when the tween starts.
+TweenHandle RotateZ(SceneObject& target, float degrees, float duration);
 /// The colour of a graphic (image, text, icon).
 TweenHandle Color(Graphic& target, glm::vec4 to, float duration);
 /// A float handed to `apply` every frame; `from` is fixed.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct TweenNode {
   float delay = 0.0f;
   float duration = 0.0f;
   Ease ease = Ease::Linear;
+  /// Times a tween plays its span, restarting from its start value each time; -1 for ever.
+  int loops = 1;
   /// Seconds since the node started playing, its delay included.
   float elapsed = 0.0f;
   bool started = false;
@@ -44,7 +47,11 @@ struct TweenNode {
   float end = 0.0f;
 
   /// Length after the delay.
-  [[nodiscard]] float Span() const { return kind == Kind::Sequence ? end : duration; }
+  [[nodiscard]] float Span() const {
+    if (kind == Kind::Sequence) return end;
+    if (loops < 0) return std::numeric_limits<float>::infinity();
+    return duration * static_cast<float>(loops);
+  }
   [[nodiscard]] float Total() const { return delay + Span(); }
   [[nodiscard]] bool Done() const { return complete || killed; }
 };

@@ -1,0 +1,20 @@
+#include "shell/CustomizableGraphic.h"
+
+#include "platform/host/Assert.h"
+#include "platform/host/SceneObject.h"
+#include "platform/ui/Graphic.h"
+
+namespace tumbo {
+
+void CustomizableGraphic::OnCreated() {
+  Customizable::OnCreated();
+  _graphic = Object().GetComponent<Graphic>();
+  TUMBO_ASSERT(_graphic, "the themed graphic '" + Object().Name() + "' needs a graphic on its object");
+}
+
+void CustomizableGraphic::SetColor(glm::vec4 color, glm::vec4 contrast) {
+  _graphic->color = color;
+  SetContrasts(contrast);
+}
+
+}  // namespace tumbo

@@ -1,0 +1,105 @@
+#include "shell/Popup.h"
+
+#include "platform/host/Assert.h"
+#include "platform/host/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+namespace tumbo {
+namespace {
+
+constexpr float kGrow = 0.3333f, kSettle = 0.08333f, kCover = 0.25f, kReveal = 0.1666f;
+const glm::vec3 kSmall{0.3f, 0.3f, 1.0f}, kLarge{1.05f, 1.05f, 1.0f}, kFull{1.0f, 1.0f, 1.0f};
+
+}  // namespace
+
+void Popup::Initialize() {
+  SceneObject* box = dialog.Get();
+  TUMBO_ASSERT(box, "popup '" + Object().Name() + "' has no dialog box object");
+  _background = box->GetComponent<Image>();
+  TUMBO_ASSERT(_background, "the dialog box of popup '" + Object().Name() + "' needs an Image");
+}
+
+void Popup::Open() {
+  TUMBO_ASSERT(_background, "Popup::Open on '" + Object().Name() + "' before Initialize");
+  if (_opened) {
+    _shouldReopen = true;
+    return;
+  }
+  overlay->Object().SetActive(true);
+  if (allowCloseFromOverlay) _overlayClick = overlay->onClick.Subscribe(*this, [this] { CloseByOverlayClick(); });
+  _background->SetEnabled(false);
+  content->SetActive(false);
+  Object().SetActive(true);
+  StartOpenAnimation();
+  _opened = true;
+}
+
+void Popup::StartOpenAnimation() {
+  Scene& scene = GetScene();
+  SceneObject& box = *dialog.Get();
+  _scale.Kill();
+  _cover.Kill();
+  box.transform().SetLocalScale(kSmall);
+  _scale = Tweens::NewSequence(scene);
+  _scale.Append(Tweens::Scale(box, kLarge, kGrow).SetEase(Ease::Smooth));
+  _scale.Append(Tweens::Scale(box, kFull, kSettle).SetEase(Ease::Smooth));
+
+  _background->color = _backgroundTransparent;
+  _background->SetEnabled(true);
+  Image& cover = *hideOverlay.Get();
+  _cover = Tweens::NewSequence(scene);
+  _cover.Append(Tweens::Color(cover, _backgroundColor, kCover).SetEase(Ease::Smooth));
+  _cover.AppendCallback([this] {
+    _background->SetEnabled(true);
+    // The box itself becomes opaque too: left at its transparent start colour, the finished
+    // dialog would show its controls floating over the screen.
+    _background->color = _backgroundColor;
+    content->SetActive(true);
+    hideOverlay->color = _backgroundColor;
+  });
+  _cover.Append(Tweens::Color(cover, _backgroundTransparent, kReveal).SetEase(Ease::Smooth));
+}
+
+void Popup::Close() {
+  if (!_opened) return;
+  _overlayClick.Cancel();
+  overlay->Object().SetActive(false);
+  StartCloseAnimation();
+}
+
+void Popup::StartCloseAnimation() {
+  Scene& scene = GetScene();
+  SceneObject& box = *dialog.Get();
+  _scale.Kill();
+  _cover.Kill();
+  box.transform().SetLocalScale(kFull);
+  _scale = Tweens::NewSequence(scene);
+  _scale.Append(Tweens::Scale(box, kLarge, kSettle).SetEase(Ease::Smooth));
+  _scale.Append(Tweens::Scale(box, kSmall, kGrow).SetEase(Ease::Smooth));
+  _scale.AppendCallback([this] {
+    Object().SetActive(false);
+    _opened = false;
+    if (_shouldReopen) {
+      Open();
+      _shouldReopen = false;
+    }
+  });
+
+  Image& cover = *hideOverlay.Get();
+  _cover = Tweens::NewSequence(scene);
+  _cover.AppendInterval(kReveal);
+  _cover.AppendCallback([this] {
+    _background->SetEnabled(false);
+    content->SetActive(false);
+    hideOverlay->color = _backgroundColor;
+  });
+  _cover.Append(Tweens::Color(cover, _backgroundTransparent, kCover).SetEase(Ease::Smooth));
+}
+
+void Popup::CloseByOverlayClick() {
+  OnClosedFromOverlayListener.Invoke();
+  Close();
+}
+
+}  // namespace tumbo

@@ -1,0 +1,69 @@
+#pragma once
+// A modal dialog: a full-screen tap catcher ("overlay") and above it the dialog box with the
+// dialog's controls ("content"), opened and closed with a fixed animation. Each dialog is a small
+// component on the same object that calls Initialize once and then Open and Close.
+//
+// The box, not the whole popup, grows and shrinks in the animation, so the tap catcher covers
+// the screen from the first frame (input beneath an open popup is blocked). The box is opaque
+// once the opening has finished.
+//
+// Open animation (smooth ease): the box scales 0.3 -> 1.05 in 0.3333 s, then -> 1 in 0.08333 s;
+// the cover over the box darkens to the box colour in 0.25 s, then the box and the controls show
+// and the cover fades out in 0.1666 s. Close: the box scales 1 -> 1.05 in 0.08333 s, then -> 0.3
+// in 0.3333 s, then the popup hides (and opens again if an Open came meanwhile); after 0.1666 s the
+// box and the controls hide and the cover fades from the box colour in 0.25 s.
+
+#include <glm/vec4.hpp>
+
+#include "platform/host/Event.h"
+#include "platform/host/SceneObject.h"
+#include "platform/tween/Tween.h"
+
+namespace tumbo {
+
+class Button;
+class Image;
+
+class Popup final : public Component {
+ public:
+  /// The dialog box: the object the animation scales; its image is the box.
+  ObjectRef dialog;
+  /// The box's controls (tagged with PopupContent).
+  ObjectRef content;
+  /// Covers the box while it opens and closes.
+  ComponentRef<Image> hideOverlay;
+  /// The full-screen tap catcher behind the box.
+  ComponentRef<Button> overlay;
+  /// Whether a tap on the overlay closes the popup (read at Open).
+  bool allowCloseFromOverlay = true;
+  /// Raised when a tap outside the box closes the popup, before it starts closing.
+  Event<> OnClosedFromOverlayListener;
+
+  /// Finds the box's image. Idempotent.
+  void Initialize();
+  void Open();
+  void Close();
+  /// The overlay's tap handler while open (when allowed at Open).
+  void CloseByOverlayClick();
+
+  /// From Open until the close animation has finished.
+  [[nodiscard]] bool IsOpened() const { return _opened; }
+  [[nodiscard]] bool ShouldReopen() const { return _shouldReopen; }
+
+ private:
+  friend class SceneObject;
+  Popup() = default;
+  void StartOpenAnimation();
+  void StartCloseAnimation();
+
+  bool _opened = false;
+  bool _shouldReopen = false;
+  Image* _background = nullptr;
+  glm::vec4 _backgroundColor{0.223f, 0.223f, 0.223f, 1.0f};
+  glm::vec4 _backgroundTransparent{0.223f, 0.223f, 0.223f, 0.0f};
+  SubscriptionHandle _overlayClick;
+  Sequence _scale;
+  Sequence _cover;
+};
+
+}  // namespace tumbo
