@@ -40,7 +40,7 @@ TEST(Files, KilledWriterLeavesTheOldOrTheNewFile) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     pid_t child = fork();
     if (child == 0) {
-      for (;;) WriteFileAtomic(path, std::string_view(attempt % 2 ? newContent : oldContent));
+      for (;;) (void)WriteFileAtomic(path, std::string_view(attempt % 2 ? newContent : oldContent));
     }
     usleep(2000 + 3000 * attempt);
     kill(child, SIGKILL);
@@ -140,10 +140,18 @@ TEST(Files, ReadingSpecialPathsFailsCleanlyOrReadsThroughLinks) {
         ASSERT_FALSE(bytes);
         EXPECT_NE(bytes.Error().find(path.string()), std::string::npos) << bytes.Error();
     }
-    if (c.kind == Special::Directory) EXPECT_NE(bytes.Error().find("is a directory"), std::string::npos) << bytes.Error();
-    if (c.kind == Special::Fifo) EXPECT_NE(bytes.Error().find("FIFO"), std::string::npos) << bytes.Error();
-    if (c.kind == Special::DevNull) EXPECT_NE(bytes.Error().find("character device"), std::string::npos);
-    if (c.kind == Special::HugeSparse) EXPECT_NE(bytes.Error().find("more than the 64 MB"), std::string::npos);
+    if (c.kind == Special::Directory) {
+      EXPECT_NE(bytes.Error().find("is a directory"), std::string::npos) << bytes.Error();
+    }
+    if (c.kind == Special::Fifo) {
+      EXPECT_NE(bytes.Error().find("FIFO"), std::string::npos) << bytes.Error();
+    }
+    if (c.kind == Special::DevNull) {
+      EXPECT_NE(bytes.Error().find("character device"), std::string::npos) << bytes.Error();
+    }
+    if (c.kind == Special::HugeSparse) {
+      EXPECT_NE(bytes.Error().find("more than the 64 MB"), std::string::npos) << bytes.Error();
+    }
   }
 }
 
