@@ -9,8 +9,10 @@ if(TUMBO_WERROR)
   target_compile_options(tumbo_options INTERFACE -Werror)
 endif()
 if(TUMBO_SANITIZE)
-  target_compile_options(tumbo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(tumbo_options INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined": a float too large for its integer type.
+  target_compile_options(tumbo_options INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(tumbo_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 target_include_directories(tumbo_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(tumbo_options INTERFACE TUMBO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

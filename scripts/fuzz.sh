@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset (clang, libFuzzer, ASan + UBSan) and runs the stored-list reader fuzzer
-# for SECONDS (default 60) on the seed corpus. Findings are written to build/fuzz/findings/.
+# Builds the fuzz preset (clang, libFuzzer, ASan + UBSan) and runs both fuzzers for SECONDS each
+# (default 60): the stored-list reader and the JSON import. Findings go to build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -8,13 +8,17 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target record_stream_fuzzer record_stream_seeds
+cmake --build --preset fuzz -j "$jobs" --target record_stream_fuzzer json_import_fuzzer record_stream_seeds
 
 out=build/fuzz
-rm -rf "$out/seeds"
-"$out/tests/fuzz/record_stream_seeds" "$out/seeds"
-mkdir -p "$out/corpus" "$out/findings"
+rm -rf "$out/seeds" "$out/json-seeds"
+"$out/tests/fuzz/record_stream_seeds" "$out/seeds" "$out/json-seeds"
+mkdir -p "$out/corpus" "$out/json-corpus" "$out/findings"
 
 "$out/tests/fuzz/record_stream_fuzzer" "$out/corpus" "$out/seeds" \
   -dict=tests/fuzz/record_stream.dict -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 \
-  -timeout=5 -print_final_stats=1 -artifact_prefix="$out/findings/"
+  -timeout=5 -print_final_stats=1 -artifact_prefix="$out/findings/record-stream-"
+
+"$out/tests/fuzz/json_import_fuzzer" "$out/json-corpus" "$out/json-seeds" \
+  -dict=tests/fuzz/json_import.dict -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=1024 \
+  -timeout=5 -print_final_stats=1 -artifact_prefix="$out/findings/json-import-"

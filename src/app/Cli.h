@@ -5,7 +5,7 @@
 // Each registration adds one subcommand (with its own options) and a callback. Callbacks run after
 // parsing; they call ctx.Setup() first, which applies the global options (data directory, log file,
 // preferences store, settings, random seed) and reports environment errors, then do their work and
-// set ctx.exitCode.
+// set ctx.exitCode. Commands that only read the user's data call Setup(DataAccess::ReadOnly).
 
 #include <CLI/CLI.hpp>
 
@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/settings/Settings.h"
+#include "platform/storage/Files.h"
 
 namespace tumbo {
 
@@ -36,11 +38,18 @@ class CommandContext {
   int exitCode = kExitOk;
   /// Settings read from the settings file (defaults before Setup).
   Settings settings;
+  /// The seed in force after Setup: --seed, or one drawn from the operating system's entropy.
+  /// The engine's global random source gets it; commands seed the dice table's generator with it
+  /// and report it, so any run can be repeated with --seed.
+  std::uint64_t seed = 0;
 
-  /// Applies the global options once: data directory (created), log file, preferences store,
-  /// settings file, global random seed, simulated safe area. On an environment error prints one clear message to
-  /// stderr and returns false; the caller then returns with exitCode already set to kExitUsage.
-  bool Setup();
+  /// Applies the global options once: settings file, data directory, log file, preferences store,
+  /// global random seed, simulated safe area. ReadWrite creates the data directory and opens the
+  /// preferences store; ReadOnly creates, moves and rewrites nothing there (in-memory preferences,
+  /// no log file, repositories never keep files aside). On an environment error prints one clear
+  /// message to stderr and returns false; the caller then returns with exitCode already set to
+  /// kExitUsage.
+  bool Setup(DataAccess access = DataAccess::ReadWrite);
   /// Prints "tumbo: <message>" to stderr and sets exitCode (for a subcommand's own errors).
   void Fail(const std::string& message, int code = kExitFailed);
 
@@ -53,6 +62,9 @@ class CommandContext {
 /// command with exit code 2 and returns false.
 bool ParseSizeOption(CommandContext& ctx, std::string_view option, const std::string& text, int min, int max,
                      std::string_view unit, int& width, int& height);
+
+/// Parses a whole number from 0 to 2^64 - 1 (decimal digits only); nullopt for anything else.
+std::optional<std::uint64_t> ParseSeed(std::string_view text);
 
 /// Adds a global option to `app` and to each subcommand so it is accepted before and after it.
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options);

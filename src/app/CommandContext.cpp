@@ -1,9 +1,11 @@
+#include <charconv>
 #include <cstdio>
 #include <regex>
 
 #include "app/Cli.h"
 #include "platform/host/Random.h"
 #include "platform/log/Log.h"
+#include "platform/log/Wording.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/storage/Files.h"
 #include "platform/ui/Screen.h"
@@ -14,12 +16,33 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
   auto add = [&](CLI::App& target) {
     target.add_option("--data-dir", options.dataDir, "Directory of the user's data (rules, dice sets, preferences, log)");
     target.add_option("--config", options.config, "Settings file (default: $XDG_CONFIG_HOME/tumbo/tumbo.toml)");
-    target.add_option("--seed", options.seed, "Seed of the engine's global random source");
+    target
+        .add_option_function<std::string>(
+            "--seed",
+            [&options](const std::string& text) {
+              auto seed = ParseSeed(text);
+              if (!seed)
+                throw CLI::ValidationError("--seed", "must be a whole number from 0 to 18446744073709551615, not " +
+                                                         Quoted(text));
+              options.seed = *seed;
+            },
+            "Seed of every random source (default: drawn from the operating system; roll reports it)")
+        ->type_name("UINT64");
     target.add_option("--safe-area", options.safeArea, "Simulated safe area x,y,w,h in pixels (y from the bottom edge)");
     target.add_flag("-v,--verbose", options.verbose, "Write debug lines of the log to stderr");
   };
   add(app);
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) add(*sub);
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (err != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 bool ParseSizeOption(CommandContext& ctx, std::string_view option, const std::string& text, int min, int max,
@@ -35,7 +58,7 @@ bool ParseSizeOption(CommandContext& ctx, std::string_view option, const std::st
     }
   }
   ctx.Fail(std::string(option) + " must be WIDTHxHEIGHT with each from " + std::to_string(min) + " to " +
-               std::to_string(max) + " " + std::string(unit) + " (got '" + text + "')",
+               std::to_string(max) + " " + std::string(unit) + " (got " + Quoted(text) + ")",
            kExitUsage);
   return false;
 }
@@ -45,36 +68,44 @@ void CommandContext::Fail(const std::string& message, int code) {
   exitCode = code;
 }
 
-bool CommandContext::Setup() {
+bool CommandContext::Setup(DataAccess access) {
   if (_setUp) return exitCode == kExitOk;
   _setUp = true;
 
-  std::string error;
   auto configPath = options.config.value_or(Settings::DefaultPath());
-  auto loaded = Settings::Load(configPath, options.config.has_value(), &error);
+  std::vector<std::string> warnings;
+  auto loaded = Settings::Load(configPath, options.config.has_value(), &warnings);
   if (!loaded) {
-    Fail(error, kExitUsage);
+    Fail(loaded.Error(), kExitUsage);
     return false;
   }
+  for (const std::string& w : warnings) std::fprintf(stderr, "tumbo: warning: %s\n", w.c_str());
   settings = *loaded;
   Settings::Install(settings);
 
   if (options.dataDir) DataDir::Set(*options.dataDir);
-  if (auto problem = DataDir::Ensure()) {
-    Fail(*problem, kExitUsage);
+  if (Status ready = DataDir::Ensure(access); !ready) {
+    Fail(ready.Error(), kExitUsage);
     return false;
   }
   Log::SetConsoleLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
-  Log::OpenFile(DataDir::File("tumbo.log").string());
-
-  auto store = OpenSqlitePrefs(DataDir::File("prefs.sqlite"), &error);
-  if (!store) {
-    Fail(error, kExitUsage);
-    return false;
+  if (access == DataAccess::ReadOnly) {
+    // Reading the user's data needs no preferences, and a read-only directory must do.
+    DataDir::SetReadOnly(true);
+    Prefs::Install(MakeMemoryPrefs());
+  } else {
+    if (Status logFile = Log::OpenFile(DataDir::File("tumbo.log")); !logFile)
+      std::fprintf(stderr, "tumbo: %s\n", logFile.Error().c_str());
+    auto store = OpenSqlitePrefs(DataDir::File("prefs.sqlite"));
+    if (!store) {
+      Fail(store.Error(), kExitUsage);
+      return false;
+    }
+    Prefs::Install(std::move(*store));
   }
-  Prefs::Install(std::move(store));
 
   if (options.safeArea) {
+    std::string error;
     auto area = Screen::ParseSafeArea(*options.safeArea, &error);
     if (!area) {
       Fail("--safe-area: " + error, kExitUsage);
@@ -82,7 +113,8 @@ bool CommandContext::Setup() {
     }
     Screen::SetSafeArea(area);
   }
-  if (options.seed) Random::InitState(*options.seed);
+  seed = options.seed.value_or(EntropySeed());
+  Random::InitState(seed);
   return true;
 }
 

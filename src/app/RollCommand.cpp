@@ -1,10 +1,12 @@
 // `tumbo roll`: rigged or free rolls on the app's scene, headless, through the same
 // DiceController::Roll path as the roll button. Prints each roll's faces, whether the rule held,
 // the recording and the pre-simulation time; --json prints one object per roll and a summary.
+// The summary names the seed (--seed or one drawn from the system), so any run can be repeated.
 //
 // The rolls are a measurement, not use of the app: they are not counted in the usage statistics
 // and send no analytics (an in-memory store and a discarding client replace the real ones after
-// set-up). The rule book still reads the stored rule file, for --trigger.
+// set-up). The rule book still reads the stored rule file, for --trigger; the data directory is
+// opened read-only, so nothing in it is moved or rewritten.
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +20,7 @@
 
 #include "app/AppScene.h"
 #include "app/Cli.h"
+#include "platform/log/Wording.h"
 #include "engine/DiceController.h"
 #include "engine/PhysicsDie.h"
 #include "app/RuleArgument.h"
@@ -66,6 +69,12 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
+int Total(const std::vector<int>& faces) {
+  int total = 0;
+  for (int f : faces) total += f;
+  return total;
+}
+
 std::string Faces(const std::vector<int>& faces) {
   std::string out;
   for (int f : faces) out += (out.empty() ? "" : " ") + std::to_string(f);
@@ -75,7 +84,7 @@ std::string Faces(const std::vector<int>& faces) {
 Json JsonOrNull(bool valid, double value) { return valid ? Json(value) : Json(nullptr); }
 
 void RunRolls(CommandContext& ctx, const RollOptions& opt) {
-  if (!ctx.Setup()) return;
+  if (!ctx.Setup(DataAccess::ReadOnly)) return;
   if (opt.dice < 1 || opt.dice > 6) return ctx.Fail("--dice must be 1 to 6, not " + std::to_string(opt.dice), kExitUsage);
   if (opt.count < 1) return ctx.Fail("--count must be at least 1, not " + std::to_string(opt.count), kExitUsage);
   if (!opt.rule.empty() && !opt.trigger.empty())
@@ -91,7 +100,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   if (!opt.trigger.empty()) {
     trigger = ParseTrigger(opt.trigger);
     if (!trigger)
-      return ctx.Fail("unknown trigger '" + opt.trigger + "' (LeftBottom, RightBottom, LeftTop, RightTop)", kExitUsage);
+      return ctx.Fail("unknown trigger " + Quoted(opt.trigger) + " (LeftBottom, RightBottom, LeftTop, RightTop)", kExitUsage);
   }
 
   Prefs::Install(MakeMemoryPrefs());
@@ -102,7 +111,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   sceneOptions.look = false;
   AppScene app = BuildAppScene(scene, sceneOptions);
   DiceController& table = *app.dice;
-  if (ctx.options.seed) table.SeedRandom(*ctx.options.seed);
+  table.SeedRandom(ctx.seed);
   scene.Tick(Scene::kFixedStep);
   table.SetAmountOfDice(opt.dice);
 
@@ -110,8 +119,8 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     // As the rolling screen does: the rule bound to the zone for this dice count, if any.
     rule = app.rules->GetRule(*trigger, opt.dice);
     if (!rule) {
-      std::fprintf(stderr, "tumbo: no stored rule for %s with %d dice; rolling free.\n",
-                   std::string(TriggerName(*trigger)).c_str(), opt.dice);
+      std::fprintf(stderr, "tumbo: no stored rule for %s with %s; rolling free.\n",
+                   std::string(TriggerName(*trigger)).c_str(), Count(opt.dice, "die", "dice").c_str());
     } else if (auto problem = detail::RuleFitsDice(*rule, opt.dice)) {
       return ctx.Fail("the stored rule for " + std::string(TriggerName(*trigger)) + " cannot be met: " + *problem,
                       kExitFailed);
@@ -150,6 +159,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                           {"angle_deg", std::round(r.angleDegrees * 10.0f) / 10.0f}});
       Json line = {{"natural", report.natural},
                    {"final", final},
+                   {"total", Total(final)},
                    {"held", holds ? Json(*holds) : Json(nullptr)},
                    {"steps", report.steps},
                    {"rethrows", report.rethrows},
@@ -157,8 +167,9 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                    {"rigged", rigged}};
       std::printf("%s\n", line.dump().c_str());
     } else {
-      std::printf("roll %d: natural %s | final %s | held %s | steps %d | rethrows %d | presim %ld us\n", roll,
-                  Faces(report.natural).c_str(), Faces(final).c_str(), holds ? (*holds ? "yes" : "NO") : "-",
+      std::printf("roll %d: natural %s | final %s | total %d | held %s | steps %d | rethrows %d | presim %ld us\n",
+                  roll, Faces(report.natural).c_str(), Faces(final).c_str(), Total(final),
+                  holds ? (*holds ? "yes" : "NO") : "-",
                   report.steps, report.rethrows, std::lround(report.presimMicros));
       for (const auto& r : report.rigged)
         std::printf("  die %d: %d -> %d in window [%d, %d], turned %.0f deg\n", r.die, r.from, r.to, r.windowStart,
@@ -169,6 +180,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   const double heldFraction = static_cast<double>(held) / opt.count;
   if (opt.json) {
     Json summary = {{"rolls", opt.count},
+                    {"seed", ctx.seed},
                     {"held_fraction", JsonOrNull(rule != nullptr, heldFraction)},
                     {"presim_us_median", std::lround(Percentile(presim, 0.5))},
                     {"presim_us_p95", std::lround(Percentile(presim, 0.95))},
@@ -176,7 +188,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                     {"cheat_deg_per_s_p95", JsonOrNull(!cheatRates.empty(), std::round(Percentile(cheatRates, 0.95)))}};
     std::printf("%s\n", Json{{"summary", summary}}.dump().c_str());
   } else {
-    std::printf("%d rolls", opt.count);
+    std::printf("%s (seed %llu)", Count(opt.count, "roll", "rolls").c_str(), static_cast<unsigned long long>(ctx.seed));
     if (rule) std::printf(", rule held in %.1f %%", 100.0 * heldFraction);
     std::printf("; pre-simulation median %ld us, p95 %ld us; steps median %.0f", std::lround(Percentile(presim, 0.5)),
                 std::lround(Percentile(presim, 0.95)), Percentile(steps, 0.5));

@@ -101,7 +101,7 @@ void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
   auto options = std::make_shared<RunOptions>();
   app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default 540x960)");
   app.add_option("--frames", options->frames, "Close after this many frames (0: run until closed)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, 100000000));
   app.callback([&app, &ctx, options] {
     if (app.get_subcommands().empty()) RunApp(ctx, *options);
   });

@@ -136,15 +136,25 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
     app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
     mixedSet = true;
   }
-  for (int index : o.outOfPlay) {
-    const auto& active = table.ActiveDice();
-    if (index < 0 || index >= static_cast<int>(active.size())) {
-      ctx.Fail("--out-of-play " + std::to_string(index) + " is not a die in play (0 to " +
-                   std::to_string(active.size() - 1) + ")",
-               kExitUsage);
-      return;
+  {
+    // Indices name the dice as numbered before any is taken out.
+    const auto inPlay = table.ActiveDice();
+    std::vector<bool> taken(inPlay.size(), false);
+    for (int index : o.outOfPlay) {
+      if (index < 0 || index >= static_cast<int>(inPlay.size())) {
+        ctx.Fail("--out-of-play " + std::to_string(index) + " is not a die in play (0 to " +
+                     std::to_string(inPlay.size() - 1) + ")",
+                 kExitUsage);
+        return;
+      }
+      if (taken[static_cast<std::size_t>(index)]) {
+        ctx.Fail("--out-of-play " + std::to_string(index) + " is given twice", kExitUsage);
+        return;
+      }
+      taken[static_cast<std::size_t>(index)] = true;
     }
-    table.ToggleDisableDie(*active[static_cast<std::size_t>(index)]);
+    for (std::size_t i = 0; i < inPlay.size(); ++i)
+      if (taken[i]) table.ToggleDisableDie(*inPlay[i]);
   }
   int frames = 0;
   if (o.roll) {
@@ -204,7 +214,7 @@ void RegisterScreenshotCommand(CLI::App& app, CommandContext& ctx) {
   cmd->add_option("--dice", options->dice, "Number of dice, 1 to 6 (default 6)")->check(CLI::Range(1, 6));
   cmd->add_flag("--roll", options->roll, "Throw the dice and shoot once they have come to rest");
   cmd->add_option("--floor", options->floor, "Floor to show, by its material name (default: the scene's, WoodHard)");
-  cmd->add_option("--out-of-play", options->outOfPlay, "Take these dice (0-based, in play order) out of play first");
+  cmd->add_option("--out-of-play", options->outOfPlay, "Take these dice out of play first (0-based, numbered before any is taken out)");
   cmd->add_flag("--no-ui", options->noUi, "The 3-D table alone, without the interface on top");
   cmd->add_flag("--json", options->json, "Print one JSON line: picture size, dice on screen, score, timings");
   cmd->callback([&ctx, options] { RunScreenshot(ctx, *options); });

@@ -1,12 +1,30 @@
 // tumbo: the app (default command) and its headless tools.
 
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "app/Cli.h"
 #include "platform/log/Log.h"
+#include "platform/log/Wording.h"
 
 namespace tumbo {
 namespace {
+
+// The parser's messages quote what they reject in full; a hostile argument of a megabyte would
+// flood the terminal. Every run of more than 80 characters without a space is cut short.
+std::string ShortenedMessage(const std::string& message) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < message.size()) {
+    std::size_t end = message.find_first_of(" \n", start);
+    if (end == std::string::npos) end = message.size();
+    out += Shortened(std::string_view(message).substr(start, end - start));
+    if (end < message.size()) out += message[end];
+    start = end + 1;
+  }
+  return out;
+}
 
 int Run(int argc, char** argv) {
   CLI::App app{"Tumbo: realistic 3-D dice with a few tricks up their sleeve.", "tumbo"};
@@ -32,8 +50,14 @@ int Run(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "tumbo: %s\nRun 'tumbo --help' for the options.\n", e.what());
+    std::fprintf(stderr, "tumbo: %s\nRun 'tumbo --help' for the options.\n", ShortenedMessage(e.what()).c_str());
     return kExitUsage;
+  } catch (const std::exception& e) {
+    // A command's own failures are reported where they happen; this is the last line of defence
+    // so nothing ends in an abort.
+    std::fprintf(stderr, "tumbo: unexpected error: %s\n", ShortenedMessage(e.what()).c_str());
+    Log::Flush();
+    return kExitFailed;
   }
   Log::Flush();
   return ctx.exitCode;

@@ -27,7 +27,7 @@ bool Contains(const std::vector<PhysicsDie*>& list, const PhysicsDie* die) {
 }
 }  // namespace
 
-DiceController::DiceController() : _random(Clock::Current().TickCountMs()) {
+DiceController::DiceController() : _random(EntropySeed()) {
   const float d = DiceDistance;
   _positions[1] = [](int) { return glm::vec3(0, 0, 0); };
   _positions[2] = [d](int i) { return glm::vec3(0, 0, (static_cast<float>(i) - 0.5f) * d); };

@@ -10,6 +10,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "platform/host/Result.h"
+
 namespace tumbo {
 
 /// Surface effect of a die. Stored as int32.
@@ -80,5 +82,10 @@ using DiceSetPtr = std::shared_ptr<DiceSet>;
 
 /// Number of materials in every dice set.
 inline constexpr int kDiceInSet = 6;
+
+/// Whether a set is one the dice can show, the same check for every way in (the dice-set file, an
+/// import): exactly six materials, each with a known effect and type and two colours whose
+/// channels are finite and from 0 to 1. The message lists every problem.
+Status CheckDiceSet(const DiceSet& set);
 
 }  // namespace tumbo

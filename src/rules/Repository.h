@@ -8,25 +8,28 @@
 #include <vector>
 
 #include "look/DiceSetRecords.h"
+#include "platform/host/Result.h"
 #include "rules/RuleRecords.h"
 
 namespace tumbo {
 
-/// What a load gives: the stored list, or an error naming the file and what is wrong in it.
+/// What a load gives besides failure: the stored records that passed the record checks.
 template <class T>
-struct LoadResult {
+struct StoredList {
   std::vector<T> items;
-  /// Set when the file exists but could not be read or decoded; `items` is then empty.
-  std::optional<std::string> error;
-  /// Where an unreadable file was moved to (KeepAside mode), so the next save cannot destroy it.
+  /// One line per stored record that failed the checks (CheckRule, CheckDiceSet, a second rule
+  /// for one trigger and dice count) and was left out; each line is also logged.
+  std::vector<std::string> skipped;
+  /// Where the file was copied when records were skipped (KeepAside mode), so a later save, which
+  /// writes only `items`, cannot lose them.
   std::optional<std::filesystem::path> keptAs;
-  [[nodiscard]] bool ok() const { return !error; }
 };
 
 enum class LoadMode {
-  /// An unreadable file is renamed to "<file>.corrupt-<UTC stamp>" (the app's mode).
+  /// An unreadable file is renamed to "<file>.corrupt-<UTC stamp>" (the app's mode); one that
+  /// loads in part is copied there.
   KeepAsideUnreadable,
-  /// The file is left where it is (read-only tools).
+  /// The file is left where it is (read-only commands).
   ReadOnly,
 };
 
@@ -41,11 +44,15 @@ class Repository {
   [[nodiscard]] std::filesystem::path FullPath() const;
 
   /// Writes `items` as the file's only content: a temporary file next to it is written, flushed
-  /// to disk and renamed over the old file, so the old or the new list survives any crash.
-  /// Returns the error message on failure (the old file is then untouched).
-  [[nodiscard]] std::optional<std::string> SaveAll(const std::vector<T>& items) const;
-  /// The stored list; a missing file gives an empty list and creates nothing.
-  [[nodiscard]] LoadResult<T> LoadAll(LoadMode mode = LoadMode::KeepAsideUnreadable) const;
+  /// to disk and renamed over the old file, so the old or the new list survives any crash. Fails
+  /// (the old file untouched) on a write error, when the path holds something other than a
+  /// regular file, or when the data directory was opened read-only.
+  [[nodiscard]] Status SaveAll(const std::vector<T>& items) const;
+  /// The stored list; a missing file gives an empty list and creates nothing. Fails when the file
+  /// cannot be read or decoded; in KeepAsideUnreadable mode a regular file is then moved aside
+  /// (the message says where), anything else at the path is left alone. The mode is ReadOnly
+  /// whatever is asked when the data directory was opened read-only.
+  [[nodiscard]] Result<StoredList<T>> LoadAll(LoadMode mode = LoadMode::KeepAsideUnreadable) const;
 };
 
 class RuleRepository final : public Repository<RulePtr> {

@@ -10,13 +10,14 @@ namespace tumbo {
 
 void RuleController::OnCreated() {
   _ruleRepository = std::make_unique<RuleRepository>();
-  LoadResult<RulePtr> loaded = _ruleRepository->LoadAll();
-  if (!loaded.ok()) {
-    // Keep the empty list and go on; the unreadable file was moved aside by the load.
-    Log::Error("Cannot load the rules: " + *loaded.error);
+  auto loaded = _ruleRepository->LoadAll();
+  if (!loaded) {
+    // Keep the empty list and go on; an unreadable file was moved aside by the load, anything
+    // but a regular file is left alone and refused by every save.
+    Log::Error("Cannot load the rules: " + loaded.Error());
     return;
   }
-  _activeRules = std::move(loaded.items);
+  _activeRules = std::move(loaded->items);
 }
 
 void RuleController::SetRulesDisabled(bool disabled) {
@@ -58,14 +59,14 @@ bool RuleController::ReplaceRule(const RulePtr& replacee, RulePtr replacer) {
   return true;
 }
 
-std::optional<std::string> RuleController::Save() {
+Status RuleController::Save() {
   if (!_ruleRepository) _ruleRepository = std::make_unique<RuleRepository>();
   return _ruleRepository->SaveAll(_activeRules);
 }
 
 bool RuleController::SaveOrLog() {
-  if (auto error = Save()) {
-    Log::Error("Cannot save the rules: " + *error);
+  if (Status saved = Save(); !saved) {
+    Log::Error("Cannot save the rules: " + saved.Error());
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/Component.h"
+#include "platform/host/Result.h"
 #include "rules/Repository.h"
 #include "rules/RuleRecords.h"
 
@@ -37,8 +38,8 @@ class RuleController final : public Component {
   bool RemoveRule(const RulePtr& baseRule);
   /// Removes `replacee` as RemoveRule does and appends `replacer` at the END of the list.
   bool ReplaceRule(const RulePtr& replacee, RulePtr replacer);
-  /// Rewrites the rule file from the list. Returns the error text on failure (not logged here).
-  [[nodiscard]] std::optional<std::string> Save();
+  /// Rewrites the rule file from the list. Fails with the error text (not logged here).
+  [[nodiscard]] Status Save();
 
   void OnCreated() override;
 

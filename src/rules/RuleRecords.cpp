@@ -127,4 +127,69 @@ bool RuleHolds(const BaseRule& rule, std::span<const int> faces) {
   }
 }
 
+namespace {
+
+// The kind a record of each leaf class is made with (CombinationAvoidRule has none of its own and
+// is stored with Combination, where every record starts).
+Rule KindOfClass(RuleClass type) {
+  switch (type) {
+    case RuleClass::SumRule: return Rule::Sum;
+    case RuleClass::SumAvoidRule: return Rule::SumAvoid;
+    case RuleClass::SumGreaterRule: return Rule::SumGreater;
+    case RuleClass::SumLessRule: return Rule::SumLess;
+    default: return Rule::Combination;
+  }
+}
+
+std::string DiceWord(std::int64_t n) { return std::to_string(n) + (n == 1 ? " die" : " dice"); }
+
+}  // namespace
+
+Status CheckRule(const BaseRule& rule) {
+  std::vector<std::string> problems;
+  const std::int64_t n = rule.numberOfDice;
+  const bool diceOk = n >= 1 && n <= 6;
+  if (!diceOk) problems.push_back("numberOfDice " + std::to_string(n) + " is outside 1 to 6");
+  if (RuleName(rule.rule).empty()) {
+    problems.push_back("rule " + std::to_string(static_cast<std::int32_t>(rule.rule)) + " is not a rule kind");
+  } else if (rule.rule != KindOfClass(rule.Class())) {
+    problems.push_back("rule " + std::string(RuleName(rule.rule)) + " does not fit the class " +
+                       std::string(rule.ClassName()) + " (it needs " + std::string(RuleName(KindOfClass(rule.Class()))) +
+                       ")");
+  }
+  if (TriggerName(rule.trigger).empty())
+    problems.push_back("trigger " + std::to_string(static_cast<std::int32_t>(rule.trigger)) + " is not a trigger zone");
+  if (const auto* sum = AsSumRule(rule)) {
+    if (diceOk && (sum->sum < n || sum->sum > 6 * n))
+      problems.push_back("sum " + std::to_string(sum->sum) + " is outside " + std::to_string(n) + " to " +
+                         std::to_string(6 * n) + " for " + DiceWord(n));
+  } else if (const auto* combination = AsCombinationRule(rule)) {
+    const auto& faces = combination->combination;
+    if (faces.empty() || (diceOk && faces.size() > static_cast<std::size_t>(n)))
+      problems.push_back("combination has " + std::to_string(faces.size()) + (faces.size() == 1 ? " face" : " faces") +
+                         "; it needs 1 to " + std::to_string(diceOk ? n : 6));
+    for (std::int32_t face : faces)
+      if (face < 1 || face > 6) problems.push_back("combination face " + std::to_string(face) + " is not a face from 1 to 6");
+  }
+  if (problems.empty()) return {};
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
+  return Failure{text};
+}
+
+std::vector<DuplicateRule> FindDuplicateRules(std::span<const RulePtr> rules) {
+  std::vector<DuplicateRule> found;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (!rules[i] || !CheckRule(*rules[i])) continue;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!rules[j] || !CheckRule(*rules[j])) continue;
+      if (rules[j]->trigger == rules[i]->trigger && rules[j]->numberOfDice == rules[i]->numberOfDice) {
+        found.push_back({j, i});
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 }  // namespace tumbo

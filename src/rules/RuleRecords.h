@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host/Result.h"
 
 namespace tumbo {
 
@@ -129,6 +132,21 @@ bool SameContents(const BaseRule& a, const BaseRule& b);
 
 /// Whether the faces of a finished roll satisfy the rule (the roll's dice, any order).
 bool RuleHolds(const BaseRule& rule, std::span<const int> faces);
+
+/// Whether a record is one the app can use, the same check for every way in (the rule file, an
+/// import): numberOfDice 1 to 6, the kind and trigger valid and the kind fitting the class, a
+/// sum the dice can reach (numberOfDice to 6 * numberOfDice), 1 to numberOfDice faces of 1 to 6.
+/// The message lists every problem, each starting with the field it is about.
+Status CheckRule(const BaseRule& rule);
+
+/// Two rules bound to the same trigger and dice count: the rule book only ever offers the first.
+struct DuplicateRule {
+  std::size_t first;
+  std::size_t second;
+};
+/// Every later rule that shares its trigger and dice count with an earlier one (null entries and
+/// records failing CheckRule are not compared).
+std::vector<DuplicateRule> FindDuplicateRules(std::span<const RulePtr> rules);
 
 /// The record cast to a family, or nullptr when it is not of that family.
 inline const BaseSumRule* AsSumRule(const BaseRule& rule) { return dynamic_cast<const BaseSumRule*>(&rule); }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "support/RunProcess.h"
@@ -28,12 +32,79 @@ TEST(Cli, UsageErrorsNameTheOptionAndExitWithTwo) {
   } cases[] = {
       {"--bogus", "--bogus"},
       {"--seed banana", "--seed"},
+      {"--seed 18446744073709551616", "--seed: must be a whole number from 0 to 18446744073709551615"},
+      {"--seed -1", "not '-1'"},
+      {"--seed 1e30", "not '1e30'"},
+      {"--frames -1", "Value -1 not in range 0 to 100000000"},
       {"--data-dir", "--data-dir"},
   };
   for (const auto& c : cases) {
     auto r = RunTumbo(c.args);
     EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_LT(r.output.size(), 300u) << "a short message:\n" << r.output;
+  }
+  // What a message quotes of a rejected argument is cut at 80 characters.
+  const std::string huge(5000, '7');
+  for (const std::string& args : {"--seed " + huge, "roll --dice " + huge, "screenshot x.png --size " + huge}) {
+    auto r = RunTumbo(args);
+    EXPECT_EQ(r.code, 2) << r.output.substr(0, 300);
+    EXPECT_LT(r.output.size(), 400u) << r.output.substr(0, 600);
+  }
+}
+
+// Without --seed every process rolls differently; the seed it reports repeats a run exactly.
+TEST(Cli, RollsDifferPerProcessAndTheReportedSeedRepeatsThem) {
+  testing::TempDir dir;
+  auto roll = [&](const std::string& extra) {
+    return RunTumbo("roll --dice 6 --count 2 --json --data-dir " + dir.Path().string() + " " + extra);
+  };
+  auto first = roll(""), second = roll("");
+  ASSERT_EQ(first.code, 0) << first.output;
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_NE(first.output, second.output) << "two runs without --seed";
+  auto seedAt = first.output.find("\"seed\":");
+  ASSERT_NE(seedAt, std::string::npos) << first.output;
+  std::string seed = first.output.substr(seedAt + 7, first.output.find_first_of(",}", seedAt) - seedAt - 7);
+  auto again = roll("--seed " + seed);
+  ASSERT_EQ(again.code, 0) << again.output;
+  // The faces and steps of every roll; the timings differ from run to run.
+  auto rolls = [](const std::string& out) {
+    return std::regex_replace(out.substr(0, out.find("{\"summary\"")), std::regex(R"("presim_us":[0-9]+)"), "");
+  };
+  EXPECT_EQ(rolls(again.output), rolls(first.output));
+  EXPECT_NE(first.output.find("\"total\":"), std::string::npos);
+
+  auto text = RunTumbo("roll --dice 1 --seed 5 --data-dir " + dir.Path().string());
+  ASSERT_EQ(text.code, 0) << text.output;
+  EXPECT_NE(text.output.find("| total "), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("1 roll (seed 5)"), std::string::npos) << text.output;
+  auto free = RunTumbo("roll --dice 1 --trigger LeftTop --seed 5 --data-dir " + dir.Path().string());
+  EXPECT_NE(free.output.find("with 1 die; rolling free"), std::string::npos) << free.output;
+}
+
+// Read-only commands work on a read-only data directory and never move or rewrite a file.
+TEST(Cli, ReadOnlyCommandsLeaveTheDataDirectoryAsItIs) {
+  testing::TempDir dir;
+  std::ofstream(dir / "rule.data") << "not a rule file";
+  std::ofstream(dir / "prefs.sqlite") << "not a database";
+  std::ofstream(dir / "dice-set.data") << "";
+  auto listing = [&] {
+    std::string names;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) names += e.path().filename().string() + " ";
+    return names;
+  };
+  const std::string before = listing();
+  for (const char* cmd : {"rules list", "sets list", "rules export -", "roll --dice 2"}) {
+    auto r = RunTumbo(std::string(cmd) + " --data-dir " + dir.Path().string());
+    EXPECT_NE(r.code, -1) << cmd << "\n" << r.output;
+    EXPECT_EQ(listing(), before) << cmd << "\n" << r.output;
+  }
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    auto r = RunTumbo("roll --dice 2 --data-dir " + dir.Path().string());
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.code, 0) << r.output;
   }
 }
 
@@ -79,7 +150,8 @@ TEST(Cli, GlobalOptionsWorkBeforeAndAfterASubcommand) {
 TEST(Cli, CorruptPreferencesAreKeptAsideAndTheCommandStillRuns) {
   testing::TempDir dir;
   std::ofstream(dir / "prefs.sqlite") << "garbage that is still the user's";
-  auto r = RunTumbo("rules list --data-dir " + dir.Path().string());
+  std::ofstream(dir / "empty.json") << R"({"rules": []})";
+  auto r = RunTumbo("rules import " + (dir / "empty.json").string() + " --data-dir " + dir.Path().string());
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("prefs.sqlite.corrupt-"), std::string::npos) << "stderr names the copy:\n" << r.output;
   bool kept = false;

@@ -1,5 +1,6 @@
-// Writes the fuzzer's seed corpus: valid rule and dice-set files of several shapes, produced by
-// the real writer so the seeds follow any change of the format.
+// Writes the fuzzers' seed corpora: valid rule and dice-set files of several shapes in DIR, and
+// their JSON exports in JSON_DIR, produced by the real writers so the seeds follow any change of
+// the formats.
 
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "look/DiceSetJson.h"
 #include "rules/RecordStream.h"
+#include "rules/RulesJson.h"
 #include "support/RecordFixtures.h"
 
 using namespace tumbo;
@@ -25,12 +28,14 @@ void Save(const std::filesystem::path& dir, const std::string& name, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s DIR JSON_DIR\n", argv[0]);
     return 2;
   }
   std::filesystem::path dir = argv[1];
+  std::filesystem::path jsonDir = argv[2];
   std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(jsonDir);
 
   Save(dir, "rules-empty", WriteRuleStream({}));
   Save(dir, "rules-one-sum", WriteRuleStream(std::vector<RulePtr>{MakeSumRule(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftBottom)}));
@@ -51,5 +56,19 @@ int main(int argc, char** argv) {
   Save(dir, "sets-built-in", WriteDiceSetStream(std::vector<DiceSetPtr>{MakeDiceSet(true, {white, black}), MakeDiceSet(true, {black, white})}));
   Save(dir, "sets-mixed", WriteDiceSetStream(std::vector<DiceSetPtr>{
                               MakeDiceSet(true, {white}), MakeDiceSet(false, {MakeColor(0.2f, 0.4f, 0.6f), MakeColor(1, 0.5f, 0), white})}));
+
+  // The JSON seeds: the export of each list above.
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    std::string text;
+    if (auto rules = ReadRuleStream(bytes, "seed", &error))
+      text = RulesToJson(*rules).dump(1);
+    else if (auto sets = ReadDiceSetStream(bytes, "seed", &error))
+      text = DiceSetsToJson(*sets).dump(1);
+    std::vector<std::uint8_t> json(text.begin(), text.end());
+    Save(jsonDir, entry.path().filename().string() + ".json", json);
+  }
   return 0;
 }

@@ -1,3 +1,3 @@
 tumbo_test(tumbo_look_records_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DiceSetRecordsTest.cpp
-  DEPS tumbo_look_records)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DiceSetRecordsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/DiceSetJsonTest.cpp
+  DEPS tumbo_look_records tumbo_look_json)

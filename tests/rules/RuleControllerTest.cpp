@@ -7,6 +7,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/storage/Files.h"
+#include "rules/RecordStream.h"
 #include "rules/RuleBook.h"
 #include "rules/RuleController.h"
 #include "rules/TriggerController.h"
@@ -47,10 +48,16 @@ class RuleBookTest : public ::testing::Test {
     AddRuleBook(_scene->Root());
     return _scene->RequireComponent<RuleController>("RuleController");
   }
+  // Every record in the rule file as written (the load's record checks left out: the book may
+  // hold two rules for one pair, and the file must hold what the book holds).
   std::vector<RulePtr> Stored() {
-    auto loaded = RuleRepository().LoadAll(LoadMode::ReadOnly);
-    EXPECT_TRUE(loaded.ok());
-    return loaded.items;
+    auto bytes = ReadWholeFile(RuleRepository().FullPath());
+    EXPECT_TRUE(bytes) << bytes.Error();
+    if (!bytes) return {};
+    std::string error;
+    auto rules = ReadRuleStream(*bytes, "rule.data", &error);
+    EXPECT_TRUE(rules) << error;
+    return rules.value_or(std::vector<RulePtr>{});
   }
 
   testing::TempDir _dir;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -61,18 +63,19 @@ TEST_F(RulesCommandTest, BadImportNamesEveryBadRecordAndWritesNothing) {
   const std::string before = Read(Data("rule.data"));
   Result run = Tumbo("rules import " + Write("bad.json", R"({"rules": [
     {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 13},
-    {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 12},
+    {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "RightTop", "sum": 12},
     {"class": "CombinationRule", "rule": "Combination", "numberOfDice": 2, "trigger": "Up", "combination": [7, 1, 1]},
     {"class": "MagicRule", "rule": "Sum", "numberOfDice": 0, "trigger": "LeftTop"}
   ]})"));
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.output.find("rule 1: sum 13 is outside 2 to 12 for 2 dice"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("rule 2:"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("rule 3: unknown trigger \"Up\"; combination has 3 faces; it needs 1 to 2; "
+  EXPECT_NE(run.output.find("tumbo: rule 1 (rules[0]): sum 13 is outside 2 to 12 for 2 dice"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("rule 2 "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tumbo: rule 3 (rules[2]): unknown trigger \"Up\"; combination has 3 faces; it needs 1 to 2; "
                             "combination face 7 is not a face from 1 to 6"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("rule 4: unknown class \"MagicRule\"; numberOfDice 0 is outside 1 to 6"),
+  EXPECT_NE(run.output.find("rule 4 (rules[3]): unknown class \"MagicRule\"; numberOfDice 0 is outside 1 to 6"),
             std::string::npos) << run.output;
   EXPECT_NE(run.output.find("3 of 4 rules are not valid; nothing was written"), std::string::npos);
   EXPECT_EQ(Read(Data("rule.data")), before);
@@ -119,10 +122,73 @@ TEST_F(RulesCommandTest, DiceSetsRoundTripWithSharedColours) {
   Result bad = Tumbo("sets import " + Write("bad.json", R"({"sets": [{"immutable": false, "diceMaterials": [
     {"effect": "Neon", "primaryColor": [1, 2, 0], "secondaryColor": [0, 0, 0]}]}]})"));
   EXPECT_EQ(bad.code, 1);
-  EXPECT_NE(bad.output.find("set 1: it has 1 materials; a set needs exactly 6; material 1: unknown effect \"Neon\"; "
-                            "\"primaryColor\" must be a colour index or three channels from 0 to 1"),
+  EXPECT_NE(bad.output.find("set 1 (sets[0]): material 1: unknown effect \"Neon\"; \"primaryColor\" must be a colour "
+                            "index or three channels from 0 to 1; it has 1 material; a set needs exactly 6"),
             std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("1 of 1 set is not valid; nothing was written"), std::string::npos) << bad.output;
   EXPECT_EQ(Read(Data("dice-set.data")), original);
+}
+
+TEST_F(RulesCommandTest, ExportSaysWhatItWroteAndWritesIntoSpecialFiles) {
+  ASSERT_EQ(Tumbo("rules import " + Write("in.json", kRules)).code, 0);
+  Result exported = Tumbo("rules export " + (_dir / "out.json").string());
+  ASSERT_EQ(exported.code, 0) << exported.output;
+  EXPECT_EQ(exported.output, "Wrote 3 rules to " + (_dir / "out.json").string() + "\n");
+
+  Result full = Tumbo("rules export /dev/full");
+  EXPECT_EQ(full.code, 1);
+  EXPECT_NE(full.output.find("cannot write /dev/full: No space left on device"), std::string::npos) << full.output;
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full must stay a device";
+
+  Result piped = testing::RunShell(std::string(TUMBO_BINARY) + " --data-dir '" + (_dir / "data").string() +
+                                   "' rules export /dev/stdout 2>/dev/null | head -c 12");
+  EXPECT_EQ(piped.output, "{\n  \"rules\":");
+  Result one = Tumbo("rules import " + Write("one.json", R"({"rules": [{"class": "SumRule", "rule": "Sum", "numberOfDice": 1, "trigger": "LeftTop", "sum": 3}]})"));
+  EXPECT_NE(one.output.find("Imported 1 rule into"), std::string::npos) << one.output;
+  EXPECT_EQ(Tumbo("rules list").output, "1. 1 die - Top Left: sum = 3\n");
+}
+
+// Import inputs: a directory is refused by name, the stored list stays; a hostile file never
+// aborts the process.
+TEST_F(RulesCommandTest, HostileImportsGiveAClearErrorAndChangeNothing) {
+  ASSERT_EQ(Tumbo("rules import " + Write("in.json", kRules)).code, 0);
+  const std::string before = Read(Data("rule.data"));
+  struct Case {
+    std::string args;
+    int code;
+    std::string mentions;
+  } cases[] = {
+      {"rules import /tmp", 2, "cannot read /tmp: it is a directory"},
+      {"rules import " + Write("big.json", R"({"rules": [{"numberOfDice": 1e400}]})"), 1, "is not valid JSON"},
+      {"rules import " + Write("deep.json", std::string(200000, '[')), 1, "nested more than 32 deep"},
+      {"sets import " + Write("deep2.json", std::string(100000, '{')), 1, "nested more than 32 deep"},
+      {"rules import /dev/zero", 2, "holds more than 16 MB"},
+  };
+  for (const Case& c : cases) {
+    Result r = Tumbo(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output.substr(0, 400);
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output.substr(0, 400);
+    EXPECT_EQ(Read(Data("rule.data")), before) << c.args;
+  }
+}
+
+// A stored file that is not a regular file is reported, left alone and never saved over.
+TEST_F(RulesCommandTest, SpecialStoredFilesAreLeftAlone) {
+  std::filesystem::create_directories(Data("rule.data"));
+  Result list = Tumbo("rules list");
+  EXPECT_EQ(list.code, 1);
+  EXPECT_NE(list.output.find(Data("rule.data").string() + " is a directory, not a regular file"), std::string::npos)
+      << list.output;
+  Result import = Tumbo("rules import " + Write("in.json", kRules));
+  EXPECT_EQ(import.code, 1) << import.output;
+  EXPECT_TRUE(std::filesystem::is_directory(Data("rule.data")));
+
+  ASSERT_EQ(::mkfifo(Data("dice-set.data").c_str(), 0600), 0);
+  Result sets = Tumbo("sets list");  // must not hang on the FIFO
+  EXPECT_EQ(sets.code, 1);
+  EXPECT_NE(sets.output.find("FIFO"), std::string::npos) << sets.output;
 }
 
 }  // namespace

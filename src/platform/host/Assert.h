@@ -1,17 +1,31 @@
 #pragma once
 // Programming-error checks. Faults of data or environment are results, never asserts.
 
-#include <source_location>
 #include <string_view>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 namespace tumbo {
 
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+/// Clang 14 with libstdc++ 12 (the fuzz build) has no std::source_location: where unknown.
+struct SourceLocation {
+  static constexpr SourceLocation current() { return {}; }
+  [[nodiscard]] constexpr const char* file_name() const { return "?"; }
+  [[nodiscard]] constexpr unsigned line() const { return 0; }
+};
+#endif
+
 /// Prints "file:line: message" to stderr and aborts. Used for API misuse only.
 [[noreturn]] void AssertFailed(std::string_view condition, std::string_view message,
-                               std::source_location where = std::source_location::current());
+                               SourceLocation where = SourceLocation::current());
 
 /// Aborts unless called on the thread that created the first Scene (debug builds only).
-void AssertMainThread(std::source_location where = std::source_location::current());
+void AssertMainThread(SourceLocation where = SourceLocation::current());
 
 /// Marks the calling thread as the main thread (the Scene does this when constructed).
 void SetMainThread();

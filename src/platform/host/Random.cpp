@@ -1,6 +1,31 @@
 #include "platform/host/Random.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+
 namespace tumbo {
+
+std::uint64_t EntropySeed() {
+  std::uint64_t seed = 0;
+  auto* out = reinterpret_cast<unsigned char*>(&seed);
+  std::size_t got = 0;
+  while (got < sizeof seed) {
+    ssize_t n = ::getrandom(out + got, sizeof seed - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      // No getrandom (very old kernel, seccomp): the library's device, mixed with the clock.
+      std::random_device device;
+      seed = (static_cast<std::uint64_t>(device()) << 32u) ^ device() ^
+             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      break;
+    }
+  }
+  return seed;
+}
 
 void Rng::Seed(std::uint64_t seed) {
   _state = 0;

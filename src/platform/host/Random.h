@@ -6,6 +6,10 @@
 
 namespace tumbo {
 
+/// 64 bits from the operating system's entropy source: the seed of a generator when no seed is
+/// given, so every process rolls differently.
+std::uint64_t EntropySeed();
+
 /// A small, fast seeded generator (PCG32). Also what the dice table and the colour randomizer use
 /// as their own generators.
 class Rng {
@@ -28,7 +32,8 @@ class Rng {
   std::uint64_t _inc = 0;
 };
 
-/// The engine's global random source (what the physics throws use). Seedable from --seed.
+/// The engine's global random source (what the physics throws use). The app seeds it from --seed
+/// or from EntropySeed(); until then it starts from a fixed seed.
 class Random {
  public:
   static void InitState(std::uint64_t seed);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/storage/Files.h"
+
 namespace tumbo {
 
 struct LogCapture::Impl final : spdlog::sinks::base_sink<std::mutex> {
@@ -54,15 +56,18 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 }  // namespace
 
-bool Log::OpenFile(const std::string& path) {
+Status Log::OpenFile(const std::filesystem::path& path) {
+  // Only a regular file is appended to: opening a FIFO would block until a reader came, and a
+  // device is not the user's log.
+  if (Status regular = CheckRegularOrMissing(path); !regular)
+    return Failure{"the log file " + regular.Error() + "; the log goes to stderr only"};
   try {
-    auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+    auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
     file->set_pattern("%Y-%m-%dT%H:%M:%S.%e [%l] %v");
     Logger().sinks().push_back(file);
-    return true;
+    return {};
   } catch (const spdlog::spdlog_ex& e) {
-    std::fprintf(stderr, "tumbo: cannot open the log file %s: %s\n", path.c_str(), e.what());
-    return false;
+    return Failure{"cannot open the log file " + path.string() + ": " + e.what() + "; the log goes to stderr only"};
   }
 }
 

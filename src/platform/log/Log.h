@@ -2,10 +2,13 @@
 // The platform log: stderr, tumbo.log in the data directory, and a capture tests can read.
 // Several features promise exact log lines; they pass them here verbatim.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host/Result.h"
 
 namespace tumbo {
 
@@ -13,9 +16,9 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
  public:
-  /// Adds the file sink (appending). Without a call, the log goes to stderr only.
-  /// Returns false (and says so on stderr) when the file cannot be opened.
-  static bool OpenFile(const std::string& path);
+  /// Adds the file sink (appending). Without a call, the log goes to stderr only. Fails (and the
+  /// log stays on stderr) when the path is not a regular file or cannot be opened.
+  static Status OpenFile(const std::filesystem::path& path);
   /// Lowest level written to stderr (the file and captures get everything). Default: Info.
   static void SetConsoleLevel(LogLevel level);
   static void Write(LogLevel level, std::string_view message);

@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <mutex>
 #include <variant>
 
@@ -89,44 +94,114 @@ class SqlitePrefs final : public PrefsStore {
   std::mutex _mutex;
 };
 
-// Opens the database and loads every value; returns an error message when the file is not a
-// usable store.
-std::optional<std::string> TryOpen(const std::filesystem::path& path, sqlite3** out, MemoryPrefs& cache) {
+// Why an open failed: only a damaged file is moved aside; a busy one is waited for; anything
+// else (a full disk, an I/O error, no permission) is reported with the file left where it is.
+enum class OpenFault { None, Busy, Damaged, Environment };
+
+OpenFault Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK: return OpenFault::None;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return OpenFault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return OpenFault::Busy;
+    default: return OpenFault::Environment;
+  }
+}
+
+struct OpenAttempt {
+  OpenFault fault = OpenFault::None;
+  std::string message;
+};
+
+// Opens the database and loads every value into `cache`.
+OpenAttempt TryOpen(const std::filesystem::path& path, sqlite3** out, MemoryPrefs& cache) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  auto fail = [&](const char* what) {
-    std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  auto fail = [&](int code, const char* what) {
+    OpenAttempt attempt{Classify(code), std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code))};
+    if (attempt.fault == OpenFault::None) attempt.fault = OpenFault::Damaged;  // a check that found damage
     sqlite3_close(db);
-    return message;
+    return attempt;
   };
-  if (rc != SQLITE_OK) return fail("cannot open");
-  sqlite3_busy_timeout(db, 2000);
-  char* err = nullptr;
+  if (rc != SQLITE_OK) return fail(rc, "cannot open");
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 5000);
   rc = sqlite3_exec(db,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
                     " int_value INTEGER, text_value TEXT);",
-                    nullptr, nullptr, &err);
-  sqlite3_free(err);
-  if (rc != SQLITE_OK) return fail("not a preferences store");
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "cannot set up");
   sqlite3_stmt* stmt = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM prefs", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return fail("cannot read");
+  if (rc != SQLITE_OK) return fail(rc, "not a preferences store");
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    const unsigned char* key = sqlite3_column_text(stmt, 0);
+    if (!key) continue;
     if (sqlite3_column_int(stmt, 1) == 0) {
-      cache.SetInt(key, sqlite3_column_int64(stmt, 2));
+      cache.SetInt(reinterpret_cast<const char*>(key), sqlite3_column_int64(stmt, 2));
     } else {
       const unsigned char* text = sqlite3_column_text(stmt, 3);
-      cache.SetString(key, text ? reinterpret_cast<const char*>(text) : "");
+      cache.SetString(reinterpret_cast<const char*>(key), text ? reinterpret_cast<const char*>(text) : "");
     }
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) return fail("cannot read");
-  rc = sqlite3_exec(db, "PRAGMA quick_check;", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail("damaged");
+  if (rc != SQLITE_DONE) return fail(rc, "cannot read");
+  // quick_check reports damage as rows of text, not as an error code.
+  stmt = nullptr;
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  std::string verdict;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    verdict = text ? reinterpret_cast<const char*>(text) : "";
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK) return fail(rc, "cannot check");
+  if (verdict != "ok") {
+    OpenAttempt attempt{OpenFault::Damaged, "damaged: " + verdict};
+    sqlite3_close(db);
+    return attempt;
+  }
   *out = db;
-  return std::nullopt;
+  return {};
+}
+
+// True when another process holds a lock on the store or its write-ahead files, i.e. has it
+// open: its files must then not be renamed under it. (This process has closed its connection.)
+bool HeldByAnotherProcess(const std::filesystem::path& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::path file = path;
+    file += suffix;
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;
+    bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    if (held) return true;
+  }
+  return false;
+}
+
+// Moves a damaged store and its side files aside; returns the new name of the store.
+Result<std::filesystem::path> KeepStoreAside(const std::filesystem::path& path) {
+  auto kept = KeepAside(path);
+  if (!kept) return kept;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path side = path;
+    side += suffix;
+    if (KindOf(side) != FileKind::Regular) continue;
+    std::filesystem::path target = *kept;
+    target += suffix;
+    std::error_code ec;
+    std::filesystem::rename(side, target, ec);
+  }
+  return kept;
 }
 
 std::unique_ptr<PrefsStore>& Installed() {
@@ -138,41 +213,52 @@ std::unique_ptr<PrefsStore>& Installed() {
 
 std::unique_ptr<PrefsStore> MakeMemoryPrefs() { return std::make_unique<MemoryPrefs>(); }
 
-std::unique_ptr<PrefsStore> OpenSqlitePrefs(const std::filesystem::path& path, std::string* error) {
-  sqlite3* db = nullptr;
-  MemoryPrefs cache;
-  auto problem = TryOpen(path, &db, cache);
-  if (!problem) return std::make_unique<SqlitePrefs>(db, path, std::move(cache));
-
-  std::string keepError;
-  auto kept = KeepAside(path, &keepError);
-  if (!kept) {
-    if (error) *error = "the preferences store " + path.string() + " is unusable (" + *problem + ") and " + keepError;
-    return nullptr;
+Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path& path) {
+  if (Status regular = CheckRegularOrMissing(path); !regular) {
+    // A directory or a FIFO at the store's path is left alone; this run keeps its values in memory.
+    std::string message = "The preferences store " + regular.Error() + "; it is left as it is and the app runs "
+                          "with default preferences that are not saved.";
+    Log::Error(message);
+    std::fprintf(stderr, "tumbo: %s\n", message.c_str());
+    return MakeMemoryPrefs();
   }
-  // The write-ahead files belong to the damaged store; keep them next to it.
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::filesystem::path side = path;
-    side += suffix;
-    std::error_code ec;
-    if (std::filesystem::exists(side, ec)) {
-      std::filesystem::path target = *kept;
-      target += suffix;
-      std::filesystem::rename(side, target, ec);
+  using Steady = std::chrono::steady_clock;
+  const auto deadline = Steady::now() + std::chrono::seconds(15);
+  std::optional<std::filesystem::path> keptAs;
+  std::string keptBecause;
+  for (int attempt = 0;; ++attempt) {
+    sqlite3* db = nullptr;
+    MemoryPrefs cache;
+    OpenAttempt opened = TryOpen(path, &db, cache);
+    if (opened.fault == OpenFault::None) {
+      if (keptAs) {
+        std::string message = "The preferences store " + path.string() + " could not be read (" + keptBecause +
+                              "); it was kept as " + keptAs->string() + " and the app starts with default preferences.";
+        Log::Error(message);
+        std::fprintf(stderr, "tumbo: %s\n", message.c_str());
+      }
+      return std::unique_ptr<PrefsStore>(std::make_unique<SqlitePrefs>(db, path, std::move(cache)));
     }
+    const bool timeLeft = Steady::now() < deadline;
+    if (opened.fault == OpenFault::Environment || keptAs)
+      return Failure{"cannot open the preferences store " + path.string() + " (" + opened.message +
+                     "); it is left where it is"};
+    if (opened.fault == OpenFault::Busy || (opened.fault == OpenFault::Damaged && HeldByAnotherProcess(path))) {
+      // Another process is creating or writing the store: wait for it, never move its files.
+      if (!timeLeft)
+        return Failure{"the preferences store " + path.string() + " is in use by another process (" +
+                       opened.message + "); close it and try again"};
+      std::this_thread::sleep_for(std::chrono::milliseconds(10 + 7 * (attempt % 5)));
+      continue;
+    }
+    // Damaged, and nobody else has it open.
+    auto kept = KeepStoreAside(path);
+    if (!kept)
+      return Failure{"the preferences store " + path.string() + " is unusable (" + opened.message + ") and " +
+                     kept.Error()};
+    keptAs = *kept;
+    keptBecause = opened.message;
   }
-  std::string message = "The preferences store " + path.string() + " could not be read (" + *problem +
-                        "); it was kept as " + kept->string() + " and the app starts with default preferences.";
-  Log::Error(message);
-  std::fprintf(stderr, "tumbo: %s\n", message.c_str());
-
-  cache = MemoryPrefs{};
-  problem = TryOpen(path, &db, cache);
-  if (problem) {
-    if (error) *error = "cannot create the preferences store " + path.string() + ": " + *problem;
-    return nullptr;
-  }
-  return std::make_unique<SqlitePrefs>(db, path, std::move(cache));
 }
 
 void Prefs::Install(std::unique_ptr<PrefsStore> store) { Installed() = store ? std::move(store) : MakeMemoryPrefs(); }

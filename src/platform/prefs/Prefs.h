@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/Result.h"
+
 namespace tumbo {
 
 class PrefsStore {
@@ -22,10 +24,15 @@ class PrefsStore {
   virtual void DeleteKey(std::string_view key) = 0;
 };
 
-/// Opens (or creates) the SQLite store at `path`. A file that is unreadable or not a valid store
-/// is kept aside as "<path>.corrupt-<UTC stamp>" (never deleted), the log and stderr say so, and a
-/// fresh store is created. Returns nullptr with `error` set only when no store can be created.
-std::unique_ptr<PrefsStore> OpenSqlitePrefs(const std::filesystem::path& path, std::string* error);
+/// Opens (or creates) the SQLite store at `path`.
+/// - A store another process is creating or writing is waited for (never moved).
+/// - A damaged file (SQLite finds it corrupt or not a database) that no other process holds open
+///   is kept aside as "<path>.corrupt-<UTC stamp>" with its side files (never deleted), the log
+///   and stderr say so, and a fresh store is created.
+/// - Anything at the path that is not a regular file is left alone: the log and stderr say so and
+///   an in-memory store is returned (defaults, never saved over the path).
+/// - Other failures (no space, an I/O error, no permission) leave the file where it is and fail.
+Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path& path);
 
 /// A store in memory (tests, and the fallback when the data directory cannot hold one).
 std::unique_ptr<PrefsStore> MakeMemoryPrefs();

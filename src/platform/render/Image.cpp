@@ -29,8 +29,8 @@ bool WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>
     if (error) *error = "cannot encode the PNG for '" + path.string() + "'";
     return false;
   }
-  if (auto err = WriteFileAtomic(path, bytes)) {
-    if (error) *error = *err;
+  if (Status written = WriteOutputFile(path, bytes); !written) {
+    if (error) *error = written.Error();
     return false;
   }
   return true;

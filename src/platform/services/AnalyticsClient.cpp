@@ -6,8 +6,12 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -66,7 +70,9 @@ std::string AnalyticsEventToJson(const AnalyticsEvent& event) {
 
 std::vector<AnalyticsEvent> ReadAnalyticsFile(const std::filesystem::path& path) {
   std::vector<AnalyticsEvent> events;
-  std::ifstream in(path);
+  auto bytes = ReadWholeFile(path);
+  if (!bytes) return events;
+  std::istringstream in(std::string(bytes->begin(), bytes->end()));
   std::string line;
   while (std::getline(in, line)) {
     auto json = nlohmann::json::parse(line, nullptr, false);
@@ -91,6 +97,25 @@ std::vector<AnalyticsEvent> ReadAnalyticsFile(const std::filesystem::path& path)
     events.push_back(std::move(event));
   }
   return events;
+}
+
+std::filesystem::path AnalyticsFilePath(const std::string& setting) {
+  const std::filesystem::path fallback = DataDir::File(Settings{}.analyticsFile);
+  std::filesystem::path file = setting;
+  if (file.is_relative()) file = DataDir::Path() / file;
+  // Never one of the app's own stores (the settings check names given relatively; this catches
+  // an absolute path or a link leading to one).
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
+  for (std::string_view store : kDataDirStores) {
+    std::error_code storeError;
+    if (!ec && resolved == std::filesystem::weakly_canonical(DataDir::File(store), storeError) && !storeError) {
+      Log::Warning("Analytics: " + file.string() + " is the app's own " + std::string(store) + "; events go to " +
+                   fallback.string() + " instead");
+      return fallback;
+    }
+  }
+  return file;
 }
 
 // ---- FileAnalyticsClient ----
@@ -137,15 +162,32 @@ struct FileAnalyticsClient::State {
     }
   }
 
-  // Appends the text; returns the problem, or "" when it was written.
+  // Appends the text; returns the problem, or "" when it was written. Only a regular file is
+  // appended to: a FIFO would block the writer (and the exit waiting for it), a device is not
+  // the event file.
   std::string Append(const std::string& text, bool fail) const {
     if (fail) return "writes are switched off for testing";
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return std::strerror(errno);
-    std::size_t written = std::fwrite(text.data(), 1, text.size(), f);
-    int flushed = std::fflush(f);
-    std::string problem = (written != text.size() || flushed != 0) ? std::strerror(errno) : "";
-    if (std::fclose(f) != 0 && problem.empty()) problem = std::strerror(errno);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return errno == ENXIO ? "it is a FIFO (named pipe), not a regular file" : std::strerror(errno);
+    struct stat st {};
+    std::string problem;
+    if (::fstat(fd, &st) != 0) {
+      problem = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+      problem = "it is not a regular file";
+    } else {
+      std::size_t done = 0;
+      while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          problem = std::strerror(errno);
+          break;
+        }
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
     return problem;
   }
 };
@@ -248,9 +290,7 @@ void Analytics::Install(std::unique_ptr<AnalyticsClient> client) {
 AnalyticsClient& Analytics::Client() {
   std::lock_guard lock(ClientMutex());
   if (!Installed()) {
-    std::filesystem::path file = Settings::Current().analyticsFile;
-    if (file.is_relative()) file = DataDir::Path() / file;
-    Installed() = std::make_unique<FileAnalyticsClient>(file);
+    Installed() = std::make_unique<FileAnalyticsClient>(AnalyticsFilePath(Settings::Current().analyticsFile));
   }
   return *Installed();
 }

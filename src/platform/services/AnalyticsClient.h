@@ -84,6 +84,10 @@ class Analytics {
   static void Flush() { Client().Flush(); }
 };
 
+/// Where events go for the `analytics.file` setting: a relative name inside the data directory;
+/// the default file when the setting leads to one of the app's own stores.
+std::filesystem::path AnalyticsFilePath(const std::string& setting);
+
 /// One JSON line of an event (no newline).
 std::string AnalyticsEventToJson(const AnalyticsEvent& event);
 /// Reads back an analytics file; lines that are not events are skipped.

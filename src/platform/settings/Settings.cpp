@@ -2,8 +2,12 @@
 
 #include <toml++/toml.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
+
+#include "platform/log/Wording.h"
+#include "platform/storage/Files.h"
 
 namespace tumbo {
 namespace {
@@ -13,26 +17,115 @@ Settings& Installed() {
   return settings;
 }
 
-// Reads one optional value of type T at table.key into `out`; a value of another type is an error
-// naming the key and its line.
-template <class T, class Out>
-bool Read(const toml::table& root, std::string_view table, std::string_view key, Out& out,
-          const std::filesystem::path& path, std::string* error) {
-  const toml::node* node = root.at_path(std::string(table) + "." + std::string(key)).node();
-  if (!node) return true;
-  auto value = node->value<T>();
-  if (!value) {
-    if (error) {
-      std::ostringstream msg;
-      msg << path.string() << ":" << node->source().begin.line << ": key '" << table << "." << key << "' must be "
-          << (std::is_same_v<T, std::string> ? "a string" : "a number");
-      *error = msg.str();
-    }
-    return false;
-  }
-  out = static_cast<Out>(*value);
-  return true;
+// A settings file is a few hundred bytes; anything this large is not one.
+constexpr std::uint64_t kMaxSettingsBytes = 1u << 20;
+// Longest text value (addresses, identifiers, URLs).
+constexpr std::size_t kMaxTextLength = 2048;
+
+struct Key {
+  std::string_view table;
+  std::string_view key;
+};
+
+constexpr Key kKnownKeys[] = {
+    {"ui", "slide_duration"},          {"ui", "long_press_seconds"},    {"ads", "rewarded_ad_unit_id"},
+    {"ads", "test_device_id"},         {"ads", "consent_endpoint"},     {"ads", "publisher_id"},
+    {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
+    {"links", "store_url"},            {"analytics", "file"},
+};
+
+std::string At(const std::filesystem::path& path, const toml::node& node) {
+  std::ostringstream msg;
+  msg << path.string() << ":" << node.source().begin.line;
+  return msg.str();
 }
+
+class Reader {
+ public:
+  Reader(const toml::table& root, const std::filesystem::path& path) : _root(root), _path(path) {}
+
+  // A number within [min, max] seconds at table.key, if given.
+  Status Seconds(std::string_view table, std::string_view key, float& out, double min, double max) const {
+    const toml::node* node = Find(table, key);
+    if (!node) return {};
+    auto value = node->value<double>();
+    if (!value || !node->is_number()) return Failure{Where(*node, table, key) + " must be a number of seconds"};
+    if (!std::isfinite(*value) || *value < min || *value > max) {
+      std::ostringstream msg;
+      msg << Where(*node, table, key) << " is " << *value << "; it must be from " << min << " to " << max
+          << " seconds";
+      return Failure{msg.str()};
+    }
+    out = static_cast<float>(*value);
+    return {};
+  }
+
+  Status Text(std::string_view table, std::string_view key, std::string& out) const {
+    const toml::node* node = Find(table, key);
+    if (!node) return {};
+    auto value = node->value<std::string>();
+    if (!value || !node->is_string()) return Failure{Where(*node, table, key) + " must be a string"};
+    if (value->size() > kMaxTextLength)
+      return Failure{Where(*node, table, key) + " is longer than " + std::to_string(kMaxTextLength) + " characters"};
+    out = *value;
+    return {};
+  }
+
+  // The analytics file: relative names stay inside the data directory and name none of its stores.
+  Status AnalyticsFile(std::string& out) const {
+    std::string text = out;
+    if (Status read = Text("analytics", "file", text); !read) return read;
+    const toml::node* node = Find("analytics", "file");
+    if (!node) return {};
+    const std::string where = Where(*node, "analytics", "file");
+    std::filesystem::path file = std::filesystem::path(text).lexically_normal();
+    if (text.empty() || file.filename().empty() || file == ".")
+      return Failure{where + " must name a file, not " + Quoted(text)};
+    if (file.is_relative()) {
+      if (*file.begin() == "..")
+        return Failure{where + " " + Quoted(text) + " leads out of the data directory; give a name inside it or "
+                       "an absolute path"};
+      for (std::string_view store : kDataDirStores)
+        if (file == std::filesystem::path(store))
+          return Failure{where + " " + Quoted(text) + " is one of the app's own files; choose another name"};
+    }
+    out = text;
+    return {};
+  }
+
+  // Warnings for sections and keys nobody reads (a typo would otherwise pass silently).
+  void UnknownKeys(std::vector<std::string>& warnings) const {
+    for (const auto& [tableKey, tableNode] : _root) {
+      const toml::table* table = tableNode.as_table();
+      bool knownTable = false;
+      for (const Key& k : kKnownKeys) knownTable = knownTable || k.table == tableKey.str();
+      if (!table || !knownTable) {
+        warnings.push_back(At(_path, tableNode) + ": unknown " + (table ? "section [" : "key '") +
+                           Shortened(tableKey.str()) + (table ? "]" : "'") + " is ignored");
+        continue;
+      }
+      for (const auto& [key, node] : *table) {
+        bool known = false;
+        for (const Key& k : kKnownKeys) known = known || (k.table == tableKey.str() && k.key == key.str());
+        if (!known)
+          warnings.push_back(At(_path, node) + ": unknown key '" + Shortened(key.str()) + "' in [" +
+                             std::string(tableKey.str()) + "] is ignored");
+      }
+    }
+  }
+
+ private:
+  const toml::node* Find(std::string_view table, std::string_view key) const {
+    const toml::table* t = _root[table].as_table();
+    return t ? t->get(key) : nullptr;
+  }
+  std::string Where(const toml::node& node, std::string_view table, std::string_view key) const {
+    return At(_path, node) + ": key '" + std::string(table) + "." + std::string(key) + "'";
+  }
+
+  const toml::table& _root;
+  const std::filesystem::path& _path;
+};
 
 }  // namespace
 
@@ -42,41 +135,50 @@ std::filesystem::path Settings::DefaultPath() {
   return std::filesystem::path(home && *home ? home : ".") / ".config" / "tumbo" / "tumbo.toml";
 }
 
-std::optional<Settings> Settings::Load(const std::filesystem::path& path, bool mustExist, std::string* error) {
+Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExist, std::vector<std::string>* warnings) {
   Settings s;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  FileKind kind = KindOf(path);
+  if (kind == FileKind::Missing) {
     if (!mustExist) return s;
-    if (error) *error = path.string() + ": the settings file does not exist";
-    return std::nullopt;
+    return Failure{path.string() + ": the settings file does not exist"};
   }
+  if (kind != FileKind::Regular)
+    return Failure{path.string() + " is " + std::string(DescribeKind(kind)) + ", not a settings file"};
+  auto bytes = ReadWholeFile(path, kMaxSettingsBytes);
+  if (!bytes) return Failure{bytes.Error()};
+
   toml::table root;
   try {
-    root = toml::parse_file(path.string());
+    root = toml::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path.string());
   } catch (const toml::parse_error& e) {
-    if (error) {
-      std::ostringstream msg;
-      msg << path.string() << ":" << e.source().begin.line << ":" << e.source().begin.column << ": " << e.description();
-      *error = msg.str();
-    }
-    return std::nullopt;
+    std::ostringstream msg;
+    msg << path.string() << ":" << e.source().begin.line << ":" << e.source().begin.column << ": " << e.description();
+    return Failure{msg.str()};
   }
-  bool ok = Read<double>(root, "ui", "slide_duration", s.slideDuration, path, error) &&
-            Read<double>(root, "ui", "long_press_seconds", s.longPressSeconds, path, error) &&
-            Read<std::string>(root, "ads", "rewarded_ad_unit_id", s.rewardedAdUnitId, path, error) &&
-            Read<std::string>(root, "ads", "test_device_id", s.testDeviceId, path, error) &&
-            Read<std::string>(root, "ads", "consent_endpoint", s.consentEndpoint, path, error) &&
-            Read<std::string>(root, "ads", "publisher_id", s.publisherId, path, error) &&
-            Read<std::string>(root, "links", "contact_address", s.contactAddress, path, error) &&
-            Read<std::string>(root, "links", "privacy_policy_url", s.privacyPolicyUrl, path, error) &&
-            Read<std::string>(root, "links", "terms_url", s.termsUrl, path, error) &&
-            Read<std::string>(root, "links", "store_url", s.storeUrl, path, error) &&
-            Read<std::string>(root, "analytics", "file", s.analyticsFile, path, error);
-  if (!ok) return std::nullopt;
-  if (s.slideDuration < 0 || s.longPressSeconds < 0) {
-    if (error) *error = path.string() + ": durations in [ui] must not be negative";
-    return std::nullopt;
+  for (const auto& [table, node] : root) {
+    bool knownTable = false;
+    for (const Key& k : kKnownKeys) knownTable = knownTable || k.table == table.str();
+    if (knownTable && !node.is_table())
+      return Failure{At(path, node) + ": '" + std::string(table.str()) + "' must be a section [" +
+                     std::string(table.str()) + "]"};
   }
+  Reader read(root, path);
+  for (Status status : {
+           read.Seconds("ui", "slide_duration", s.slideDuration, 0.05, 5.0),
+           read.Seconds("ui", "long_press_seconds", s.longPressSeconds, 0.05, 5.0),
+           read.Text("ads", "rewarded_ad_unit_id", s.rewardedAdUnitId),
+           read.Text("ads", "test_device_id", s.testDeviceId),
+           read.Text("ads", "consent_endpoint", s.consentEndpoint),
+           read.Text("ads", "publisher_id", s.publisherId),
+           read.Text("links", "contact_address", s.contactAddress),
+           read.Text("links", "privacy_policy_url", s.privacyPolicyUrl),
+           read.Text("links", "terms_url", s.termsUrl),
+           read.Text("links", "store_url", s.storeUrl),
+           read.AnalyticsFile(s.analyticsFile),
+       }) {
+    if (!status) return Failure{status.Error()};
+  }
+  if (warnings) read.UnknownKeys(*warnings);
   return s;
 }
 

@@ -3,8 +3,10 @@
 // here; the file may override any of them.
 
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/host/Result.h"
 
 namespace tumbo {
 
@@ -27,9 +29,13 @@ struct Settings {
 
   /// $XDG_CONFIG_HOME/tumbo/tumbo.toml, default ~/.config/tumbo/tumbo.toml.
   static std::filesystem::path DefaultPath();
-  /// Reads `path` over the defaults. A missing file gives the defaults. A malformed file or a value
-  /// of the wrong type returns nullopt with `error` naming the path, line and key.
-  static std::optional<Settings> Load(const std::filesystem::path& path, bool mustExist, std::string* error);
+  /// Reads `path` over the defaults. A missing file gives the defaults unless `mustExist`. A path
+  /// that is not a regular file, a malformed file, a value of the wrong type or outside its range
+  /// (durations 0.05 to 5 s; `analytics.file` given relatively must stay inside the data directory
+  /// and name none of the app's own files) fails with a message naming the path, line and key.
+  /// Unknown sections and keys are not errors: each adds a line to `warnings`.
+  static Result<Settings> Load(const std::filesystem::path& path, bool mustExist,
+                               std::vector<std::string>* warnings = nullptr);
 
   /// The settings in force (defaults until the app installs the loaded ones).
   static const Settings& Current();

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/storage/Files.h"
 #include "support/TempDir.h"
 
 namespace tumbo {
@@ -13,9 +22,9 @@ TEST(Prefs, ValuesSurviveReopen) {
   testing::TempDir dir;
   auto path = dir / "prefs.sqlite";
   {
-    std::string error;
-    auto store = OpenSqlitePrefs(path, &error);
-    ASSERT_TRUE(store) << error;
+    auto opened = OpenSqlitePrefs(path);
+    ASSERT_TRUE(opened) << opened.Error();
+    auto& store = *opened;
     store->SetInt("RollCount", 41);
     store->SetInt("RollCount", 42);
     store->SetInt("Big", (std::int64_t{1} << 62) + 5);
@@ -23,9 +32,9 @@ TEST(Prefs, ValuesSurviveReopen) {
     store->SetString("Gone", "x");
     store->DeleteKey("Gone");
   }  // closed without any explicit flush: every Set must already be on disk
-  std::string error;
-  auto store = OpenSqlitePrefs(path, &error);
-  ASSERT_TRUE(store) << error;
+  auto opened = OpenSqlitePrefs(path);
+  ASSERT_TRUE(opened) << opened.Error();
+  auto& store = *opened;
   EXPECT_EQ(store->FindInt("RollCount"), 42);
   EXPECT_EQ(store->FindInt("Big"), (std::int64_t{1} << 62) + 5);
   EXPECT_EQ(store->FindString("ACTIVE_FLOOR_KEY"), "WoodHard");
@@ -41,9 +50,9 @@ TEST(Prefs, CorruptFileIsKeptAsideAndDefaultsAreUsed) {
     out << "this is not a database, but it is the user's file and must not be deleted";
   }
   LogCapture log;
-  std::string error;
-  auto store = OpenSqlitePrefs(path, &error);
-  ASSERT_TRUE(store) << error;
+  auto opened = OpenSqlitePrefs(path);
+  ASSERT_TRUE(opened) << opened.Error();
+  auto& store = *opened;
   EXPECT_FALSE(store->HasKey("anything"));
   store->SetInt("fresh", 1);
 
@@ -70,6 +79,110 @@ TEST(Prefs, StaticFacadeUsesDefaultsForMissingKeys) {
   EXPECT_TRUE(Prefs::HasKey("n"));
   Prefs::DeleteKey("n");
   EXPECT_FALSE(Prefs::HasKey("n"));
+}
+
+int CountKeptAside(const std::filesystem::path& dir) {
+  int kept = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir))
+    kept += entry.path().filename().string().find(".corrupt-") != std::string::npos;
+  return kept;
+}
+
+// Two processes starting at once on a fresh data directory: both must get a working store, and
+// neither may take the other's half-created file for a damaged one.
+TEST(Prefs, TwoProcessesCreatingTheStoreAtOnceBothSucceed) {
+  constexpr int kRuns = 60;
+  int failures = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    testing::TempDir dir;
+    auto path = dir / "prefs.sqlite";
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = ::fork();
+      if (child == 0) {
+        char go;
+        ::close(gate[1]);
+        (void)::read(gate[0], &go, 1);  // both start when the gate closes
+        auto opened = OpenSqlitePrefs(path);
+        if (!opened) _exit(3);
+        (*opened)->SetInt("Opened", ::getpid());
+        _exit((*opened)->HasKey("Opened") ? 0 : 4);
+      }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      failures += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    failures += CountKeptAside(dir.Path());
+  }
+  EXPECT_EQ(failures, 0) << "of " << kRuns << " runs";
+}
+
+// A store another connection holds open (and a write lock on it) is waited for, never moved.
+TEST(Prefs, StoreHeldByAnotherConnectionIsNotMovedAside) {
+  testing::TempDir dir;
+  auto path = dir / "prefs.sqlite";
+  {
+    auto opened = OpenSqlitePrefs(path);
+    ASSERT_TRUE(opened) << opened.Error();
+    (*opened)->SetInt("Kept", 7);
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO prefs VALUES('x', 0, 1, NULL);", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+  });
+  auto opened = OpenSqlitePrefs(path);
+  release.join();
+  sqlite3_close(holder);
+  ASSERT_TRUE(opened) << opened.Error();
+  EXPECT_EQ((*opened)->FindInt("Kept"), 7);
+  EXPECT_EQ(CountKeptAside(dir.Path()), 0);
+}
+
+// Only damage moves a store aside; a path that is not a regular file is left alone and the run
+// keeps its preferences in memory; an environment error leaves the file and fails.
+TEST(Prefs, SpecialPathsAndEnvironmentErrorsLeaveTheStoreWhereItIs) {
+  {
+    testing::TempDir dir;
+    auto path = dir / "prefs.sqlite";
+    std::filesystem::create_directory(path);
+    auto opened = OpenSqlitePrefs(path);
+    ASSERT_TRUE(opened) << opened.Error();
+    (*opened)->SetInt("InMemory", 1);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(CountKeptAside(dir.Path()), 0);
+  }
+  {
+    testing::TempDir dir;
+    auto path = dir / "prefs.sqlite";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto opened = OpenSqlitePrefs(path);  // must not block on the FIFO
+    ASSERT_TRUE(opened) << opened.Error();
+    EXPECT_EQ(KindOf(path), FileKind::Fifo);
+  }
+  if (geteuid() != 0) {
+    testing::TempDir dir;
+    auto path = dir / "prefs.sqlite";
+    std::ofstream(path) << "";
+    ::chmod(path.c_str(), 0400);
+    ::chmod(dir.Path().c_str(), 0500);
+    auto opened = OpenSqlitePrefs(path);
+    ::chmod(dir.Path().c_str(), 0700);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.Error().find("left where it is"), std::string::npos) << opened.Error();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(CountKeptAside(dir.Path()), 0);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/host/Clock.h"
@@ -87,6 +89,50 @@ TEST(AnalyticsClient, DefaultClientWritesToTheSettingsFileInTheDataDirectory) {
   EXPECT_FALSE(events[0].time.empty());
   Analytics::Install(std::make_unique<RecordingAnalyticsClient>());
   DataDir::Set({});
+}
+
+// A FIFO or directory at the event file's path must not block the writer (nor the exit that
+// flushes it): the events are dropped with one warning naming the path.
+TEST(AnalyticsClient, SpecialFilesAreNeverAppendedTo) {
+  for (bool fifo : {true, false}) {
+    testing::TempDir dir;
+    auto path = dir / "analytics.jsonl";
+    if (fifo)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(path);
+    LogCapture log;
+    {
+      FileAnalyticsClient client(path);
+      client.LogEvent(Roll());
+      client.Flush();
+      EXPECT_EQ(client.DroppedCount(), 1u);
+    }
+    EXPECT_TRUE(log.HasSubstring("Analytics: cannot write " + path.string())) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(ReadAnalyticsFile(path).empty());
+  }
+}
+
+TEST(AnalyticsClient, TheEventFileIsNeverOneOfTheAppsStores) {
+  testing::TempDir dir;
+  DataDir::Set(dir.Path());
+  LogCapture log;
+  EXPECT_EQ(AnalyticsFilePath((dir / "rule.data").string()), dir / "analytics.jsonl");
+  EXPECT_TRUE(log.HasSubstring("is the app's own rule.data"));
+  EXPECT_EQ(AnalyticsFilePath("events/a.jsonl"), dir / "events/a.jsonl");
+  DataDir::Set({});
+}
+
+// The log file likewise: anything but a regular file leaves the log on stderr.
+TEST(Log, SpecialFilesAreNotOpenedAsTheLogFile) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "tumbo.log").c_str(), 0600), 0);
+  Status opened = Log::OpenFile(dir / "tumbo.log");  // must not block
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.Error().find("FIFO"), std::string::npos) << opened.Error();
+  Status asDir = Log::OpenFile(dir.Path());
+  ASSERT_FALSE(asDir);
+  EXPECT_NE(asDir.Error().find("is a directory"), std::string::npos) << asDir.Error();
 }
 
 }  // namespace

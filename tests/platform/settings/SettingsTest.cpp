@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/settings/Settings.h"
@@ -12,14 +14,13 @@ void Write(const std::filesystem::path& p, const std::string& text) { std::ofstr
 
 TEST(Settings, MissingFileGivesDefaultsAndFileOverridesOnlyWhatItNames) {
   testing::TempDir dir;
-  std::string error;
-  auto defaults = Settings::Load(dir / "absent.toml", false, &error);
-  ASSERT_TRUE(defaults) << error;
+  auto defaults = Settings::Load(dir / "absent.toml", false);
+  ASSERT_TRUE(defaults) << defaults.Error();
   EXPECT_FLOAT_EQ(defaults->longPressSeconds, 0.5f);
 
   Write(dir / "tumbo.toml", "[ui]\nlong_press_seconds = 0.8\n[links]\ncontact_address = \"me@example.org\"\n");
-  auto s = Settings::Load(dir / "tumbo.toml", true, &error);
-  ASSERT_TRUE(s) << error;
+  auto s = Settings::Load(dir / "tumbo.toml", true);
+  ASSERT_TRUE(s) << s.Error();
   EXPECT_FLOAT_EQ(s->longPressSeconds, 0.8f);
   EXPECT_EQ(s->contactAddress, "me@example.org");
   EXPECT_FLOAT_EQ(s->slideDuration, defaults->slideDuration);
@@ -34,17 +35,62 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[ui]\nslide_duration = = 3\n", ":2"},
       {"[ui]\n\nlong_press_seconds = \"long\"\n", "ui.long_press_seconds"},
       {"[links]\ncontact_address = 5\n", "links.contact_address"},
-      {"[ui]\nslide_duration = -1\n", "negative"},
+      {"[ui]\nslide_duration = -1\n", ":2: key 'ui.slide_duration' is -1; it must be from 0.05 to 5 seconds"},
+      {"[ui]\nslide_duration = 0.01\n", "from 0.05 to 5 seconds"},
+      {"[ui]\nlong_press_seconds = 6\n", "ui.long_press_seconds' is 6"},
+      {"[ui]\nlong_press_seconds = nan\n", "ui.long_press_seconds' is nan"},
+      {"[ui]\nslide_duration = inf\n", "ui.slide_duration' is inf"},
+      {"[ui]\nslide_duration = 1e30\n", "ui.slide_duration' is 1e+30"},
+      {"ui = 3\n", "'ui' must be a section [ui]"},
+      {"[analytics]\nfile = \"../../etc/events\"\n", "leads out of the data directory"},
+      {"[analytics]\nfile = \"sub/../../x\"\n", "leads out of the data directory"},
+      {"[analytics]\nfile = \"rule.data\"\n", "'rule.data' is one of the app's own files"},
+      {"[analytics]\nfile = \"./prefs.sqlite-wal\"\n", "is one of the app's own files"},
+      {"[analytics]\nfile = \"\"\n", "must name a file"},
+      {"[analytics]\nfile = \"sub/\"\n", "must name a file"},
   };
   for (const auto& c : cases) {
     Write(dir / "bad.toml", c.text);
-    std::string error;
-    EXPECT_FALSE(Settings::Load(dir / "bad.toml", true, &error)) << c.text;
-    EXPECT_NE(error.find("bad.toml"), std::string::npos) << error;
-    EXPECT_NE(error.find(c.mustMention), std::string::npos) << "case: " << c.text << "error: " << error;
+    auto loaded = Settings::Load(dir / "bad.toml", true);
+    ASSERT_FALSE(loaded) << c.text;
+    EXPECT_NE(loaded.Error().find("bad.toml"), std::string::npos) << loaded.Error();
+    EXPECT_NE(loaded.Error().find(c.mustMention), std::string::npos) << "case: " << c.text << "error: " << loaded.Error();
   }
-  std::string error;
-  EXPECT_FALSE(Settings::Load(dir / "absent.toml", true, &error)) << "--config names a file that must exist";
+  EXPECT_FALSE(Settings::Load(dir / "absent.toml", true)) << "--config names a file that must exist";
+}
+
+TEST(Settings, LimitsAreInclusiveAndAnalyticsNamesInsideTheDataDirectoryAreFine) {
+  testing::TempDir dir;
+  Write(dir / "ok.toml",
+        "[ui]\nslide_duration = 0.05\nlong_press_seconds = 5\n[analytics]\nfile = \"logs/events.jsonl\"\n");
+  auto s = Settings::Load(dir / "ok.toml", true);
+  ASSERT_TRUE(s) << s.Error();
+  EXPECT_FLOAT_EQ(s->slideDuration, 0.05f);
+  EXPECT_FLOAT_EQ(s->longPressSeconds, 5.0f);
+  EXPECT_EQ(s->analyticsFile, "logs/events.jsonl");
+}
+
+TEST(Settings, UnknownSectionsAndKeysAreWarnedAboutByName) {
+  testing::TempDir dir;
+  Write(dir / "typo.toml", "[ui]\nslide_duraton = 1\n[linkz]\nx = 1\ntop = 2\n");
+  std::vector<std::string> warnings;
+  auto s = Settings::Load(dir / "typo.toml", true, &warnings);
+  ASSERT_TRUE(s) << s.Error();
+  ASSERT_EQ(warnings.size(), 2u);
+  const std::string all = warnings[0] + "\n" + warnings[1];
+  EXPECT_NE(all.find("typo.toml:2: unknown key 'slide_duraton' in [ui] is ignored"), std::string::npos) << all;
+  EXPECT_NE(all.find("typo.toml:3: unknown section [linkz] is ignored"), std::string::npos) << all;
+}
+
+TEST(Settings, ADirectoryOrFifoIsNotASettingsFile) {
+  testing::TempDir dir;
+  auto loaded = Settings::Load(dir.Path(), true);
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.Error().find("is a directory, not a settings file"), std::string::npos) << loaded.Error();
+  ASSERT_EQ(::mkfifo((dir / "fifo.toml").c_str(), 0600), 0);
+  loaded = Settings::Load(dir / "fifo.toml", false);  // must not block
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.Error().find("FIFO"), std::string::npos) << loaded.Error();
 }
 
 }  // namespace
