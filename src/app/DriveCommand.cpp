@@ -11,6 +11,7 @@
 //                               on screen, through whatever interface covers it
 //   hold-die N SECONDS          the same, held SECONDS
 //   expect-dice N               N dice are in play
+//   open-popup NAME             opens the popup NAME ("NoConnectionPopup") as its owner would
 //   wait SECONDS                let time pass (frames of 1/60 s)
 //   until-roll-ended            let time pass until the dice have stopped (at most 60 s)
 //   expect-text NAME TEXT       NAME's text is TEXT (the rest of the line; "quotes" are optional)
@@ -57,6 +58,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/WidgetDriver.h"
+#include "shell/Popup.h"
 #include "platform/ui/gl/UiOverlay.h"
 
 namespace tumbo {
@@ -176,6 +178,8 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
         return fail(c + ": '" + s.args[0] + "' is not a whole number from " + std::to_string(low) + " to " +
                     std::to_string(high));
       if (hold && !seconds(s.args[1])) return fail(c + ": '" + s.args[1] + "' is not a number of seconds from 0 to 3600");
+    } else if (c == "open-popup") {
+      if (!want(1) || !noMore()) return fail("open-popup takes NAME");
     } else if (c == "wait") {
       if (!want(1) || !noMore()) return fail("wait takes SECONDS");
       if (!seconds(s.args[0])) return fail("wait: '" + s.args[0] + "' is not a number of seconds from 0 to 3600");
@@ -241,6 +245,13 @@ class Driver {
       auto pixel = DiePixel(*WholeNumber(s.args[0], 0, 5));
       if (!pixel) return Error(pixel.Error());
       _driver.HoldAt(*pixel, c == "hold-die" ? *Number(s.args[1]) : 0.0f);
+    } else if (c == "open-popup") {
+      auto found = _driver.Find(s.args[0], true);
+      if (!found) return Error(found.Error());
+      auto* popup = (*found)->GetComponent<Popup>();
+      if (!popup) return Error(s.args[0] + " is not a popup");
+      popup->Initialize();
+      popup->Open();
     } else if (c == "expect-dice") {
       int want = *WholeNumber(s.args[0], 0, 6), is = _app.dice->GetAmountOfDice();
       if (want != is)

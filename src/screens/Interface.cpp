@@ -7,6 +7,8 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
 #include "screens/MainPanel.h"
+#include "shell/LoadingIndicator.h"
+#include "shell/NoConnectionPopup.h"
 #include "shell/Openable.h"
 #include "shell/PointerRouting.h"
 #include "shell/ResponsivityController.h"
@@ -49,6 +51,11 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         }
         SceneObject& top = FillerBar(root, "TopBorder", desc.palette);
         SceneObject& bottom = FillerBar(root, "BottomBorder", desc.palette);
+        // Popups and the loading indicator over everything, across the whole screen.
+        SceneObject& popups = UiKit::Fill(root, "PopupLayer");
+        out.popupLayer = &popups;
+        NoConnectionPopup::Build(popups, desc.palette);
+        LoadingIndicator::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.
         SceneObject& ui = scene.CreateObject(std::string(UIController::kObjectName));

@@ -1,7 +1,8 @@
 #pragma once
 // Builds the interface into the app scene: the canvas ("Canvas", 720 x 1280 reference, portrait)
-// with its strip ("PanelSlider") of the screens of the screen table and the two filler bars
-// ("TopBorder", "BottomBorder"), the navigation ("UIController"), the screen fitting
+// with its strip ("PanelSlider") of the screens of the screen table, the two filler bars
+// ("TopBorder", "BottomBorder") and the modal layer ("PopupLayer": the popups, closed, and the
+// loading indicator, hidden), the navigation ("UIController"), the screen fitting
 // ("ResponsivityController") and the pointer routing for the dice.
 //
 // Needs, already in the scene: "DiceController", "RuleController", "TriggerController", the
@@ -36,6 +37,8 @@ struct Interface {
   ResponsivityController* responsivity = nullptr;
   /// Nullptr when a test replaced the rolling screen.
   MainPanel* mainPanel = nullptr;
+  /// Parent of every popup, above the strip and the bars.
+  SceneObject* popupLayer = nullptr;
 };
 
 Interface BuildInterface(Scene& scene, const UiDesc& desc = {});

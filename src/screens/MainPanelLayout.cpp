@@ -2,6 +2,7 @@
 
 #include "platform/ui/Icon.h"
 #include "platform/ui/Layout.h"
+#include "shell/CustomizableGraphic.h"
 #include "screens/MainPanel.h"
 #include "screens/ScreenTable.h"
 
@@ -46,14 +47,16 @@ void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& 
   SceneObject& reorder = UiKit::Element(screen, "ReorderButton");
   Layout::Pin(reorder, Anchor::TopLeft, {88, 88}, {32, 32});
   button(UiKit::IconButton(reorder, "view_module", palette.control, palette.text), &MainPanel::OnReorderButtonClicked);
+  reorder.FindDescendant("Icon")->AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
   SceneObject& config = UiKit::Element(screen, "ConfigButton");
   Layout::Pin(config, Anchor::TopRight, {88, 88}, {32, 32});
   button(UiKit::IconButton(config, "tune", palette.control, palette.text), &MainPanel::OnConfigButtonClicked);
+  config.FindDescendant("Icon")->AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
   SceneObject& sign = UiKit::Element(screen, "RulesDisabledIndicator");
   Layout::Pin(sign, Anchor::TopLeft, {40, 40}, {56, 140});
   auto& signIcon = sign.AddComponent<Icon>();
   signIcon.SetIcon("do_not_disturb");
-  signIcon.color = {palette.textDim.r, palette.textDim.g, palette.textDim.b, 0.8f};
+  sign.AddComponent<CustomizableGraphic>().uiColor = UiColor::WARN;
 
   // The bottom bar: minus, zone, roll, zone, plus. Its background reaches below the screen's edge
   // so only its top corners are rounded.
@@ -69,7 +72,7 @@ void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& 
 
   SceneObject& minus = UiKit::Element(hud, "MinusButton");
   Layout::Pin(minus, Anchor::Bottom, {96, 96}, {-262, 54});
-  button(UiKit::IconButton(minus, "remove", palette.control, palette.text), &MainPanel::OnMinusButtonClicked);
+  button(UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT), &MainPanel::OnMinusButtonClicked);
   SceneObject& leftBottom = UiKit::Element(hud, "LeftBottomTrigger");
   Layout::Pin(leftBottom, Anchor::Bottom, {120, 210}, {-146, 0});
   zone(leftBottom, "LeftBottom");
@@ -78,10 +81,10 @@ void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& 
   zone(rightBottom, "RightBottom");
   SceneObject& roll = UiKit::Element(hud, "RollButton");
   Layout::Pin(roll, Anchor::Bottom, {160, 160}, {0, 32});
-  button(UiKit::IconButton(roll, "casino", palette.accent, palette.onAccent, 84), &MainPanel::OnRollButtonClicked);
+  button(UiKit::ThemedIconButton(roll, "casino", UiColor::PRIMARY, 84), &MainPanel::OnRollButtonClicked);
   SceneObject& plus = UiKit::Element(hud, "PlusButton");
   Layout::Pin(plus, Anchor::Bottom, {96, 96}, {262, 54});
-  button(UiKit::IconButton(plus, "add", palette.control, palette.text), &MainPanel::OnPlusButtonClicked);
+  button(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT), &MainPanel::OnPlusButtonClicked);
 }
 
 }  // namespace tumbo

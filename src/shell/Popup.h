@@ -15,9 +15,14 @@
 
 #include <glm/vec4.hpp>
 
+#include <string>
+
+#include <glm/vec2.hpp>
+
 #include "platform/host/Event.h"
 #include "platform/host/SceneObject.h"
 #include "platform/tween/Tween.h"
+#include "shell/UiKit.h"
 
 namespace tumbo {
 
@@ -38,6 +43,11 @@ class Popup final : public Component {
   bool allowCloseFromOverlay = true;
   /// Raised when a tap outside the box closes the popup, before it starts closing.
   Event<> OnClosedFromOverlayListener;
+
+  /// Builds a closed popup `name` into the popup layer (PopupLayout.cpp): the tap catcher
+  /// ("Overlay"), the box ("Dialog", `boxSize`) with its controls' parent ("Content") and the
+  /// cover ("HideOverlay"). The dialog's own component goes on the returned popup's object.
+  static Popup& Build(SceneObject& layer, std::string name, glm::vec2 boxSize, const UiPalette& palette);
 
   /// Finds the box's image. Idempotent.
   void Initialize();

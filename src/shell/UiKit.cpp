@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/host/Scene.h"
+#include "shell/CustomizableButton.h"
+#include "shell/CustomizableContrast.h"
 
 namespace tumbo {
 
@@ -73,12 +75,27 @@ Button& IconButton(SceneObject& o, std::string_view icon, glm::vec4 background, 
   return b;
 }
 
+Button& ThemedIconButton(SceneObject& o, std::string_view icon, UiColor role, float iconSize) {
+  Button& b = IconButton(o, icon, {1, 1, 1, 1}, {1, 1, 1, 1}, iconSize);
+  o.RequireComponent<Image>().shadowColor = {0.0f, 0.0f, 0.0f, 0.35f};
+  o.FindDescendant("Icon")->AddComponent<CustomizableContrast>();
+  o.AddComponent<CustomizableButton>().uiColor = role;
+  return b;
+}
+
 Button& TextButton(SceneObject& o, std::string caption, glm::vec4 background, glm::vec4 textColor, float fontSize) {
   Panel(o, background, 1e4f);
   SceneObject& label = Fill(o, "Label");
   Label(label, std::move(caption), fontSize, textColor, FontFace::SemiBold);
   auto& b = o.AddComponent<Button>();
   SoftStates(b);
+  return b;
+}
+
+Button& ThemedTextButton(SceneObject& o, std::string caption, UiColor role, float fontSize) {
+  Button& b = TextButton(o, std::move(caption), {1, 1, 1, 1}, {1, 1, 1, 1}, fontSize);
+  o.FindDescendant("Label")->AddComponent<CustomizableContrast>();
+  o.AddComponent<CustomizableButton>().uiColor = role;
   return b;
 }
 

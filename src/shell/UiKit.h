@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "look/UiColor.h"
 #include "platform/host/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Icon.h"
@@ -50,9 +51,14 @@ Text& Label(SceneObject& o, std::string text, float fontSize, glm::vec4 color, F
 /// A round button (diameter = the element's shorter side) with a centred icon child "Icon".
 Button& IconButton(SceneObject& o, std::string_view icon, glm::vec4 background, glm::vec4 iconColor,
                    float iconSize = 0.0f);
+/// A round button in an interface-colour role: drawn white and tinted by its themed colour block,
+/// its icon in the role's contrast colour.
+Button& ThemedIconButton(SceneObject& o, std::string_view icon, UiColor role, float iconSize = 0.0f);
 /// A rounded button with a caption child "Label".
 Button& TextButton(SceneObject& o, std::string caption, glm::vec4 background, glm::vec4 textColor,
                    float fontSize = 30.0f);
+/// A rounded button with a caption in an interface-colour role (see ThemedIconButton).
+Button& ThemedTextButton(SceneObject& o, std::string caption, UiColor role, float fontSize = 30.0f);
 /// An invisible long-press control: a transparent raycast target that never changes its look.
 LongPressButton& InvisibleLongPress(SceneObject& o);
 

@@ -64,6 +64,7 @@ const Case kCases[] = {
      R"({"rules": [{"class": "SumRule", "rule": "Sum", "numberOfDice": 6, "trigger": "RightTop", "sum": 30}]})", 0,
      {"rigged RightTop"}},
     {"total_follows_dice", nullptr, 0, {"plain"}},
+    {"popup_blocks_input", nullptr, 0, {"plain"}},
     {"failed_expectation", nullptr, 1, {}, "failed_expectation.drive:2: expected the text of Score to be \"99\""},
     {"unknown_name", nullptr, 2, {}, "unknown_name.drive:3: no object named 'NoSuchButton'"},
     {"ambiguous_name", nullptr, 2, {}, "ambiguous_name.drive:1: 'Icon' is ambiguous"},
