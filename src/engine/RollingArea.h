@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/DieGeometry.h"
+#include "engine/Naturalness.h"
 #include "platform/host/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
@@ -77,6 +78,10 @@ class RollingArea {
   static void Build(SceneObject& area, const RollingAreaDesc& desc = {});
   /// Instantiates the "rollingArea" object at the origin under `parent`.
   static SceneObject& Create(Scene& scene, const RollingAreaDesc& desc = {}, SceneObject* parent = nullptr);
+  /// Where the floor, walls and lid built on `area` stand now (after the screen fitting).
+  [[nodiscard]] static RollingBounds Bounds(const SceneObject& area);
+  /// The shown scene of the tuned dice rolling in `area`, for the naturalness measures.
+  [[nodiscard]] static NaturalnessScene MeasuredScene(const SceneObject& area);
 };
 
 }  // namespace tumbo
