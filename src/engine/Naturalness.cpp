@@ -11,8 +11,8 @@ namespace tumbo {
 
 namespace {
 
-// A frame counts as clear when the die is this far from everything: farther than any contact
-// distance of the physics, so no contact of that pose acts in the following step.
+// A frame counts as clear when the die is this far from everything beyond the way it moves near
+// that frame: farther than any contact distance of the physics, so no contact acts on it there.
 constexpr float kClearance = 0.05f;
 // Nearer than this (after the bounding-sphere test) the boxes are tested axis by axis.
 constexpr float kNearGap = 1.0f;
@@ -97,16 +97,32 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
   if (first > last) return out;
   const float bounding = 2.0f * _scene.halfExtent * std::sqrt(3.0f);
 
-  // Clearance of every die in every frame the jumps need (one frame either side).
+  // How far each die may move around each frame: the most its shape moved in any of the two
+  // steps before and after (a sub-stepped step can hold a bounce that the frames do not show).
+  auto stepTravel = [&](int f, int d) {
+    if (f < 0 || f + 1 >= frameCount) return 0.0f;
+    const ShownPose& p = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(d)];
+    const ShownPose& q = frames[static_cast<std::size_t>(f + 1)][static_cast<std::size_t>(d)];
+    float turn = glm::length(AngularVelocity(p.rotation, q.rotation)) * _scene.step;
+    return glm::length(q.position - p.position) + turn * bounding * 0.5f;
+  };
+  // Clearance of every die in every frame the jumps need (one frame either side), less the way
+  // it and its neighbour may move: a frame clear by kClearance had no contact near it.
   const int lo = std::max(0, first - 1);
   const int hi = std::min(frameCount - 1, last + 1);
-  std::vector<float> clearance(static_cast<std::size_t>((hi - lo + 1) * n));
-  auto at = [&](int f, int d) -> float& { return clearance[static_cast<std::size_t>((f - lo) * n + d)]; };
+  const std::size_t cells = static_cast<std::size_t>((hi - lo + 1) * n);
+  std::vector<float> clearance(cells), travel(cells);
+  auto at = [&](std::vector<float>& v, int f, int d) -> float& { return v[static_cast<std::size_t>((f - lo) * n + d)]; };
+  for (int f = lo; f <= hi; ++f)
+    for (int d = 0; d < n; ++d)
+      at(travel, f, d) = std::max({stepTravel(f - 2, d), stepTravel(f - 1, d), stepTravel(f, d), stepTravel(f + 1, d)});
   for (int f = lo; f <= hi; ++f) {
     const std::vector<ShownPose>& poses = frames[static_cast<std::size_t>(f)];
     const bool counted = f >= first && f <= last;
     for (int d = 0; d < n; ++d)
-      at(f, d) = PlaneClearance(poses[static_cast<std::size_t>(d)], counted ? &out.dice[static_cast<std::size_t>(d)] : nullptr);
+      at(clearance, f, d) =
+          PlaneClearance(poses[static_cast<std::size_t>(d)], counted ? &out.dice[static_cast<std::size_t>(d)] : nullptr) -
+          at(travel, f, d);
     for (int a = 0; a < n; ++a)
       for (int b = a + 1; b < n; ++b) {
         const ShownPose& pa = poses[static_cast<std::size_t>(a)];
@@ -114,19 +130,19 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
         float gap = glm::length(pb.position - pa.position) - bounding;
         if (gap < kNearGap) gap = BoxGap(pa, pb);
         if (counted) out.maxOverlap = std::max(out.maxOverlap, -gap);
-        at(f, a) = std::min(at(f, a), gap);
-        at(f, b) = std::min(at(f, b), gap);
+        const float clear = gap - at(travel, f, a) - at(travel, f, b);
+        at(clearance, f, a) = std::min(at(clearance, f, a), clear);
+        at(clearance, f, b) = std::min(at(clearance, f, b), clear);
       }
   }
-
-  auto clear = [&](int f, int d) { return f >= lo && f <= hi && at(f, d) >= kClearance; };
+  auto clear = [&](int f, int d) { return f >= lo && f <= hi && at(clearance, f, d) >= kClearance; };
 
   for (int d = 0; d < n; ++d) {
     if (!dice.empty() && !dice[static_cast<std::size_t>(d)]) continue;
     DieNaturalness& die = out.dice[static_cast<std::size_t>(d)];
     for (int k = std::max(1, first); k <= last && k + 1 < frameCount; ++k) {
-      // Step k + 1 turns the spin of step k into the next one; only contacts of pose k (or met on
-      // the way to pose k + 1) can do that to a free cube.
+      // The spins of the steps into and out of frame k; only a contact on the way can change a
+      // free cube's spin between them.
       if (!clear(k, d) || !clear(k + 1, d)) continue;
       const glm::quat q0 = frames[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(d)].rotation;
       const glm::quat q1 = frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)].rotation;

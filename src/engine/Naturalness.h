@@ -43,7 +43,8 @@ struct ShownPose {
 /// What a die showed over a roll.
 struct DieNaturalness {
   /// Largest change of angular velocity between two consecutive steps while clearly airborne
-  /// (clear of everything by 0.05 units in the frame between them and in the frame after), degrees per second; 0 when the die never flew clear for two frames in a row.
+  /// (in the frame between them and the frame after, clear of everything by 0.05 units more
+  /// than it and its neighbour moved in the two steps either side), degrees per second; 0 when the die never flew clear for two frames in a row.
   float maxJump = 0.0f;
   /// The die's own spin just before that jump, degrees per second.
   float spinBeforeJump = 0.0f;

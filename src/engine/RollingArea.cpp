@@ -45,6 +45,8 @@ MeshColliderDesc TunedDieCollider() {
 PhysicsWorldDesc TunedPhysicsWorld() {
   PhysicsWorldDesc d;
   d.deactivationTime = DiceTuning::kDeactivationTime;
+  d.maxSubSteps = DiceTuning::kMaxSubSteps;
+  d.maxTravelPerSubStep = DiceTuning::kMaxTravelPerSubStep;
   return d;
 }
 
