@@ -4,7 +4,7 @@
 For each picture size and seed, `tumbo screenshot --roll --json` throws six dice and reports
 where each die shows (centre and half width in pixels); a die counts as out of sight when its
 square reaches past any edge of the picture or below the top of the bottom bar (--bottom, a
-fraction of the height; the rolling screen's bar takes 0.2).
+fraction of the height; the rolling screen's bar is 210 of the 1280 reference units, 0.164).
 
 Usage: tools/dice_in_sight.py [--tumbo PATH] [--seeds N] [--sizes 540x960,1080x2340,...]
 Exit code 0 when every die of every picture is in sight, 1 otherwise.
@@ -25,7 +25,7 @@ def main():
     parser.add_argument("--tumbo")
     parser.add_argument("--seeds", type=int, default=100)
     parser.add_argument("--sizes", default="540x960,1080x2340,1170x2532,768x1024")
-    parser.add_argument("--bottom", type=float, default=0.2)
+    parser.add_argument("--bottom", type=float, default=210 / 1280)
     args = parser.parse_args()
     tumbo = find_tumbo(args.tumbo)
     ok = True
