@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Soak of the roll engine through `tumbo roll` (not part of ctest; takes under a minute).
+"""Soak of the roll engine through `tumbo roll` (not part of ctest; takes a few minutes).
 
 1. Fairness: N free rolls of one die (default 6,000); a chi-square test of the six face counts
-   against a fair die (5 degrees of freedom) must not reject at the 0.1 % level.
+   against a fair die (5 degrees of freedom) must not reject at the 1 % level.
 2. Rigging: M rigged rolls (default 2,000) spread over every rule kind and every dice count 1-6,
    with random valid values; every one must hold (100 %).
+3. Naturalness, measured by `tumbo roll` on the poses the dice show (see src/engine/Naturalness.h),
+   over the rigged rolls and F free rolls of 1-6 dice (default 2,000): no rigged die's airborne
+   spin jump above 360 deg/s or above twice its own spin (a tell), free dice only damped, no two
+   shown dice overlapping and no die sunk into floor, walls or lid by more than 0.1 units; and
+   the pre-simulation of six dice within median 4 ms, p95 12 ms (a release build).
 
-Usage: tools/soak_roll.py [--tumbo PATH] [--free N] [--rigged M] [--seed S]
-Exit code 0 when both pass, 1 otherwise.
+Usage: tools/soak_roll.py [--tumbo PATH] [--free N] [--free-multi F] [--rigged M] [--seed S]
+Exit code 0 when all pass, 1 otherwise.
 """
 
 import argparse
@@ -59,11 +64,68 @@ def random_rule(rng, kind, n):
     return f"{kind}:{rng.randint(n, 6 * n)}"
 
 
+def pct(values, p):
+    """Nearest-rank percentile (p in 0..1) of a list; 0 for an empty list."""
+    if not values:
+        return 0
+    v = sorted(values)
+    return v[min(len(v), max(1, math.ceil(p * len(v)))) - 1]
+
+
+class Naturalness:
+    """The per-roll naturalness figures of `tumbo roll --json`, gathered over many rolls."""
+
+    def __init__(self):
+        self.jumps, self.ratios, self.free_jumps = [], [], []
+        self.rolls = {}  # dice count -> [rolls with a rigged die, rolls with a tell]
+        self.overlap = self.sink = 0.0
+        self.rethrows = []
+        self.presim6 = []
+
+    def add(self, n, roll):
+        nat = roll["naturalness"]
+        counts = self.rolls.setdefault(n, [0, 0])
+        rigged = [d for d in nat["dice"] if d["rigged"]]
+        if rigged:
+            counts[0] += 1
+            counts[1] += any(d["tell"] for d in rigged)
+        self.jumps += [d["jump"] for d in rigged]
+        self.ratios += [d["ratio"] for d in rigged]
+        self.free_jumps += [d["jump"] for d in nat["dice"] if not d["rigged"]]
+        self.overlap = max(self.overlap, nat["overlap"])
+        self.sink = max(self.sink, nat["sink"])
+        self.rethrows.append(roll["rethrows"])
+        if n == 6:
+            self.presim6.append(roll["presim_us"])
+
+    def report(self, name, rigged):
+        ok = self.overlap <= 0.1 and self.sink <= 0.1
+        print(f"{name}: deepest overlap {self.overlap:.3f}, deepest sink {self.sink:.3f} units; re-throws per roll "
+              f"{sum(self.rethrows) / max(1, len(self.rethrows)):.3f}; six-dice pre-simulation p50 "
+              f"{pct(self.presim6, 0.5)} us, p95 {pct(self.presim6, 0.95)} us")
+        ok &= pct(self.presim6, 0.5) <= 4000 and pct(self.presim6, 0.95) <= 12000
+        if rigged:
+            above = sum(r > 1 for r in self.ratios) / max(1, len(self.ratios))
+            print(f"  rigged dice {len(self.jumps)}: airborne spin jump p50 {pct(self.jumps, 0.5):.0f}, p95 "
+                  f"{pct(self.jumps, 0.95):.0f}, p99 {pct(self.jumps, 0.99):.0f}, max {pct(self.jumps, 1):.0f} deg/s; "
+                  f"ratio to own spin p50 {pct(self.ratios, 0.5):.2f}, p95 {pct(self.ratios, 0.95):.2f}, max "
+                  f"{pct(self.ratios, 1):.2f}; above once own spin {100 * above:.2f} %")
+            rates = ", ".join(f"{n}: {t}/{r} ({100 * t / max(1, r):.1f} %)" for n, (r, t) in sorted(self.rolls.items()))
+            print(f"  rolls with a tell, per dice count: {rates}")
+            ok &= all(t == 0 for _, t in self.rolls.values())
+        if self.free_jumps:
+            print(f"  free dice {len(self.free_jumps)}: airborne spin jump p99 {pct(self.free_jumps, 0.99):.0f}, max "
+                  f"{pct(self.free_jumps, 1):.0f} deg/s (damping only)")
+        print(f"  -> {'targets met' if ok else 'TARGETS MISSED'}")
+        return ok
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tumbo")
     parser.add_argument("--free", type=int, default=6000)
     parser.add_argument("--rigged", type=int, default=2000)
+    parser.add_argument("--free-multi", type=int, default=2000)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     tumbo = find_tumbo(args.tumbo)
@@ -82,7 +144,7 @@ def main():
         expected = total / 6
         chi2 = sum((c - expected) ** 2 / expected for c in counts)
         p = chi_square_p_5dof(chi2)
-        fair = p >= 0.001
+        fair = p > 0.01
         ok &= fair
         print(f"free rolls: {total}, faces 1-6: {counts}, chi-square {chi2:.2f} (5 dof), p = {p:.3f} "
               f"-> {'fair' if fair else 'NOT FAIR'}")
@@ -94,6 +156,7 @@ def main():
         held = rolled = rethrows = 0
         failures = []
         presim = []
+        nat = Naturalness()
         for i, (kind, n) in enumerate(combos):
             count = per_combo + (1 if i < extra else 0)
             # Several rules per kind and count: split the rolls into runs of up to 8.
@@ -105,6 +168,7 @@ def main():
                     rolled += 1
                     rethrows += roll["rethrows"]
                     presim.append(roll["presim_us"])
+                    nat.add(n, roll)
                     if roll["held"]:
                         held += 1
                     else:
@@ -118,6 +182,20 @@ def main():
               f"{presim[len(presim) // 2]} us")
         for rule, n, natural, final in failures[:10]:
             print(f"  NOT HELD: {rule} with {n} dice: natural {natural}, final {final}")
+
+        # Free rolls of every dice count: the baseline of the naturalness figures.
+        free = Naturalness()
+        per_count = max(1, args.free_multi // 6)
+        for n in range(1, 7):
+            left = per_count
+            while left > 0:
+                k = min(left, 50)
+                rolls, _ = run_rolls(tumbo, data_dir, n, k, rng.randint(1, 2**31))
+                for roll in rolls:
+                    free.add(n, roll)
+                left -= k
+        ok &= nat.report("rigged", rigged=True)
+        ok &= free.report("free", rigged=False)
 
     print("soak: PASS" if ok else "soak: FAIL")
     return 0 if ok else 1

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -20,12 +23,17 @@
 
 #include "app/AppScene.h"
 #include "app/Cli.h"
+#include "app/RuleArgument.h"
 #include "platform/log/Wording.h"
 #include "engine/DiceController.h"
+#include "engine/DieSimulation.h"
+#include "engine/Naturalness.h"
 #include "engine/PhysicsDie.h"
-#include "app/RuleArgument.h"
+#include "engine/PhysicsDieVisual.h"
+#include "engine/RollingArea.h"
 #include "engine/detail/RigTargets.h"
 #include "platform/host/Scene.h"
+#include "platform/host/SceneObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "rules/RuleController.h"
@@ -42,6 +50,7 @@ struct RollOptions {
   std::string trigger;
   int count = 1;
   bool json = false;
+  std::string trace;
 };
 
 class DiscardingAnalytics final : public AnalyticsClient {
@@ -82,6 +91,99 @@ std::string Faces(const std::vector<int>& faces) {
 }
 
 Json JsonOrNull(bool valid, double value) { return valid ? Json(value) : Json(nullptr); }
+
+// The naturalness figures of many rolls, for the summary: per die its largest airborne spin
+// jump, rigged and free dice apart.
+struct NaturalnessTally {
+  std::vector<double> riggedJumps, riggedRatios, freeJumps;
+  int riggedRolls = 0;
+  int tellRolls = 0;
+  double maxOverlap = 0.0;
+  double maxSink = 0.0;
+
+  Json Add(const RollNaturalness& n, const std::vector<bool>& rigged) {
+    bool tell = false;
+    Json dice = Json::array();
+    for (std::size_t d = 0; d < n.dice.size(); ++d) {
+      const DieNaturalness& die = n.dice[d];
+      if (rigged[d]) {
+        riggedJumps.push_back(die.maxJump);
+        riggedRatios.push_back(die.maxJumpRatio);
+        tell |= IsTell(die);
+      } else {
+        freeJumps.push_back(die.maxJump);
+      }
+      dice.push_back({{"rigged", static_cast<bool>(rigged[d])}, {"jump", std::round(die.maxJump)},
+                      {"ratio", std::round(die.maxJumpRatio * 100.0) / 100.0}, {"tell", rigged[d] && IsTell(die)}});
+    }
+    if (std::find(rigged.begin(), rigged.end(), true) != rigged.end()) {
+      ++riggedRolls;
+      tellRolls += tell ? 1 : 0;
+    }
+    maxOverlap = std::max(maxOverlap, static_cast<double>(n.maxOverlap));
+    maxSink = std::max(maxSink, static_cast<double>(n.MaxSink()));
+    return {{"overlap", std::round(n.maxOverlap * 1000.0) / 1000.0},
+            {"sink", std::round(n.MaxSink() * 1000.0) / 1000.0},
+            {"tell", tell},
+            {"dice", dice}};
+  }
+};
+
+Json NaturalnessSummary(const NaturalnessTally& t) {
+  auto share = [](const std::vector<double>& v, double above) {
+    if (v.empty()) return 0.0;
+    return static_cast<double>(std::count_if(v.begin(), v.end(), [above](double x) { return x > above; })) / v.size();
+  };
+  auto rounded = [](double v) { return std::round(v * 100.0) / 100.0; };
+  return {{"rigged_dice", t.riggedJumps.size()},
+          {"jump_p50", std::round(Percentile(t.riggedJumps, 0.5))},
+          {"jump_p95", std::round(Percentile(t.riggedJumps, 0.95))},
+          {"jump_p99", std::round(Percentile(t.riggedJumps, 0.99))},
+          {"jump_max", std::round(Percentile(t.riggedJumps, 1.0))},
+          {"ratio_p50", rounded(Percentile(t.riggedRatios, 0.5))},
+          {"ratio_p95", rounded(Percentile(t.riggedRatios, 0.95))},
+          {"ratio_max", rounded(Percentile(t.riggedRatios, 1.0))},
+          {"share_above_own_spin", rounded(share(t.riggedRatios, 1.0) * 100.0)},
+          {"tell_rolls", t.tellRolls},
+          {"rigged_rolls", t.riggedRolls},
+          {"free_jump_max", std::round(Percentile(t.freeJumps, 1.0))},
+          {"free_dice", t.freeJumps.size()},
+          {"free_jump_p99", std::round(Percentile(t.freeJumps, 0.99))},
+          {"overlap_max", std::round(t.maxOverlap * 1000.0) / 1000.0},
+          {"sink_max", std::round(t.maxSink * 1000.0) / 1000.0}};
+}
+
+void WriteTraceHeader(std::FILE* f, const NaturalnessScene& s) {
+  std::fprintf(f,
+               "{\"trace\":1,\"step\":%.9g,\"die_half_extent\":%.9g,\"die_rounding\":%.9g,\"floor_y\":%.9g,"
+               "\"area\":{\"x_min\":%.9g,\"x_max\":%.9g,\"z_min\":%.9g,\"z_max\":%.9g,\"lid_y\":%.9g}}\n",
+               static_cast<double>(s.step), static_cast<double>(s.halfExtent), static_cast<double>(s.rounding),
+               static_cast<double>(s.bounds.floorY), static_cast<double>(s.bounds.xMin), static_cast<double>(s.bounds.xMax),
+               static_cast<double>(s.bounds.zMin), static_cast<double>(s.bounds.zMax), static_cast<double>(s.bounds.lidY));
+}
+
+void WriteTraceRoll(std::FILE* f, int roll, const std::vector<int>& dice, const std::vector<int>& rigged,
+                    const std::vector<std::vector<ShownPose>>& frames) {
+  auto list = [f](const std::vector<int>& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) std::fprintf(f, "%s%d", i ? "," : "", v[i]);
+  };
+  std::fprintf(f, "{\"roll\":%d,\"dice\":[", roll);
+  list(dice);
+  std::fprintf(f, "],\"rigged\":[");
+  list(rigged);
+  std::fprintf(f, "],\"frames\":[");
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    std::fprintf(f, "%s[", k ? "," : "");
+    for (std::size_t d = 0; d < frames[k].size(); ++d) {
+      const ShownPose& p = frames[k][d];
+      std::fprintf(f, "%s%.7g,%.7g,%.7g,%.7g,%.7g,%.7g,%.7g", d ? "," : "", static_cast<double>(p.position.x),
+                   static_cast<double>(p.position.y), static_cast<double>(p.position.z), static_cast<double>(p.rotation.x),
+                   static_cast<double>(p.rotation.y), static_cast<double>(p.rotation.z), static_cast<double>(p.rotation.w));
+    }
+    std::fprintf(f, "]");
+  }
+  std::fprintf(f, "]}\n");
+}
 
 void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   if (!ctx.Setup(DataAccess::ReadOnly)) return;
@@ -127,18 +229,51 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     }
   }
 
+  SceneObject* area = scene.Find(RollingArea::kObjectName);
+  if (!area) return ctx.Fail("the scene has no rolling area", kExitFailed);
+  const NaturalnessMeter meter(RollingArea::MeasuredScene(*area));
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
+  if (!opt.trace.empty()) {
+    trace.reset(std::fopen(opt.trace.c_str(), "w"));
+    if (!trace) return ctx.Fail("cannot write the trace to " + opt.trace + ": " + std::strerror(errno), kExitFailed);
+    WriteTraceHeader(trace.get(), RollingArea::MeasuredScene(*area));
+  }
+  NaturalnessTally tally;
+
   std::vector<double> presim, steps, cheatRates;
   int held = 0;
+  long rethrows = 0;
   bool ended = false;
   table.AddOnRollEnded([&] { ended = true; });
   for (int roll = 1; roll <= opt.count; ++roll) {
     ended = false;
     table.Roll(rule.get());
     const RollReport report = table.LastRoll();
-    // Playback: one recorded frame per physics step, then OnRollEnded.
-    for (int frame = 0; !ended && frame < 4 * DiceController::kMaxPreSimulationSteps; ++frame)
+    // Playback: one recorded frame per physics step, then OnRollEnded. The shown poses are the
+    // twins' after each step that played a frame.
+    const std::vector<PhysicsDie*> inPlay = table.ActiveDice();
+    std::vector<std::shared_ptr<DieSimulation>> playing;
+    for (PhysicsDie* die : inPlay) playing.push_back(die->GetSimulation());
+    std::vector<std::vector<ShownPose>> shown;
+    shown.reserve(static_cast<std::size_t>(report.steps));
+    for (int frame = 0; !ended && frame < 4 * DiceController::kMaxPreSimulationSteps; ++frame) {
+      const int played = playing.empty() || !playing[0] ? 0 : playing[0]->SimulatedFramesCount();
       scene.Tick(Scene::kFixedStep);
+      if (playing.empty() || !playing[0] || playing[0]->SimulatedFramesCount() == played) continue;
+      std::vector<ShownPose>& poses = shown.emplace_back();
+      for (PhysicsDie* die : inPlay) poses.push_back({die->visual->transform().Position(), die->visual->transform().Rotation()});
+    }
     if (!ended) return ctx.Fail("roll " + std::to_string(roll) + " did not end", kExitFailed);
+    std::vector<bool> riggedMask(inPlay.size(), false);
+    std::vector<int> diceIndices, riggedIndices;
+    for (PhysicsDie* die : inPlay)
+      diceIndices.push_back(static_cast<int>(std::find(table.Dice().begin(), table.Dice().end(), die) - table.Dice().begin()));
+    for (const auto& r : report.rigged) {
+      riggedMask[static_cast<std::size_t>(r.die)] = true;
+      riggedIndices.push_back(diceIndices[static_cast<std::size_t>(r.die)]);
+    }
+    const Json naturalness = tally.Add(meter.Measure(shown), riggedMask);
+    if (trace) WriteTraceRoll(trace.get(), roll, diceIndices, riggedIndices, shown);
 
     std::vector<int> final;
     for (PhysicsDie* die : table.ActiveDice()) final.push_back(die->GetRollResult()->Value(0));
@@ -146,6 +281,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     if (rule) holds = RuleHolds(*rule, final);
     held += holds.value_or(false) ? 1 : 0;
     presim.push_back(report.presimMicros);
+    rethrows += report.rethrows;
     steps.push_back(report.steps);
     for (const auto& r : report.rigged) {
       double seconds = std::max(1, r.windowEnd - r.windowStart) * static_cast<double>(Scene::kFixedStep);
@@ -164,7 +300,8 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                    {"steps", report.steps},
                    {"rethrows", report.rethrows},
                    {"presim_us", std::lround(report.presimMicros)},
-                   {"rigged", rigged}};
+                   {"rigged", rigged},
+                   {"naturalness", naturalness}};
       std::printf("%s\n", line.dump().c_str());
     } else {
       std::printf("roll %d: natural %s | final %s | total %d | held %s | steps %d | rethrows %d | presim %ld us\n",
@@ -185,7 +322,9 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                     {"presim_us_median", std::lround(Percentile(presim, 0.5))},
                     {"presim_us_p95", std::lround(Percentile(presim, 0.95))},
                     {"steps_median", Percentile(steps, 0.5)},
-                    {"cheat_deg_per_s_p95", JsonOrNull(!cheatRates.empty(), std::round(Percentile(cheatRates, 0.95)))}};
+                    {"cheat_deg_per_s_p95", JsonOrNull(!cheatRates.empty(), std::round(Percentile(cheatRates, 0.95)))},
+                    {"rethrows_per_roll", std::round(1000.0 * rethrows / opt.count) / 1000.0},
+                    {"naturalness", NaturalnessSummary(tally)}};
     std::printf("%s\n", Json{{"summary", summary}}.dump().c_str());
   } else {
     std::printf("%s (seed %llu)", Count(opt.count, "roll", "rolls").c_str(), static_cast<unsigned long long>(ctx.seed));
@@ -194,6 +333,12 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                 std::lround(Percentile(presim, 0.95)), Percentile(steps, 0.5));
     if (!cheatRates.empty()) std::printf("; cheat turn p95 %.0f deg/s", Percentile(cheatRates, 0.95));
     std::printf("\n");
+    const Json n = NaturalnessSummary(tally);
+    if (tally.riggedRolls > 0)
+      std::printf("rigged dice: airborne spin jump p50 %.0f, p95 %.0f, max %.0f deg/s; %d of %d rigged rolls show a tell\n",
+                  n["jump_p50"].get<double>(), n["jump_p95"].get<double>(), n["jump_max"].get<double>(), tally.tellRolls,
+                  tally.riggedRolls);
+    std::printf("shown dice: deepest overlap %.3f, deepest sink %.3f units\n", tally.maxOverlap, tally.maxSink);
   }
   if (rule && held != opt.count) ctx.exitCode = kExitFailed;
 }
@@ -209,6 +354,8 @@ void RegisterRollCommand(CLI::App& app, CommandContext& ctx) {
   sub->add_option("--trigger", opt->trigger, "Take the stored rule of this zone (LeftBottom, RightBottom, LeftTop, RightTop)");
   sub->add_option("--count", opt->count, "Number of rolls")->default_val(1);
   sub->add_flag("--json", opt->json, "One JSON object per roll, then a summary line");
+  sub->add_option("--trace", opt->trace,
+                  "Write the poses the dice show, frame by frame, as JSON Lines to this file (a header, then one line per roll)");
   sub->callback([opt, &ctx] { RunRolls(ctx, *opt); });
 }
 

@@ -18,6 +18,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/Naturalness.h"
 #include "engine/detail/DieMap.h"
 #include "platform/host/Event.h"
 #include "platform/host/Random.h"
@@ -73,6 +74,10 @@ class DiceController final : public Component {
   /// Silent re-throws a roll may take when its attempt cannot be shown as asked (no
   /// collision-free window for a die that must change, dice still moving at the step limit).
   static constexpr int kMaxRethrows = 8;
+  /// Of those, the re-throws a rigged roll may take because its blends would show.
+  static constexpr int kMaxNaturalnessRethrows = 3;
+  /// Deepest two shown dice may pass into each other, or a turned die into the box, around a blend.
+  static constexpr float kMostShownDepth = 0.1f;
 
   using OnRollEnded = Event<>::Handler;
   using OnRollStarted = Event<>::Handler;
@@ -154,6 +159,14 @@ class DiceController final : public Component {
   int PreSimulate(const std::vector<PhysicsDie*>& dice, std::vector<std::shared_ptr<DieSimulation>>& sims,
                   bool& settled);
   void ReturnWindows();
+  /// The die's longest closed collision-free window (the earliest of equally long ones).
+  [[nodiscard]] const FrameWindow* LongestWindow(PhysicsDie* die) const;
+  /// Fixes the cheats the targets ask for on the recordings and tells whether the frames the
+  /// twins would show then look like a free throw: no airborne spin tell of a turned die, no
+  /// two dice passing into each other around the blends, no turned die sinking into the floor,
+  /// a wall or the lid during its window, by more than kMostShownDepth.
+  bool LooksNatural(const std::vector<PhysicsDie*>& dice, const std::vector<std::shared_ptr<DieSimulation>>& sims,
+                    const std::vector<int>& faces, const std::vector<std::optional<int>>& targets);
 
   RuleController* _ruleController = nullptr;
   glm::vec3 _spawnPosition{0.0f};
@@ -175,6 +188,8 @@ class DiceController final : public Component {
   bool _registeredPools = false;
   RollReport _lastRoll;
   std::function<void(int)> _preSimObserver;
+  /// Scratch of LooksNatural, kept between rolls so checking allocates only while it grows.
+  std::vector<std::vector<ShownPose>> _plannedFrames;
 };
 
 }  // namespace tumbo

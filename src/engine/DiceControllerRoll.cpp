@@ -8,7 +8,9 @@
 #include "engine/DieSimulation.h"
 #include "engine/DieSnapshot.h"
 #include "engine/FrameWindow.h"
+#include "engine/Naturalness.h"
 #include "engine/PhysicsDie.h"
+#include "engine/RollingArea.h"
 #include "engine/SimulationPooler.h"
 #include "engine/detail/RigTargets.h"
 #include "platform/host/SceneObject.h"
@@ -33,6 +35,66 @@ struct Pose {
 };
 
 }  // namespace
+
+const FrameWindow* DiceController::LongestWindow(PhysicsDie* die) const {
+  if (!_collisionFreeDictionary.Contains(die)) return nullptr;
+  const std::vector<FrameWindow*>& windows = _collisionFreeDictionary.At(die);
+  const FrameWindow* best = windows.front();
+  for (const FrameWindow* w : windows)
+    if (best->Length() < w->Length()) best = w;
+  return best;
+}
+
+bool DiceController::LooksNatural(const std::vector<PhysicsDie*>& dice,
+                                  const std::vector<std::shared_ptr<DieSimulation>>& sims, const std::vector<int>& faces,
+                                  const std::vector<std::optional<int>>& targets) {
+  const std::size_t n = dice.size();
+  std::vector<bool> turned(n, false);
+  int from = 1 << 30, to = -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!targets[i] || *targets[i] == faces[i]) continue;
+    const FrameWindow* window = LongestWindow(dice[i]);
+    if (!window) continue;
+    sims[i]->SetCheat(faces[i], *targets[i], *window);
+    turned[i] = true;
+    from = std::min(from, window->startFrame);
+    to = std::max(to, window->endFrame);
+  }
+  if (to < 0) return true;
+  // The frames as the twins will show them; measured over the blends and a few frames either side.
+  const std::size_t frames = sims[0]->QueuedFrames();
+  const int first = std::max(0, from - 3);
+  const int last = std::min(static_cast<int>(frames) - 1, to + 3);
+  _plannedFrames.resize(frames);
+  for (int f = 0; f < static_cast<int>(frames); ++f) {
+    std::vector<ShownPose>& poses = _plannedFrames[static_cast<std::size_t>(f)];
+    poses.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const DieSnapshot& s = sims[i]->QueuedFrame(static_cast<std::size_t>(f));
+      poses[i] = {s.position, turned[i] ? s.rotation * sims[i]->BlendAt(f + 1) : s.rotation};
+    }
+  }
+  SceneObject* area = GetScene().Find(RollingArea::kObjectName);
+  NaturalnessScene shown;
+  if (area) {
+    shown = RollingArea::MeasuredScene(*area);
+  } else {
+    shown.bounds = {-1e9f, 1e9f, -1e9f, 1e9f, 0.0f, 1e9f};
+  }
+  const NaturalnessMeter meter(shown);
+  const RollNaturalness measured = meter.Measure(_plannedFrames, first, last, turned);
+  if (measured.maxOverlap > kMostShownDepth) return false;
+  // Within its window the recorded die touches nothing: any sinking there comes from the turn.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!turned[i]) continue;
+    const FrameWindow* window = LongestWindow(dice[i]);
+    for (int f = window->startFrame; f <= window->endFrame; ++f)
+      if (meter.PlaneClearance(_plannedFrames[static_cast<std::size_t>(f)][i]) < -kMostShownDepth) return false;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (turned[i] && IsTell(measured.dice[i])) return false;
+  return true;
+}
 
 int DiceController::PreSimulate(const std::vector<PhysicsDie*>& dice,
                                 std::vector<std::shared_ptr<DieSimulation>>& sims, bool& settled) {
@@ -117,6 +179,7 @@ void DiceController::Roll(const BaseRule* baseRule) {
   std::vector<int> faces(dice.size());
   std::vector<std::optional<int>> targets(dice.size());
   bool showRigged = false;
+  int naturalRethrows = 0;
   for (int attempt = 0;; ++attempt) {
     // Step B: pre-simulation.
     bool settled = false;
@@ -144,6 +207,13 @@ void DiceController::Roll(const BaseRule* baseRule) {
     if (usable && rule) {
       std::vector<int> planned = detail::ApplyTargets(faces, targets);
       usable = RuleHolds(*rule, planned);
+    }
+    // A blend that would show (a spin change in free flight, dice passing into each other) is
+    // thrown again, silently, a few times; after that the attempt is shown as it is.
+    if (usable && rule && naturalRethrows < kMaxNaturalnessRethrows && attempt < kMaxRethrows &&
+        !LooksNatural(dice, sims, faces, targets)) {
+      usable = false;
+      ++naturalRethrows;
     }
     if (usable) {
       showRigged = rule != nullptr;
@@ -174,11 +244,7 @@ void DiceController::Roll(const BaseRule* baseRule) {
   for (std::size_t i = 0; i < dice.size(); ++i) {
     PhysicsDie* die = dice[i];
     const int from = die->GetRollResult()->Value(0);
-    if (_cheatMap.Contains(die) && _collisionFreeDictionary.Contains(die)) {
-      const std::vector<FrameWindow*>& windows = _collisionFreeDictionary.At(die);
-      const FrameWindow* best = windows.front();
-      for (const FrameWindow* w : windows)
-        if (best->Length() < w->Length()) best = w;
+    if (const FrameWindow* best = _cheatMap.Contains(die) ? LongestWindow(die) : nullptr) {
       const int to = _cheatMap.At(die);
       sims[i]->SetCheat(from, to, *best);
       if (from != to)

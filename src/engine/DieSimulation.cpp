@@ -49,22 +49,30 @@ void DieSimulation::SetCheat(int fromValue, int toValue, const FrameWindow& fram
   _cheatEndFrame = frameWindow.endFrame;
 }
 
+glm::quat DieSimulation::BlendAt(std::int32_t count) const {
+  if (!_cheatSet) return glm::quat(1, 0, 0, 0);
+  float t;
+  if (_cheatStartFrame == _cheatEndFrame) {
+    t = count <= _cheatStartFrame ? 0.0f : 1.0f;
+  } else {
+    t = static_cast<float>(count - _cheatStartFrame) / static_cast<float>(_cheatEndFrame - _cheatStartFrame);
+  }
+  if (!(t > 0.0f)) return glm::quat(1, 0, 0, 0);
+  // Past the window the whole rotation applies, exactly as the physical die is turned by it.
+  if (t >= 1.0f) return _cheatRotation;
+  // The turn speeds up evenly to the middle of the window and slows down evenly to its end, about
+  // the cheat's own axis along the shorter arc: the die's spin changes as little as the window
+  // allows, and not at all where the window opens and closes (a bounce).
+  const float eased = t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+  return detail::Slerp(glm::quat(1, 0, 0, 0), _cheatRotation, eased);
+}
+
 DieSnapshot* DieSimulation::GetNextFrame() {
   ++_simulatedFramesCount;
   DieSnapshot* frame = _loadedSnapShots.Pop();
   if (!_cheatSet) return frame;
-
-  float t;
-  if (_cheatStartFrame == _cheatEndFrame) {
-    t = _simulatedFramesCount <= _cheatStartFrame ? 0.0f : 1.0f;
-  } else {
-    t = static_cast<float>(_simulatedFramesCount - _cheatStartFrame) /
-        static_cast<float>(_cheatEndFrame - _cheatStartFrame);
-  }
-  if (!(t > 0.0f)) return frame;
-  // Past the window the whole rotation applies, exactly as the physical die is turned by it.
-  glm::quat blend = t >= 1.0f ? _cheatRotation : detail::Nlerp(glm::quat(1, 0, 0, 0), _cheatRotation, t);
-  frame->rotation = frame->rotation * blend;
+  const glm::quat blend = BlendAt(_simulatedFramesCount);
+  if (blend != glm::quat(1, 0, 0, 0)) frame->rotation = frame->rotation * blend;
   return frame;
 }
 

@@ -39,6 +39,9 @@ class DieSimulation {
   /// Takes the oldest frame and turns it by the cheat blend of its count. Only after
   /// HasNextFrame answered true.
   DieSnapshot* GetNextFrame();
+  /// The turn the frame handed out with `count` gets (counts from 1): identity up to the window's
+  /// start, the whole cheat rotation from its end on, in between an eased part of the cheat.
+  [[nodiscard]] glm::quat BlendAt(std::int32_t count) const;
   /// Identity when no cheat was set.
   [[nodiscard]] glm::quat GetCheatRotation() const { return _cheatRotation; }
   /// Returns every queued frame to the pool and empties the queue.

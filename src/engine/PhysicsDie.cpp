@@ -9,6 +9,7 @@
 #include "platform/host/Random.h"
 #include "platform/host/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 namespace tumbo {
@@ -123,6 +124,9 @@ void PhysicsDie::HardPosition(glm::vec3 position, glm::quat rotation) {
   dieRigidBody->SetAngularVelocity(glm::vec3(0.0f));
   visual->ClearSimulation();
   visual->AlignWithPhysical();
+  // The world forgets this die's contacts too, so whatever it still touches at the new pose is
+  // reported afresh after the next step (a die put down on the floor reads as touching it).
+  PhysicsWorld::Of(GetScene()).ForgetContacts(*_meshCollider);
   _activeCollisions.clear();
   collisions = 0;
 }

@@ -8,6 +8,10 @@
 // the same deactivation time (3.6 % with 0.5 s). At half the area the figures hardly change
 // (median 3.08 s, p95 3.98 s, 99.75 % flat). A rounding of 0.08 measured 99.9 % flat as well.
 
+#include <string>
+
+#include "platform/host/Assert.h"
+#include "platform/host/SceneObject.h"
 #include "platform/physics/PlaneCollider.h"
 
 namespace tumbo {
@@ -41,6 +45,8 @@ MeshColliderDesc TunedDieCollider() {
 PhysicsWorldDesc TunedPhysicsWorld() {
   PhysicsWorldDesc d;
   d.deactivationTime = DiceTuning::kDeactivationTime;
+  d.maxSubSteps = DiceTuning::kMaxSubSteps;
+  d.maxTravelPerSubStep = DiceTuning::kMaxTravelPerSubStep;
   return d;
 }
 
@@ -73,6 +79,32 @@ void RollingArea::Build(SceneObject& area, const RollingAreaDesc& desc) {
 
 SceneObject& RollingArea::Create(Scene& scene, const RollingAreaDesc& desc, SceneObject* parent) {
   return scene.Instantiate([&desc](SceneObject& root) { Build(root, desc); }, std::string(kObjectName), parent);
+}
+
+RollingBounds RollingArea::Bounds(const SceneObject& area) {
+  RollingBounds b;
+  auto place = [&area](const char* name) {
+    SceneObject* child = area.FindDescendant(name);
+    TUMBO_ASSERT(child, std::string("the rolling area has no '") + name + "'; build it with RollingArea::Build");
+    return child->transform().Position();
+  };
+  b.xMax = place("RollingWallTop").x;
+  b.xMin = place("RollingWallBottom").x;
+  b.zMax = place("RollingWallRight").z;
+  b.zMin = place("RollingWallLeft").z;
+  b.floorY = place("RollingFloor").y;
+  b.lidY = place("RollingLid").y;
+  return b;
+}
+
+NaturalnessScene RollingArea::MeasuredScene(const SceneObject& area) {
+  NaturalnessScene s;
+  s.bounds = Bounds(area);
+  const DieGeometryDesc die = TunedDieGeometry();
+  s.halfExtent = die.size * 0.5f;
+  s.rounding = die.rounding;
+  s.step = Scene::kFixedStep;
+  return s;
 }
 
 }  // namespace tumbo

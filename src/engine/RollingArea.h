@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/DieGeometry.h"
+#include "engine/Naturalness.h"
 #include "platform/host/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
@@ -45,6 +46,11 @@ struct DiceTuning {
   /// Height of the lid above the floor: low enough that even a slow throw (10 units per second
   /// straight up would rise 5.1) is back on the floor quickly; the camera sits far above it.
   static constexpr float kLidHeight = 6.0f;
+  /// A step in which a fast die nears the floor, a wall, the lid or another die is split so that
+  /// it travels at most this far per sub-step: shown dice then never sink into anything deeper
+  /// than about a tenth of a unit (one step of 0.02 s at throw speeds covers up to half a unit).
+  static constexpr int kMaxSubSteps = 8;
+  static constexpr float kMaxTravelPerSubStep = 0.1f;
 };
 
 /// The die shape the physics is tuned for.
@@ -77,6 +83,10 @@ class RollingArea {
   static void Build(SceneObject& area, const RollingAreaDesc& desc = {});
   /// Instantiates the "rollingArea" object at the origin under `parent`.
   static SceneObject& Create(Scene& scene, const RollingAreaDesc& desc = {}, SceneObject* parent = nullptr);
+  /// Where the floor, walls and lid built on `area` stand now (after the screen fitting).
+  [[nodiscard]] static RollingBounds Bounds(const SceneObject& area);
+  /// The shown scene of the tuned dice rolling in `area`, for the naturalness measures.
+  [[nodiscard]] static NaturalnessScene MeasuredScene(const SceneObject& area);
 };
 
 }  // namespace tumbo

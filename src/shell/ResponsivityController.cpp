@@ -15,20 +15,28 @@ void ResponsivityController::SetPlayableScreen(glm::vec3 playableBottomLeft, glm
   // The renderer sizes the camera to the screen before each frame; the fitting may come first.
   camera->SetPixelSize(Screen::Width(), Screen::Height());
 
-  auto onFloor = [&](float vx, float vy) {
+  auto atHeight = [&](float vx, float vy, float y) {
     Ray ray = camera->ViewportPointToRay({vx, vy, 0.0f});
-    float d = ray.DistanceToHorizontalPlane(0.0f);
-    TUMBO_ASSERT(d >= 0.0f, "the main camera must look down at the floor for the screen fitting");
+    float d = ray.DistanceToHorizontalPlane(y);
+    TUMBO_ASSERT(d >= 0.0f, "the main camera must look down at the floor (from above the dice) for the screen fitting");
     return ray.GetPoint(d);
   };
-  glm::vec3 p1 = onFloor(playableBottomLeft.x, playableBottomLeft.y);
-  glm::vec3 p2 = onFloor(1.0f - playableBottomLeft.x, playableBottomLeft.y);
-  glm::vec3 p3 = onFloor(1.0f - playableTopRight.x, playableTopRight.y);
+  const glm::vec2 v1{playableBottomLeft.x, playableBottomLeft.y};
+  const glm::vec2 v2{1.0f - playableBottomLeft.x, playableBottomLeft.y};
+  const glm::vec2 v3{1.0f - playableTopRight.x, playableTopRight.y};
+  glm::vec3 p1 = atHeight(v1.x, v1.y, 0.0f);
+  glm::vec3 p2 = atHeight(v2.x, v2.y, 0.0f);
+  glm::vec3 p3 = atHeight(v3.x, v3.y, 0.0f);
+  // Margins (signed, along +x and +z): from each floor point in to where its ray meets the top
+  // of a resting die, and a little more.
+  glm::vec3 m1 = atHeight(v1.x, v1.y, kRestingDieTop) - p1;
+  glm::vec3 m2 = atHeight(v2.x, v2.y, kRestingDieTop) - p2;
+  glm::vec3 m3 = atHeight(v3.x, v3.y, kRestingDieTop) - p3;
 
-  float xLow = p1.x;
-  float xHigh = p3.x + XTopMargin;
-  float zLow = p1.z + zSideMargins;
-  float zHigh = p2.z - zSideMargins;
+  float xLow = p1.x + m1.x + kRestingSlack;
+  float xHigh = p3.x + m3.x - kRestingSlack;
+  float zLow = p1.z + m1.z + kRestingSlack;
+  float zHigh = p2.z + m2.z - kRestingSlack;
   glm::vec3 c{(xLow + xHigh) * 0.5f, 0.0f, (zLow + zHigh) * 0.5f};
 
   SceneObject* area = rollingArea.Get();

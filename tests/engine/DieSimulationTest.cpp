@@ -146,7 +146,9 @@ TEST_F(PooledTest, WindowBlendsTheCheatInByCount) {
       float t;
       if (c.start == c.end) t = count <= c.start ? 0.0f : 1.0f;
       else t = glm::clamp(static_cast<float>(count - c.start) / static_cast<float>(c.end - c.start), 0.0f, 1.0f);
-      glm::quat want = rec * detail::Nlerp(glm::quat(1, 0, 0, 0), cheat, t);
+      // Eased in and out: the turn's speed grows evenly to the middle and falls evenly to the end.
+      float eased = t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+      glm::quat want = rec * detail::Slerp(glm::quat(1, 0, 0, 0), cheat, eased);
       EXPECT_TRUE(SameRotation(got, want)) << "window " << c.start << ".." << c.end << " count " << count;
       if (t == 0.0f) {
         EXPECT_EQ(got, rec) << "count " << count << " before the window is untouched";
@@ -156,12 +158,18 @@ TEST_F(PooledTest, WindowBlendsTheCheatInByCount) {
       }
     }
   }
-  // The middle of a 10..20 window is half the turn: 90 degrees of the 180-degree cheat 4 -> 3.
+  // The middle of a 10..20 window is half the turn: 90 degrees of the 180-degree cheat 4 -> 3;
+  // a fifth of the way in (count 12), 8 % of it: the turn starts slowly.
   DieSimulation sim;
   for (int i = 0; i < 20; ++i) sim.AddSnapShot(SimulationPooler::GetObject<DieSnapshot>()->Set({}, glm::quat(1, 0, 0, 0)));
   FrameWindow window;
   sim.SetCheat(4, 3, *window.Set(10, 20));
-  for (int i = 0; i < 14; ++i) sim.GetNextFrame()->Recycle();
+  for (int i = 0; i < 11; ++i) sim.GetNextFrame()->Recycle();
+  DieSnapshot* early = sim.GetNextFrame();
+  EXPECT_NEAR(glm::degrees(glm::angle(early->rotation)), 14.4f, 1e-2f);
+  early->Recycle();
+  sim.GetNextFrame()->Recycle();
+  sim.GetNextFrame()->Recycle();
   DieSnapshot* mid = sim.GetNextFrame();
   EXPECT_NEAR(glm::degrees(glm::angle(mid->rotation)), 90.0f, 1e-3f);
   EXPECT_EQ(mid->position, glm::vec3(0));

@@ -363,10 +363,10 @@ TEST(RiggedRoll, GoldenSeededRoll) {
   ASSERT_TRUE(t.RunUntilRollEnded());
   std::vector<int> final = t.Faces();
 
-  const std::vector<int> kNatural = {5, 5, 5, 1, 4, 5};
+  const std::vector<int> kNatural = {1, 3, 3, 5, 3, 5};
   const std::vector<int> kFinal = {6, 6, 6, 4, 6, 2};
-  const int kSteps = 192;
-  const std::uint64_t kHash = 0xc914a47e0fe1685cULL;
+  const int kSteps = 140;
+  const std::uint64_t kHash = 0xa36f51be14bcc789ULL;
   EXPECT_TRUE(report.natural == kNatural && final == kFinal && report.steps == kSteps && hash == kHash)
       << "actual: natural " << ::testing::PrintToString(report.natural) << ", final " << ::testing::PrintToString(final)
       << ", steps " << report.steps << ", rethrows " << report.rethrows << ", hash 0x" << std::hex << hash;

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestScene.h"
+#include "engine/DiceController.h"
+#include "engine/DiceTable.h"
+#include "engine/PhysicsDie.h"
+#include "engine/RollingArea.h"
+#include "platform/host/Random.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/storage/Files.h"
+#include "support/TempDir.h"
 #include "platform/log/Log.h"
 #include "shell/SafeAreaScaler.h"
 #include "shell/UiHelper.h"
@@ -35,7 +43,7 @@ TEST(SafeAreaScaler, PinsToTheSafeAreaWhenCreated) {
   }
 }
 
-TEST(ResponsivityController, RollingAreaSpansTheFreeScreenWithMargins) {
+TEST(ResponsivityController, RollingAreaSpansTheFreeScreenInsideItsEdges) {
   ShellTestScene s(540, 960);
   Camera& cam = s.scene.RequireComponent<Camera>("Main Camera");
   auto& fit = s.scene.RequireComponent<ResponsivityController>("ResponsivityController");
@@ -45,7 +53,10 @@ TEST(ResponsivityController, RollingAreaSpansTheFreeScreenWithMargins) {
     return r.GetPoint(r.DistanceToHorizontalPlane(0));
   };
   glm::vec3 p1 = floorPoint(0, 0.2f), p2 = floorPoint(1, 0.2f), p3 = floorPoint(0, 0.9f);
-  float xLow = p1.x, xHigh = p3.x + 1.5f, zLow = p1.z - 0.3f, zHigh = p2.z + 0.3f;
+  // The camera at 17 above the floor sees the highest point of a resting die (2, on another die)
+  // at 15/17 of the floor point's distance from the point below it; each edge comes in 0.05 more.
+  const float k = 15.0f / 17.0f;
+  float xLow = p1.x * k + 0.05f, xHigh = p3.x * k - 0.05f, zLow = p1.z * k + 0.05f, zHigh = p2.z * k - 0.05f;
   glm::vec3 pos = s.rollingArea->transform().Position();
   glm::vec3 scale = s.rollingArea->transform().LocalScale();
   EXPECT_NEAR(pos.x, (xLow + xHigh) / 2, 1e-4f);
@@ -57,6 +68,56 @@ TEST(ResponsivityController, RollingAreaSpansTheFreeScreenWithMargins) {
   // Screen up is world +x and screen right world +z: the 20 % line lies below the 90 % line.
   EXPECT_LT(p1.x, p3.x);
   EXPECT_LT(p1.z, p2.z);
+}
+
+// Every die that comes to rest after a throw is wholly in the picture, between the screen's sides,
+// its top and the top of the bar at the bottom, whatever the phone's shape.
+TEST(ResponsivityController, RestingDiceStayWhollyInSightOnEveryPhoneShape) {
+  struct Shape {
+    int width, height;
+  } shapes[] = {{540, 960}, {1080, 2340}, {1170, 2532}, {768, 1024}};
+  const float bottom = 0.2f, top = 0.95f;
+  testing::TempDir dir;
+  DataDir::Set(dir.Path());
+  Prefs::Install(MakeMemoryPrefs());
+  Analytics::Install(std::make_unique<RecordingAnalyticsClient>());
+  for (const Shape& shape : shapes) {
+    Screen::Reset();
+    Screen::SetSize(shape.width, shape.height);
+    Scene scene;
+    DiceController& table = BuildHeadlessRollScene(scene);
+    SceneObject& camObject = scene.CreateObject("Main Camera");
+    camObject.transform().SetPosition({0, 17, 0});
+    Camera& cam = camObject.AddComponent<Camera>();
+    cam.fieldOfView = 40.0f;
+    cam.LookAt({0, 0, 0}, {1, 0, 0});
+    auto& fit = scene.CreateObject("ResponsivityController").AddComponent<ResponsivityController>();
+    fit.rollingArea = scene.Find(RollingArea::kObjectName);
+    fit.SetPlayableScreen({0, bottom, 0}, {1, top, 0});
+    scene.Tick(Scene::kFixedStep);
+    table.SetAmountOfDice(6);
+    for (int seed = 1; seed <= 50; ++seed) {
+      Random::InitState(static_cast<std::uint64_t>(seed));
+      table.StopRolling();
+      table.ReorderDice();
+      table.Roll(nullptr);
+      for (PhysicsDie* die : table.ActiveDice()) {
+        const Transform& t = die->transform();
+        for (int corner = 0; corner < 8; ++corner) {
+          glm::vec3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+          glm::vec3 p = cam.WorldToScreenPoint(t.Position() + t.Rotation() * local);
+          const bool inside = p.x >= 0 && p.x <= static_cast<float>(shape.width) &&
+                              p.y >= bottom * static_cast<float>(shape.height) &&
+                              p.y <= top * static_cast<float>(shape.height);
+          EXPECT_TRUE(inside) << shape.width << "x" << shape.height << " seed " << seed << ": die at "
+                              << t.Position().x << ", " << t.Position().z << " (height " << t.Position().y << ") shows a corner at " << p.x << ", " << p.y;
+        }
+      }
+    }
+    table.StopRolling();
+  }
+  Analytics::Install(nullptr);
+  Screen::Reset();
 }
 
 TEST(ResponsivityController, SafeAreaFittingHandsOverTheAreaAboveTheHud) {

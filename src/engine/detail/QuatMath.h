@@ -36,4 +36,16 @@ inline glm::quat Nlerp(glm::quat a, glm::quat b, float t) {
   return glm::normalize(q);
 }
 
+/// Turns from `a` towards `b` at an even rate along the shorter arc; t clamped to [0, 1].
+inline glm::quat Slerp(glm::quat a, glm::quat b, float t) {
+  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  glm::quat d = b * glm::inverse(a);
+  if (d.w < 0.0f) d = -d;
+  float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (s < 1e-7f) return a;
+  float angle = 2.0f * std::atan2(s, d.w) * t;
+  glm::vec3 axis(d.x / s, d.y / s, d.z / s);
+  return glm::normalize(glm::angleAxis(angle, axis) * a);
+}
+
 }  // namespace tumbo::detail

@@ -64,11 +64,14 @@ PhysicsWorld::Impl::Impl(const PhysicsWorldDesc& desc) : gravity(desc.gravity) {
     }
   world.setGravity(ToBt(desc.gravity));
   world.getSolverInfo().m_numIterations = desc.solverIterations;
+  maxSubSteps = desc.maxSubSteps;
+  maxTravelPerSubStep = desc.maxTravelPerSubStep;
   gDeactivationTime = desc.deactivationTime;
   pairs.reserve(64);
   scratchPairs.reserve(64);
   begins.reserve(64);
   ends.reserve(64);
+  forces.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -168,6 +171,7 @@ void PhysicsWorld::Impl::DetachRigidBody(RigidBody& rigidBody) {
 }
 
 void PhysicsWorld::Impl::Rebuild(Body& body) {
+  world.contactsCurrent = false;
   btVector3 linear(0, 0, 0);
   btVector3 angular(0, 0, 0);
   if (body.bt) {
@@ -219,6 +223,7 @@ void PhysicsWorld::Impl::Rebuild(Body& body) {
 }
 
 void PhysicsWorld::Impl::ApplyTriggerState(Body& body) {
+  world.contactsCurrent = false;
   btRigidBody& bt = *body.bt;
   const bool trigger = body.collider && body.collider->IsTrigger();
   int flags = bt.getCollisionFlags();
@@ -237,6 +242,7 @@ void PhysicsWorld::Impl::ApplyTriggerState(Body& body) {
 
 void PhysicsWorld::Impl::AddToWorld(Body& body) {
   if (body.inWorld) return;
+  world.contactsCurrent = false;
   int group = btBroadphaseProxy::DefaultFilter;
   int mask = btBroadphaseProxy::AllFilter;
   if (body.collider && body.collider->IsTrigger()) {
@@ -256,6 +262,7 @@ void PhysicsWorld::Impl::AddToWorld(Body& body) {
 
 void PhysicsWorld::Impl::RemoveFromWorld(Body& body) {
   if (!body.inWorld) return;
+  world.contactsCurrent = false;
   world.removeRigidBody(body.bt.get());
   body.inWorld = false;
 }
@@ -275,6 +282,7 @@ void PhysicsWorld::Impl::ApplyGravity(Body& body) {
 }
 
 void PhysicsWorld::Impl::Teleport(Body& body, glm::vec3 position, glm::quat rotation) {
+  world.contactsCurrent = false;
   btTransform t(ToBt(rotation), ToBt(position));
   // Also turns the world-space inertia tensor, which the next solve reads before integration.
   body.bt->setCenterOfMassTransform(t);
@@ -350,6 +358,69 @@ void PhysicsWorld::Impl::CollectPairs() {
   pairs.swap(scratchPairs);
 }
 
+int PhysicsWorld::Impl::SubStepsFor(float dt) const {
+  if (maxSubSteps <= 1) return 1;
+  struct Mover {
+    btVector3 min, max, velocity;
+    float spinReach;  // spin times bounding radius: how fast a corner may swing towards anything
+    bool dynamic;
+  };
+  // Enough for a dice table; bodies beyond it are checked against the planes only.
+  constexpr int kMaxMovers = 32;
+  Mover movers[kMaxMovers];
+  int count = 0;
+  for (const auto& body : bodies) {
+    if (!body->inWorld || !body->collider || body->collider->IsTrigger() || !body->shape) continue;
+    const btRigidBody& bt = *body->bt;
+    const bool dynamic = body->rigidBody && bt.getInvMass() > 0.0f && bt.isActive();
+    if (!dynamic && body->shape->getShapeType() == STATIC_PLANE_PROXYTYPE) continue;
+    if (count == kMaxMovers) break;
+    Mover& m = movers[count++];
+    bt.getAabb(m.min, m.max);
+    m.dynamic = dynamic;
+    m.velocity = dynamic ? bt.getLinearVelocity() : btVector3(0, 0, 0);
+    m.spinReach = 0.0f;
+    if (dynamic) {
+      btVector3 centre;
+      btScalar radius;
+      body->shape->getBoundingSphere(centre, radius);
+      m.spinReach = bt.getAngularVelocity().length() * radius;
+    }
+  }
+  // The farthest any body closes a gap it would close within this step.
+  float needed = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    const Mover& a = movers[i];
+    if (!a.dynamic) continue;
+    const btVector3 half = (a.max - a.min) * 0.5f;
+    const btVector3 centre = (a.max + a.min) * 0.5f;
+    for (const auto& body : bodies) {
+      if (!body->inWorld || !body->shape || body->shape->getShapeType() != STATIC_PLANE_PROXYTYPE) continue;
+      const auto& plane = static_cast<const btStaticPlaneShape&>(*body->shape);
+      const btTransform& t = body->bt->getWorldTransform();
+      const btVector3 n = t.getBasis() * plane.getPlaneNormal();
+      const btScalar c = plane.getPlaneConstant() + n.dot(t.getOrigin());
+      const btScalar reach = std::abs(n.x()) * half.x() + std::abs(n.y()) * half.y() + std::abs(n.z()) * half.z();
+      const btScalar gap = n.dot(centre) - c - reach;
+      const float closing = (std::max(0.0f, -n.dot(a.velocity)) + a.spinReach) * dt;
+      if (closing > gap) needed = std::max(needed, closing);
+    }
+    for (int j = i + 1; j < count; ++j) {
+      const Mover& b = movers[j];
+      btScalar gap = 0.0f;
+      for (int k = 0; k < 3; ++k) gap = std::max({gap, b.min[k] - a.max[k], a.min[k] - b.max[k]});
+      btVector3 towards = (b.max + b.min) * 0.5f - centre;
+      const btScalar length = towards.length();
+      towards = length > 1e-6f ? towards / length : btVector3(0, 0, 0);
+      const float closing =
+          (std::max(0.0f, (a.velocity - b.velocity).dot(towards)) + a.spinReach + b.spinReach) * dt;
+      if (closing > gap) needed = std::max(needed, closing);
+    }
+  }
+  const int steps = static_cast<int>(std::ceil(needed / maxTravelPerSubStep));
+  return std::clamp(steps, 1, maxSubSteps);
+}
+
 Collider* PhysicsWorld::Impl::ColliderById(std::uint32_t id) const {
   auto it = byColliderId.find(id);
   return it == byColliderId.end() ? nullptr : it->second->collider;
@@ -381,6 +452,9 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDesc& desc) {
   TUMBO_ASSERT(std::isfinite(desc.deactivationTime) && desc.deactivationTime >= 0.0f,
                "PhysicsWorldDesc.deactivationTime must be >= 0 seconds");
   TUMBO_ASSERT(desc.solverIterations >= 1, "PhysicsWorldDesc.solverIterations must be at least 1");
+  TUMBO_ASSERT(desc.maxSubSteps >= 1, "PhysicsWorldDesc.maxSubSteps must be at least 1 (1: no sub-steps)");
+  TUMBO_ASSERT(std::isfinite(desc.maxTravelPerSubStep) && desc.maxTravelPerSubStep > 0.0f,
+               "PhysicsWorldDesc.maxTravelPerSubStep must be > 0 world units");
   _impl = std::make_unique<Impl>(desc);
 }
 
@@ -395,16 +469,44 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
 void PhysicsWorld::PhysicsStep(float dt) {
   TUMBO_ASSERT(!_impl->reporting, "the physics world cannot step from inside a contact report; step after it returns");
   TUMBO_ASSERT(std::isfinite(dt) && dt > 0.0f, "PhysicsWorld::PhysicsStep needs a step length > 0 seconds");
-  _impl->SyncAll();
-  // No sub-steps: exactly one internal step of dt, poses read straight from the bodies.
-  _impl->world.stepSimulation(dt, 0, dt);
-  ++_impl->steps;
+  Impl& impl = *_impl;
+  impl.SyncAll();
+  const int subSteps = impl.SubStepsFor(dt);
+  if (subSteps == 1) {
+    impl.world.stepSimulation(dt, 0, dt);
+  } else {
+    // Bullet clears the forces added by code after each of its steps: hand them to every sub-step.
+    const float h = dt / static_cast<float>(subSteps);
+    impl.forces.clear();
+    for (auto& body : impl.bodies)
+      if (body->rigidBody && body->inWorld)
+        impl.forces.push_back({body->bt.get(), body->bt->getTotalForce(), body->bt->getTotalTorque()});
+    for (int i = 0; i < subSteps; ++i) {
+      if (i > 0)
+        for (const Impl::Forces& f : impl.forces) {
+          f.body->applyCentralForce(f.force);
+          f.body->applyTorque(f.torque);
+        }
+      impl.world.stepSimulation(h, 0, h);
+    }
+  }
+  // Contacts of the poses just reached; the next step starts from them.
+  impl.world.performDiscreteCollisionDetection();
+  impl.world.contactsCurrent = true;
+  ++impl.steps;
   _impl->WriteBack();
   _impl->CollectPairs();
   if (!_impl->begins.empty() || !_impl->ends.empty()) _impl->DeliverReports();
 }
 
 void PhysicsWorld::SyncTransforms() { _impl->SyncAll(); }
+
+void PhysicsWorld::ForgetContacts(const Collider& collider) {
+  const std::uint32_t id = collider.Id();
+  std::erase_if(_impl->pairs, [id](std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32) == id || static_cast<std::uint32_t>(key & 0xffffffffu) == id;
+  });
+}
 
 void PhysicsWorld::Reset() {
   Impl& impl = *_impl;
@@ -414,6 +516,7 @@ void PhysicsWorld::Reset() {
   for (auto& body : impl.bodies) impl.RemoveFromWorld(*body);
   impl.broadphase.resetPool(&impl.dispatcher);
   impl.solver.reset();
+  impl.world.contactsCurrent = false;
   for (auto& body : impl.bodies) {
     body->bt->clearForces();
     body->bt->setInterpolationLinearVelocity(btVector3(0, 0, 0));

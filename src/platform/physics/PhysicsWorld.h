@@ -7,12 +7,15 @@
 // One PhysicsStep(dt), from the frame loop or from Scene::StepPhysics:
 //  1. pushes code-made Transform changes to the bodies (see RigidBody.h, "Pose and Transform"),
 //     adds the colliders of objects that became active and removes those of inactive ones;
-//  2. steps Bullet by exactly one step of dt (no sub-steps, no interpolation);
+//  2. steps Bullet by dt, in equal sub-steps when a fast body is near another collider (see
+//     PhysicsWorldDesc::maxSubSteps; no interpolation), then runs one collision pass on the new
+//     poses (the next step skips its own pass when no pose was changed by code in between);
 //  3. writes the pose of every awake dynamic body to its object's Transform;
 //  4. diffs the collider pairs whose persistent manifolds hold contact points against the last
 //     step's pairs and calls OnContactEnd, then OnContactBegin, on every component of both
 //     objects (ended pairs first, each list in order of collider ids), whatever the components'
-//     update switch says. Nothing of the app runs while Bullet steps.
+//     update switch says. The reports describe the poses after the step. Nothing of the app runs
+//     while Bullet steps.
 // The same inputs in the same order give bit-identical results.
 
 #include <cstdint>
@@ -34,6 +37,13 @@ struct PhysicsWorldDesc {
   float deactivationTime = 0.3f;
   /// Sequential-impulse solver iterations per step (Bullet's default is 10).
   int solverIterations = 10;
+  /// Most sub-steps one step is split into. A step is split only while a body would travel
+  /// (linear speed plus spin times its bounding radius, relative to the other body) farther than
+  /// the gap to a collider near it; then into as many as keep that travel at or below
+  /// maxTravelPerSubStep. 1 never splits. Forces added by code act over the whole step.
+  int maxSubSteps = 1;
+  /// World units; > 0.
+  float maxTravelPerSubStep = 0.1f;
 };
 
 struct RaycastHit {
@@ -72,6 +82,10 @@ class PhysicsWorld final : public SceneSystem {
   /// raycastTarget false skipped). `direction` need not be normalised but must not be zero.
   [[nodiscard]] std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance);
 
+  /// Drops the collider's touching pairs without reporting their end: after the next step every
+  /// pair still touching is reported as beginning again. For a body put somewhere by code that
+  /// forgets its own contacts (see PhysicsDie::HardPosition).
+  void ForgetContacts(const Collider& collider);
   /// Whether the two colliders were in contact after the last step (as reported).
   [[nodiscard]] bool AreTouching(const Collider& a, const Collider& b) const;
   /// Number of touching collider pairs after the last step.

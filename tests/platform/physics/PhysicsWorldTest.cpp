@@ -33,6 +33,67 @@ TEST(Contacts, BeginOnLandingOnceAndEndOnLeavingForBothSides) {
   EXPECT_EQ(ctx.world.ContactPairCount(), 0u);
 }
 
+// Reports describe the poses after the step: the step that brings the cube down onto the floor
+// reports the begin, and the one that lifts it off reports the end.
+TEST(Contacts, DescribeThePosesAfterTheStep) {
+  PhysicsContext ctx;
+  SceneObject& floor = ctx.Floor();
+  SceneObject& cube = ctx.Cube("cube", {0, 0.7f, 0}, RigidBodyDesc{.canSleep = false});
+  const Collider& a = cube.RequireComponent<Collider>();
+  const Collider& b = floor.RequireComponent<Collider>();
+  auto touchingNow = [&] { return cube.transform().Position().y < 0.5f + 0.02f; };
+  for (int i = 0; i < 40; ++i) {
+    ctx.Step();
+    EXPECT_EQ(ctx.world.AreTouching(a, b), touchingNow()) << "step " << i << " at y " << cube.transform().Position().y;
+  }
+  Body(cube).SetLinearVelocity({0, 5, 0});
+  ctx.Step();
+  EXPECT_GT(cube.transform().Position().y, 0.55f);
+  EXPECT_FALSE(ctx.world.AreTouching(a, b)) << "the step that lifted the cube off reports it free";
+}
+
+TEST(Contacts, ForgottenContactsBeginAgainWhileStillTouching) {
+  std::vector<std::string> log;
+  PhysicsContext ctx;
+  SceneObject& floor = ctx.Floor();
+  SceneObject& cube = ctx.Cube("cube", {0, 0.5f, 0});
+  cube.AddComponent<ContactRecorder>(log);
+  ctx.Step(60);
+  ASSERT_EQ(Count(log, "begin cube-floor"), 1);
+  log.clear();
+  // Put down elsewhere on the floor, its contacts forgotten: the next step reports the floor anew.
+  Body(cube).SetPose({3, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+  ctx.world.ForgetContacts(cube.RequireComponent<Collider>());
+  EXPECT_FALSE(ctx.world.AreTouching(cube.RequireComponent<Collider>(), floor.RequireComponent<Collider>()));
+  ctx.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"begin cube-floor"}));
+}
+
+// A cube thrown down fast sinks into the floor by about a step's travel without sub-steps, and by
+// no more than maxTravelPerSubStep with them; away from anything the step is not split.
+TEST(SubSteps, FastApproachIsSplitAndSinksLittle) {
+  struct Case {
+    int maxSubSteps;
+    float mostSink, leastSink;
+  } cases[] = {{1, 1.0f, 0.2f}, {8, 0.1f, 0.0f}};
+  for (const Case& c : cases) {
+    // Dropped from heights a tenth of a step apart, so one of them meets the floor late in a step.
+    float sink = 0.0f;
+    for (int k = 0; k < 5; ++k) {
+      PhysicsContext ctx(PhysicsWorldDesc{.maxSubSteps = c.maxSubSteps, .maxTravelPerSubStep = 0.1f});
+      ctx.Floor();
+      SceneObject& cube = ctx.Cube("cube", {0, 3.0f + 0.1f * static_cast<float>(k), 0});
+      Body(cube).SetLinearVelocity({0, -25, 0});
+      for (int i = 0; i < 20; ++i) {
+        ctx.Step();
+        sink = std::max(sink, 0.5f - cube.transform().Position().y);
+      }
+    }
+    EXPECT_LE(sink, c.mostSink) << "max sub-steps " << c.maxSubSteps;
+    EXPECT_GE(sink, c.leastSink) << "max sub-steps " << c.maxSubSteps;
+  }
+}
+
 TEST(Contacts, EveryTouchingPairIsOnePair) {
   std::vector<std::string> log;
   PhysicsContext ctx;

@@ -14,6 +14,27 @@
 
 namespace tumbo {
 
+namespace detail {
+
+// Bullet's world, whose step may skip its opening collision pass: PhysicsStep runs one after
+// each step (so contacts describe the poses the step produced), and when nothing moved the bodies
+// since, the next step's own pass would find the same contacts again.
+class DiscreteWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  /// The manifolds describe the bodies' present poses; the next collision pass is skipped once.
+  bool contactsCurrent = false;
+  void performDiscreteCollisionDetection() override {
+    if (contactsCurrent) {
+      contactsCurrent = false;
+      return;
+    }
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+  }
+};
+
+}  // namespace detail
+
 struct PhysicsWorld::Impl {
   explicit Impl(const PhysicsWorldDesc& desc);
   ~Impl();
@@ -36,6 +57,9 @@ struct PhysicsWorld::Impl {
   void Teleport(detail::Body& body, glm::vec3 position, glm::quat rotation);
   void WriteBack();
   void CollectPairs();
+  /// Sub-steps the next step of `dt` needs so that no body near another travels more than
+  /// maxTravelPerSubStep in one (1 when nothing fast is near anything).
+  [[nodiscard]] int SubStepsFor(float dt) const;
   void DeliverReports();
   [[nodiscard]] Collider* ColliderById(std::uint32_t id) const;
 
@@ -43,10 +67,12 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  detail::DiscreteWorld world{&dispatcher, &broadphase, &solver, &config};
   btEmptyShape emptyShape;
   std::vector<std::unique_ptr<detail::NearPlaneCreateFunc>> planeFuncs;
   glm::vec3 gravity{0.0f};
+  int maxSubSteps = 1;
+  float maxTravelPerSubStep = 0.1f;
 
   std::vector<std::unique_ptr<detail::Body>> bodies;  // creation order: the order Bullet sees them
   std::unordered_map<std::uint32_t, detail::Body*> byColliderId;
@@ -56,6 +82,12 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint64_t> scratchPairs;
   std::vector<std::uint64_t> begins;
   std::vector<std::uint64_t> ends;
+  struct Forces {
+    btRigidBody* body;
+    btVector3 force;
+    btVector3 torque;
+  };
+  std::vector<Forces> forces;  // scratch of a sub-stepped step
   std::uint64_t steps = 0;
   bool reporting = false;
 };
