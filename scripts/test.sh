@@ -21,6 +21,14 @@ if [ "${TUMBO_SKIP_ASAN:-0}" != 1 ]; then
     ctest --preset asan -j "$jobs" --timeout 900
 fi
 
+# The main-thread hand-off and the service threads under ThreadSanitizer.
+if [ "${TUMBO_SKIP_TSAN:-0}" != 1 ]; then
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$jobs" --target host_tests tumbo_services_tests
+  TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/platform/host/host_tests --gtest_filter='MainThreadQueue*:Event*'
+  TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/services/tumbo_services_tests --gtest_filter='AsyncComponent*'
+fi
+
 if [ -x scripts/fuzz.sh ] && [ "${TUMBO_SKIP_FUZZ:-0}" != 1 ]; then
   ./scripts/fuzz.sh "${TUMBO_FUZZ_SECONDS:-60}"
 fi

@@ -6,6 +6,8 @@
 #include "look/FloorCustomizationController.h"
 #include "look/UiCustomizationController.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/host/MainThreadQueue.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "rules/RuleBook.h"
 #include "rules/RuleController.h"
@@ -17,6 +19,7 @@ AppScene BuildAppScene(Scene& scene, const AppSceneOptions& options) {
   AppScene out;
   // Systems first: colliders register with the world as they are created.
   if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem(std::make_unique<PhysicsWorld>(TunedPhysicsWorld()));
+  MainThreadQueue::Of(scene).warn = [](const std::string& line) { Log::Warning(line); };
 
   // Owners the dice table finds by name when it is created come before it.
   AddRuleBook(scene.Root());

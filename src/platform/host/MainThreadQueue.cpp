@@ -1,5 +1,8 @@
 #include "platform/host/MainThreadQueue.h"
 
+#include <cstdio>
+#include <string>
+
 namespace tumbo {
 
 void MainThreadQueue::Post(std::function<void()> work) {
@@ -9,13 +12,27 @@ void MainThreadQueue::Post(std::function<void()> work) {
 
 void MainThreadQueue::RunPending() {
   TUMBO_ASSERT_MAIN_THREAD();
-  {
-    std::lock_guard lock(_mutex);
-    if (_pending.empty()) return;
-    _running.swap(_pending);
+  for (std::size_t ran = 0;; ++ran) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(_mutex);
+      if (_pending.empty()) return;
+      if (ran == kMaxPerDrain) {
+        std::string line = "Main-thread queue: " + std::to_string(_pending.size()) +
+                           " callbacks left for the next frame after " + std::to_string(kMaxPerDrain) +
+                           " in this one (work that keeps queueing more?)";
+        if (warn) {
+          warn(line);
+        } else {
+          std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        return;
+      }
+      work = std::move(_pending.front());
+      _pending.pop_front();
+    }
+    if (work) work();
   }
-  for (auto& work : _running) work();
-  _running.clear();
 }
 
 std::size_t MainThreadQueue::PendingCount() const {

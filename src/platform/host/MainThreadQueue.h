@@ -1,9 +1,14 @@
 #pragma once
-// Work handed to the main thread from other threads (ads events, review completions, HTTP).
-// Post from any thread; the queue runs everything posted so far at the end of the next frame,
-// after the tweens, in the order posted.
+// Work handed to the main thread from other threads (ads events, review completions, HTTP): the
+// app's one hand-off. Post from any thread; at the end of the next frame, after the tweens, the
+// queue runs the work in the order posted, outside its lock, and work posted while it runs (by
+// the work itself, say) in the same drain. Empty work is skipped. A drain stops after
+// kMaxPerDrain pieces so work that keeps posting more cannot hold the frame for ever; the rest
+// runs in the next frame, and the log says so.
 
+#include <deque>
 #include <functional>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -13,9 +18,15 @@ namespace tumbo {
 
 class MainThreadQueue final : public SceneSystem {
  public:
+  static constexpr std::size_t kMaxPerDrain = 10000;
+
+  /// Hears the line about work left for the next frame (the app routes it to its log; stderr
+  /// when unset). Main thread.
+  std::function<void(const std::string&)> warn;
+
   /// Thread-safe. The work runs on the main thread during a later Tick.
   void Post(std::function<void()> work);
-  /// Runs what was posted before this call (work posted while running waits for the next frame).
+  /// Runs what is queued, and what that queues, up to kMaxPerDrain pieces. Main thread.
   void RunPending();
   [[nodiscard]] std::size_t PendingCount() const;
 
@@ -26,8 +37,7 @@ class MainThreadQueue final : public SceneSystem {
 
  private:
   mutable std::mutex _mutex;
-  std::vector<std::function<void()>> _pending;
-  std::vector<std::function<void()>> _running;  // reused: no allocation in a quiet frame
+  std::deque<std::function<void()>> _pending;
 };
 
 }  // namespace tumbo

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/host/Event.h"
@@ -259,10 +261,52 @@ TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsInTheNextFrameInOrder) {
   worker.join();
   EXPECT_TRUE(ran.empty()) << "nothing runs off the frame loop";
   queue.Post([&] { queue.Post([&] { ran.push_back(99); }); });
+  queue.Post(nullptr);  // skipped
   scene.Tick(0.016f);
-  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2})) << "work posted while running waits for the next frame";
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 99})) << "work posted while the queue runs runs in the same drain";
+}
+
+TEST(MainThreadQueue, WorkThatKeepsQueueingDoesNotHoldTheFrame) {
+  Scene scene;
+  auto& queue = MainThreadQueue::Of(scene);
+  std::vector<std::string> warnings;
+  queue.warn = [&](const std::string& line) { warnings.push_back(line); };
+  std::size_t runs = 0;
+  std::function<void()> again = [&] {
+    ++runs;
+    queue.Post(again);
+  };
+  queue.Post(again);
   scene.Tick(0.016f);
-  EXPECT_EQ(ran.back(), 99);
+  EXPECT_EQ(runs, MainThreadQueue::kMaxPerDrain);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("1 callbacks left for the next frame after 10000"), std::string::npos) << warnings[0];
+  scene.Tick(0.016f);
+  EXPECT_EQ(runs, 2 * MainThreadQueue::kMaxPerDrain);
+  again = nullptr;  // the next run of the queued copy posts an empty callback: skipped
+}
+
+TEST(MainThreadQueue, ManyProducersEveryPieceRunsOnceOnTheMainThread) {
+  Scene scene;
+  auto& queue = MainThreadQueue::Of(scene);
+  const auto mainThread = std::this_thread::get_id();
+  constexpr int kThreads = 8, kEach = 500;
+  std::vector<int> counts(kThreads * kEach, 0);
+  bool offMain = false;
+  std::vector<std::thread> producers;
+  for (int t = 0; t < kThreads; ++t)
+    producers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        queue.Post([&, k = t * kEach + i] {
+          ++counts[static_cast<std::size_t>(k)];
+          offMain |= std::this_thread::get_id() != mainThread;
+        });
+    });
+  for (int frame = 0; frame < 50; ++frame) scene.Tick(0.016f);  // draining while they post
+  for (auto& p : producers) p.join();
+  scene.Tick(0.016f);
+  EXPECT_FALSE(offMain);
+  EXPECT_EQ(std::count(counts.begin(), counts.end(), 1), kThreads * kEach);
 }
 
 }  // namespace
