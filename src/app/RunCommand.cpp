@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include <cstdio>
+
 #include "app/AppScene.h"
+#include "app/StartupTimings.h"
 #include "app/Cli.h"
 #include "engine/DiceController.h"
 #include "look/DiceCustomizationController.h"
@@ -19,6 +22,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 
 namespace tumbo {
@@ -28,10 +32,14 @@ struct RunOptions {
   std::string window = "540x960";
   /// Frames to run before closing by itself (0 = until the window is closed); for smoke tests.
   int frames = 0;
+  /// Prints where the start-up time went (and frame figures at exit) as JSON lines on stdout.
+  bool timings = false;
 };
 
 void RunApp(CommandContext& ctx, const RunOptions& o) {
+  StartupTimings timings;
   if (!ctx.Setup()) return;
+  timings.Mark("settings and stores");
   std::string error;
   WindowDesc desc;
   if (!ParseSizeOption(ctx, "--window", o.window, 160, 8192, "screen points", desc.width, desc.height)) return;
@@ -40,12 +48,14 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     ctx.Fail(error + " (set SDL_VIDEODRIVER=offscreen to run without a display)");
     return;
   }
+  timings.Mark("window and GL context");
   auto backend = MakeGlBackend({}, &error);
   if (!backend) {
     ctx.Fail(error);
     return;
   }
   Renderer renderer(std::move(backend));
+  timings.Mark("renderer");
 
   Scene scene;
   {
@@ -60,6 +70,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   // Until the dice-set owner hands over the active set, the dice show one of each effect.
   if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())
     app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
+  timings.Mark("scene");
   auto overlay = UiOverlay::Create(scene, renderer, &error);
   if (!overlay) {
     ctx.Fail(error);
@@ -67,6 +78,9 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   }
   window->SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, *window); });
   Log::Info("Window open");
+  timings.Mark("interface renderer");
+  double compileBefore = renderer.Backend().ShaderCompileSeconds();
+  double fillBefore = Texture::FillSeconds();
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -78,13 +92,23 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     last = now;
     overlay->SyncScreen(*window);
     scene.Tick(dt);
+    if (frame == 0) timings.Mark("first tick");
     int w = 0, h = 0;
     window->DrawableSize(w, h);
     if (w > 0 && h > 0) {
       renderer.Render(scene, w, h);
       renderer.BlitToWindow(w, h);
     }
+    if (frame == 0) timings.Mark("first render");
     window->Present();
+    if (frame == 0 && o.timings) {
+      renderer.Finish();
+      timings.Mark("present");
+      timings.Detail("textures made", Texture::FillSeconds() - fillBefore);
+      timings.Detail("shaders compiled", renderer.Backend().ShaderCompileSeconds() - compileBefore);
+      std::printf("%s\n", nlohmann::ordered_json{{"startup", timings.ToJson()}}.dump().c_str());
+      std::fflush(stdout);
+    }
     if (o.frames > 0 && ++frame >= o.frames) break;
   }
   Log::Info("Window closed");
@@ -102,6 +126,7 @@ void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
   app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default 540x960)");
   app.add_option("--frames", options->frames, "Close after this many frames (0: run until closed)")
       ->check(CLI::NonNegativeNumber);
+  app.add_flag("--timings", options->timings, "Print where the start-up time went as JSON on stdout");
   app.callback([&app, &ctx, options] {
     if (app.get_subcommands().empty()) RunApp(ctx, *options);
   });

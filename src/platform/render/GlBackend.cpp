@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -65,6 +66,8 @@ class GlBackend final : public RenderBackend {
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   void BlitToWindow(int width, int height) override;
   [[nodiscard]] std::string_view Name() const override { return "gl"; }
+  [[nodiscard]] double ShaderCompileSeconds() const override { return _compileSeconds; }
+  void Finish() override { glFinish(); }
 
  private:
   Program* ProgramFor(const Shader& shader);
@@ -100,6 +103,7 @@ class GlBackend final : public RenderBackend {
   int _shadowSize = 0;
   bool _hasFrame = false;
   std::uint64_t _frame = 0;
+  double _compileSeconds = 0.0;
   std::array<float, 16 * FramePlan::kMaxShadowBatch> _modelScratch{};
   std::array<float, FramePlan::kMaxShadowBatch> _opacityScratch{};
 };
@@ -215,6 +219,12 @@ bool GlBackend::Init(std::string* error) {
 }
 
 Program* GlBackend::Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile) {
+  auto started = std::chrono::steady_clock::now();
+  struct AddTime {
+    double& total;
+    std::chrono::steady_clock::time_point from;
+    ~AddTime() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); }
+  } addTime{_compileSeconds, started};
   static Program scratch;
   scratch = Program{};
   std::string log;

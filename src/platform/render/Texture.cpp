@@ -1,10 +1,15 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include "platform/host/Assert.h"
 
 namespace tumbo {
+namespace {
+std::atomic<std::int64_t> g_fillNanoseconds{0};
+}
 
 Texture::Texture(TextureDesc desc, std::vector<std::uint8_t> rgba, Fill fill)
     : _desc(std::move(desc)), _pixels(std::move(rgba)), _fill(std::move(fill)) {}
@@ -24,12 +29,16 @@ std::shared_ptr<Texture> Texture::CreateLazy(TextureDesc desc, Fill fill) {
 
 const std::vector<std::uint8_t>& Texture::Pixels() const {
   if (_fill) {
+    auto start = std::chrono::steady_clock::now();
     _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
     _fill(_pixels.data(), _desc.width, _desc.height);
     _fill = nullptr;
+    g_fillNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   }
   return _pixels;
 }
+
+double Texture::FillSeconds() { return static_cast<double>(g_fillNanoseconds.load()) * 1e-9; }
 
 std::uint32_t Texture::TexelAt(int x, int y) const {
   const auto& p = Pixels();

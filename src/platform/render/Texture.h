@@ -53,6 +53,8 @@ class Texture {
   [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;
   /// True once the pixels exist (a lazy texture that nothing used yet answers false).
   [[nodiscard]] bool HasPixels() const { return !_fill; }
+  /// Seconds spent in fill functions so far, process-wide (start-up timings).
+  static double FillSeconds();
   /// The RGBA texel at (x, y), wrapping or clamping like the sampler would.
   [[nodiscard]] std::uint32_t TexelAt(int x, int y) const;
 
