@@ -75,6 +75,10 @@ class Renderer {
   [[nodiscard]] int DrawCalls() const { return _plan.DrawCalls(); }
   [[nodiscard]] RenderBackend& Backend() { return *_backend; }
 
+  /// Starts making, on worker threads, every lazy texture that a frame of `scene` would draw now,
+  /// so the first frame waits only for the slowest of them; textures it does not show stay lazy.
+  static void PrefetchTextures(Scene& scene, int fbWidth, int fbHeight);
+
   /// Works out the frame without drawing (Render calls it; exposed for tests).
   void Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) const;
 

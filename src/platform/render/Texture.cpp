@@ -27,15 +27,34 @@ std::shared_ptr<Texture> Texture::CreateLazy(TextureDesc desc, Fill fill) {
   return std::shared_ptr<Texture>(new Texture(std::move(desc), {}, std::move(fill)));
 }
 
+namespace {
+void RunFill(const Texture::Fill& fill, std::uint8_t* rgba, int width, int height) {
+  auto start = std::chrono::steady_clock::now();
+  fill(rgba, width, height);
+  g_fillNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 const std::vector<std::uint8_t>& Texture::Pixels() const {
-  if (_fill) {
-    auto start = std::chrono::steady_clock::now();
+  TUMBO_ASSERT_MAIN_THREAD();
+  if (_filling.valid()) {
+    _filling.get();
+  } else if (_fill) {
     _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
-    _fill(_pixels.data(), _desc.width, _desc.height);
+    RunFill(_fill, _pixels.data(), _desc.width, _desc.height);
     _fill = nullptr;
-    g_fillNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   }
   return _pixels;
+}
+
+void Texture::StartFill() const {
+  TUMBO_ASSERT_MAIN_THREAD();
+  if (!_fill || _filling.valid()) return;
+  _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
+  // The worker owns the fill and writes only into the buffer, which nothing reads before get().
+  _filling = std::async(std::launch::async, [fill = std::move(_fill), rgba = _pixels.data(), w = _desc.width,
+                                             h = _desc.height] { RunFill(fill, rgba, w, h); });
+  _fill = nullptr;
 }
 
 double Texture::FillSeconds() { return static_cast<double>(g_fillNanoseconds.load()) * 1e-9; }

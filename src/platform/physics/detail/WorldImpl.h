@@ -34,7 +34,7 @@ struct PhysicsWorld::Impl {
   void Sync(detail::Body& body);
   void SyncAll();
   void Teleport(detail::Body& body, glm::vec3 position, glm::quat rotation);
-  void WriteBack();
+  bool WriteBack();  // true when a body moved
   void CollectPairs();
   void DeliverReports();
   [[nodiscard]] Collider* ColliderById(std::uint32_t id) const;
