@@ -35,7 +35,8 @@ namespace {
 
 struct RunOptions {
   std::string window = "540x960";
-  /// Frames to run before closing by itself (0 = until the window is closed); for smoke tests.
+  /// Frames to draw back to back before closing by itself (0 = until the window is closed); for
+  /// smoke tests and measurements.
   int frames = 0;
   /// Prints where the start-up time went, and frame figures at exit, as JSON lines on stdout.
   bool timings = false;
@@ -146,6 +147,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
       std::fflush(stdout);
     }
     ++frame;
+    if (o.frames > 0) FrameRequests::Of(scene).RequestFrames();
   };
   // The display paces when presenting waits for it; the loop's own clock paces otherwise.
   FrameLoopDesc loopDesc;
@@ -181,7 +183,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
 void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
   auto options = std::make_shared<RunOptions>();
   app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default 540x960)");
-  app.add_option("--frames", options->frames, "Close after this many frames (0: run until closed)")
+  app.add_option("--frames", options->frames, "Draw this many frames back to back, then close (0: run until closed)")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--timings", options->timings,
                "Print where the start-up time went, and frame figures at exit, as JSON lines on stdout");
