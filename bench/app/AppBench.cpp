@@ -3,21 +3,29 @@
 //
 // BM_RollFrame plays six-dice rolls frame after frame as fast as the machine allows; its
 // "fps" counter is the frame rate a roll could reach unpaced (the app paces to the display).
+// BM_IdleLoopTurn is what the frame loop costs while nothing moves: one turn that finds no frame
+// wanted (a real window then sleeps in its event wait). BM_StartToFirstFrame runs
+// `tumbo --frames 1 --timings` (offscreen) and reports its start-up phases in milliseconds; run
+// it with --benchmark_repetitions=5 for medians.
 
 #include <epoxy/gl.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AppScene.h"
 #include "engine/DiceController.h"
 #include "look/DiceCustomizationController.h"
 #include "look/PreviewDice.h"
 #include "look/TableLook.h"
+#include "platform/host/FrameLoop.h"
 #include "platform/host/Random.h"
 #include "platform/host/Scene.h"
 #include "platform/prefs/Prefs.h"
@@ -140,6 +148,61 @@ void BM_RollFrame(benchmark::State& state) {
   state.counters["render_cpu_ms"] = renderCpu * 1e3 / n;
 }
 BENCHMARK(BM_RollFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+class NoEvents final : public FrameEventSource {
+ public:
+  bool Poll() override { return false; }
+  void Wait() override {}
+  void Wake() override {}
+  [[nodiscard]] bool QuitRequested() const override { return false; }
+};
+
+void BM_IdleLoopTurn(benchmark::State& state) {
+  App a;
+  if (!a.Build()) {
+    state.SkipWithError(a.error.c_str());
+    return;
+  }
+  NoEvents events;
+  SteadyFrameClock clock;
+  FrameLoop loop(a.scene, events, clock, [&] { a.renderer->Render(a.scene, kWidth, kHeight); });
+  loop.RunOnce();  // the first frame is always drawn
+  for (auto _ : state) loop.RunOnce();
+  state.counters["frames_drawn"] = static_cast<double>(loop.FramesDrawn() - 1);
+}
+BENCHMARK(BM_IdleLoopTurn)->Unit(benchmark::kMicrosecond);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + TUMBO_BINARY +
+                        " --frames 1 --timings --data-dir \"$(mktemp -d)\" 2>/dev/null";
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+      state.SkipWithError("cannot start tumbo");
+      return;
+    }
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    pclose(pipe);
+    auto line = out.substr(0, out.find('\n'));
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.contains("startup")) {
+      state.SkipWithError(("no timings from tumbo: " + out).c_str());
+      return;
+    }
+    const auto& s = j["startup"];
+    auto firstFrame = std::chrono::steady_clock::time_point(
+        std::chrono::nanoseconds(s["first_frame_steady_ns"].get<std::int64_t>()));
+    state.counters["launch_to_first_frame_ms"] = std::chrono::duration<double, std::milli>(firstFrame - start).count();
+    state.counters["process_to_run_ms"] = s["process_to_run_ms"].get<double>();
+    for (const auto& phase : s["phases"]) state.counters[phase[0].get<std::string>()] = phase[1].get<double>();
+    for (const auto& [name, ms] : s["details"].items()) state.counters[name] = ms.get<double>();
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tumbo

@@ -125,6 +125,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   }
   win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
   Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ")");
+  Log::Flush();  // what went before the first frame is in the file even if the app is killed
   timings.Mark("interface renderer");
   double compileBefore = renderer.Backend().ShaderCompileSeconds();
   double fillBefore = Texture::FillSeconds();
