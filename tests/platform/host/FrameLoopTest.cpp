@@ -170,7 +170,9 @@ TEST(FrameLoop, FastFramesArePacedToTheRateSlowOnesAreNot) {
     double sleptBefore = c.clock.slept;
     EXPECT_EQ(c.Run(60), 60);
     EXPECT_NEAR((c.clock.now - start) / 60.0, k.interval, 1e-4);
-    if (k.drawTime >= 1.0 / 60.0) EXPECT_NEAR(c.clock.slept, sleptBefore, 1e-9);
+    if (k.drawTime >= 1.0 / 60.0) {
+      EXPECT_NEAR(c.clock.slept, sleptBefore, 1e-9);
+    }
     EXPECT_NEAR(c.deltas.back(), k.interval, 1e-4);
   }
 }
