@@ -1,95 +1,179 @@
-// The default command: the app in its window. Frame loop: events, Scene::Tick, render, present;
-// closing the window ends the loop, and the log and preferences are flushed on the way out.
+// The default command: the app in its window. The frame loop (FrameLoop) draws only when
+// something changes and sleeps on the window's events otherwise; closing the window, SIGINT and
+// SIGTERM end it the same way, and the log and preferences are flushed on the way out.
+//
+// Start-up is ordered for the first frame: the scene is built before the window opens, so the
+// textures the first frame shows are made on worker threads while the GL context comes up.
 
-#include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/AppScene.h"
 #include "app/Cli.h"
+#include "app/StartupTimings.h"
 #include "engine/DiceController.h"
 #include "look/DiceCustomizationController.h"
 #include "look/PreviewDice.h"
 #include "look/TableLook.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/gl/UiOverlay.h"
+#include "platform/host/FrameLoop.h"
 #include "platform/host/Scene.h"
+#include "platform/host/StopSignals.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/gl/UiOverlay.h"
 
 namespace tumbo {
 namespace {
 
 struct RunOptions {
   std::string window = "540x960";
-  /// Frames to run before closing by itself (0 = until the window is closed); for smoke tests.
+  /// Frames to draw back to back before closing by itself (0 = until the window is closed); for
+  /// smoke tests and measurements.
   int frames = 0;
+  /// Prints where the start-up time went, and frame figures at exit, as JSON lines on stdout.
+  bool timings = false;
+};
+
+/// Hands a stop signal (taken on the watcher thread) to the window once there is one.
+class StopHandoff {
+ public:
+  void Stop() {
+    std::lock_guard lock(_mutex);
+    _asked = true;
+    if (_window) _window->Close();
+  }
+  void Attach(Window* window) {
+    std::lock_guard lock(_mutex);
+    _window = window;
+    if (_window && _asked) _window->Close();
+  }
+  [[nodiscard]] bool Asked() {
+    std::lock_guard lock(_mutex);
+    return _asked;
+  }
+
+ private:
+  std::mutex _mutex;
+  Window* _window = nullptr;
+  bool _asked = false;
 };
 
 void RunApp(CommandContext& ctx, const RunOptions& o) {
+  StartupTimings timings;
+  // Before any other thread exists, so that every thread started later leaves the signals to it.
+  auto stopHandoff = std::make_shared<StopHandoff>();
+  auto stopSignals = StopSignals::Install([stopHandoff] { stopHandoff->Stop(); });
+  if (!stopSignals) Log::Warning(stopSignals.Error() + "; SIGINT and SIGTERM end the app at once");
   if (!ctx.Setup()) return;
-  std::string error;
   WindowDesc desc;
   if (!ParseSizeOption(ctx, "--window", o.window, 160, 8192, "screen points", desc.width, desc.height)) return;
-  auto window = Window::Create(desc, &error);
-  if (!window) {
-    ctx.Fail(error + " (set SDL_VIDEODRIVER=offscreen to run without a display)");
+  if (auto display = Window::CheckDisplay(); !display) {
+    ctx.Fail(display.Error(), kExitUsage);
     return;
   }
+  timings.Mark("settings and stores");
+
+  // The scene needs no GL context. The interface lays out for the window's size in points until
+  // the window tells its drawable size.
+  Scene scene;
+  Screen::SetSize(desc.width, desc.height);
+  AppScene app = BuildAppScene(scene);
+  // Until the dice-set owner hands over the active set, the dice show one of each effect.
+  if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())
+    app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
+  Renderer::PrefetchTextures(scene, desc.width, desc.height);
+  timings.Mark("scene");
+
+  auto window = Window::Create(desc);
+  if (!window) {
+    ctx.Fail(window.Error());
+    return;
+  }
+  Window& win = **window;
+  stopHandoff->Attach(&win);
+  timings.Mark("window and GL context");
+  std::string error;
   auto backend = MakeGlBackend({}, &error);
   if (!backend) {
+    stopHandoff->Attach(nullptr);
     ctx.Fail(error);
     return;
   }
   Renderer renderer(std::move(backend));
+  timings.Mark("renderer");
 
-  Scene scene;
   {
-    // The interface and the screen fitting lay out for the real drawable from the first frame.
     int w = 0, h = 0;
-    window->DrawableSize(w, h);
+    win.DrawableSize(w, h);
     if (w > 0 && h > 0) Screen::SetSize(w, h);
   }
-  AppScene app = BuildAppScene(scene);
   if (Camera* camera = Camera::Main(scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
   FitRollingAreaToView(scene);  // only while the scene has no screen fitting of its own
-  // Until the dice-set owner hands over the active set, the dice show one of each effect.
-  if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())
-    app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
   auto overlay = UiOverlay::Create(scene, renderer, &error);
   if (!overlay) {
+    stopHandoff->Attach(nullptr);
     ctx.Fail(error);
     return;
   }
-  window->SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, *window); });
-  Log::Info("Window open");
+  win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
+  Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ")");
+  Log::Flush();  // what went before the first frame is in the file even if the app is killed
+  timings.Mark("interface renderer");
+  double compileBefore = renderer.Backend().ShaderCompileSeconds();
+  double fillBefore = Texture::FillSeconds();
 
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
   int frame = 0;
-  while (window->PumpEvents()) {
-    auto now = Clock::now();
-    // A long stall (window dragged, debugger) counts as one short frame, not a jump.
-    float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-    last = now;
-    overlay->SyncScreen(*window);
-    scene.Tick(dt);
+  auto draw = [&] {
     int w = 0, h = 0;
-    window->DrawableSize(w, h);
+    win.DrawableSize(w, h);
     if (w > 0 && h > 0) {
       renderer.Render(scene, w, h);
       renderer.BlitToWindow(w, h);
     }
-    window->Present();
-    if (o.frames > 0 && ++frame >= o.frames) break;
+    win.Present();
+    if (frame == 0 && o.timings) {
+      renderer.Finish();
+      timings.Mark("first frame");
+      timings.Detail("textures made (all threads)", Texture::FillSeconds() - fillBefore);
+      timings.Detail("shaders compiled", renderer.Backend().ShaderCompileSeconds() - compileBefore);
+      std::printf("%s\n", nlohmann::ordered_json{{"startup", timings.ToJson()}}.dump().c_str());
+      std::fflush(stdout);
+    }
+    ++frame;
+    if (o.frames > 0) FrameRequests::Of(scene).RequestFrames();
+  };
+  // The display paces when presenting waits for it; the loop's own clock paces otherwise.
+  FrameLoopDesc loopDesc;
+  if (win.Vsync() && win.RefreshRate() > 0) loopDesc.rate = win.RefreshRate();
+  SteadyFrameClock clock;
+  {
+    FrameLoop loop(scene, win, clock, draw, loopDesc);
+    // The interface follows the drawable size before each tick (resizes, high-DPI moves).
+    loop.SetBeforeTick([&] { overlay->SyncScreen(win); });
+    while (loop.RunOnce())
+      if (o.frames > 0 && frame >= o.frames) break;
+    if (o.timings) {
+      nlohmann::ordered_json j;
+      j["frames"] = loop.FramesDrawn();
+      j["sleeps"] = loop.Sleeps();
+      double s = loop.ContinuousSeconds();
+      j["moving_fps"] = s > 0.0 ? std::round(static_cast<double>(loop.ContinuousFrames()) / s * 10.0) / 10.0 : 0.0;
+      std::printf("%s\n", nlohmann::ordered_json{{"frames", j}}.dump().c_str());
+      std::fflush(stdout);
+    }
   }
-  Log::Info("Window closed");
+  Log::Info(stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
+  stopHandoff->Attach(nullptr);
   // The overlay's GL objects go while the window's context still exists.
-  window->SetEventHandler(nullptr);
+  win.SetEventHandler(nullptr);
   overlay.reset();
   scene.ProcessDestroyed();
   Log::Flush();
@@ -100,8 +184,10 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
 void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
   auto options = std::make_shared<RunOptions>();
   app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default 540x960)");
-  app.add_option("--frames", options->frames, "Close after this many frames (0: run until closed)")
+  app.add_option("--frames", options->frames, "Draw this many frames back to back, then close (0: run until closed)")
       ->check(CLI::Range(0, 100000000));
+  app.add_flag("--timings", options->timings,
+               "Print where the start-up time went, and frame figures at exit, as JSON lines on stdout");
   app.callback([&app, &ctx, options] {
     if (app.get_subcommands().empty()) RunApp(ctx, *options);
   });

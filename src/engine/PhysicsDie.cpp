@@ -6,6 +6,7 @@
 
 #include "engine/DieSimulation.h"
 #include "engine/PhysicsDieVisual.h"
+#include "platform/host/FrameRequests.h"
 #include "platform/host/Random.h"
 #include "platform/host/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -149,6 +150,8 @@ void PhysicsDie::SetDisabled(bool disabled) {
 }
 
 void PhysicsDie::SetSimulation(std::shared_ptr<DieSimulation> simulation) {
+  // The playback is drawn frame by frame; the visual twin keeps asking while it plays.
+  FrameRequests::Of(GetScene()).RequestFrames();
   _simulation = simulation;
   visual->SetSimulation(std::move(simulation));
 }

@@ -3,6 +3,7 @@
 #include "engine/DieSimulation.h"
 #include "engine/DieSnapshot.h"
 #include "engine/PhysicsDie.h"
+#include "platform/host/FrameRequests.h"
 #include "platform/host/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -10,6 +11,7 @@ namespace tumbo {
 
 void PhysicsDieVisual::OnFixedUpdate(float /*dt*/) {
   if (_simulation && _simulation->HasNextFrame()) {
+    FrameRequests::Of(GetScene()).RequestFrames(2.0f * Scene::kFixedStep);
     DieSnapshot* frame = _simulation->GetNextFrame();
     transform().SetPosition(frame->position);
     transform().SetRotation(frame->rotation);

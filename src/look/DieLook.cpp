@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/RollingArea.h"
+#include "look/detail/ParallelRows.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Resources.h"
@@ -78,7 +79,7 @@ Pip Nearest(int value, float s, float t) {
   float bestD = 1e9f;
   for (int i = 0; i < n; ++i) {
     float ds = s - pips[i].s, dt = t - pips[i].t;
-    float d = std::hypot(ds, dt) - pips[i].radius;
+    float d = std::sqrt(ds * ds + dt * dt) - pips[i].radius;
     if (d < bestD) {
       bestD = d;
       best = {ds, dt, pips[i].radius};
@@ -106,7 +107,7 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f
 
 float PipCoverage(int value, float s, float t, float softness) {
   Pip p = Nearest(value, s, t);
-  float r = std::hypot(p.s, p.t);
+  float r = std::sqrt(p.s * p.s + p.t * p.t);
   return 1.0f - Smooth(p.radius - softness, p.radius + softness, r);
 }
 
@@ -115,26 +116,28 @@ std::shared_ptr<Texture> MakePipsTexture(int cell) {
                    .encoding = TextureEncoding::Linear};
   return Texture::CreateLazy(desc, [cell](std::uint8_t* px, int w, int h) {
     float soft = 0.8f / static_cast<float>(cell);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int value;
-        float s, t;
-        AtlasToFace(x, y, cell, value, s, t);
-        Pip p = Nearest(value, s, t);
-        float r = std::hypot(p.s, p.t);
-        float mask = 1.0f - Smooth(p.radius - soft, p.radius + soft, r);
-        float q = std::min(r / p.radius, 1.0f);
-        // The bottom of a dimple sees less of the room than its rim.
-        float ao = 1.0f - mask * (0.55f - 0.5f * q * q);
-        // A faint contact darkening just outside the rim, where the drill left an edge.
-        float ring = Smooth(p.radius + 3 * soft, p.radius + soft, r) * (1.0f - mask);
-        ao -= ring * 0.12f;
-        std::uint8_t* o = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-        o[0] = Byte(mask);
-        o[1] = Byte(ao);
-        o[2] = 0;
-        o[3] = 255;
-      }
+    detail::ParallelRows(h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < w; ++x) {
+          int value;
+          float s, t;
+          AtlasToFace(x, y, cell, value, s, t);
+          Pip p = Nearest(value, s, t);
+          float r = std::sqrt(p.s * p.s + p.t * p.t);
+          float mask = 1.0f - Smooth(p.radius - soft, p.radius + soft, r);
+          float q = std::min(r / p.radius, 1.0f);
+          // The bottom of a dimple sees less of the room than its rim.
+          float ao = 1.0f - mask * (0.55f - 0.5f * q * q);
+          // A faint contact darkening just outside the rim, where the drill left an edge.
+          float ring = Smooth(p.radius + 3 * soft, p.radius + soft, r) * (1.0f - mask);
+          ao -= ring * 0.12f;
+          std::uint8_t* o = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+          o[0] = Byte(mask);
+          o[1] = Byte(ao);
+          o[2] = 0;
+          o[3] = 255;
+        }
+    });
   });
 }
 
@@ -143,24 +146,26 @@ std::shared_ptr<Texture> MakePipsNormalTexture(int cell) {
                    .encoding = TextureEncoding::Linear};
   return Texture::CreateLazy(desc, [cell](std::uint8_t* px, int w, int h) {
     float soft = 0.8f / static_cast<float>(cell);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int value;
-        float s, t;
-        AtlasToFace(x, y, cell, value, s, t);
-        Pip p = Nearest(value, s, t);
-        float r = std::hypot(p.s, p.t);
-        float inside = 1.0f - Smooth(p.radius - soft, p.radius + soft, r);
-        // A paraboloid dimple h = -D (1 - r^2 / R^2): the slope grows towards the rim.
-        float depth = kDimpleDepth * p.radius;
-        float k = 2.0f * depth / (p.radius * p.radius) * inside;
-        glm::vec3 n = glm::normalize(glm::vec3(-k * p.s, -k * p.t, 1.0f));
-        std::uint8_t* o = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-        o[0] = Byte(n.x * 0.5f + 0.5f);
-        o[1] = Byte(n.y * 0.5f + 0.5f);
-        o[2] = Byte(n.z * 0.5f + 0.5f);
-        o[3] = 255;
-      }
+    detail::ParallelRows(h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < w; ++x) {
+          int value;
+          float s, t;
+          AtlasToFace(x, y, cell, value, s, t);
+          Pip p = Nearest(value, s, t);
+          float r = std::sqrt(p.s * p.s + p.t * p.t);
+          float inside = 1.0f - Smooth(p.radius - soft, p.radius + soft, r);
+          // A paraboloid dimple h = -D (1 - r^2 / R^2): the slope grows towards the rim.
+          float depth = kDimpleDepth * p.radius;
+          float k = 2.0f * depth / (p.radius * p.radius) * inside;
+          glm::vec3 n = glm::normalize(glm::vec3(-k * p.s, -k * p.t, 1.0f));
+          std::uint8_t* o = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+          o[0] = Byte(n.x * 0.5f + 0.5f);
+          o[1] = Byte(n.y * 0.5f + 0.5f);
+          o[2] = Byte(n.z * 0.5f + 0.5f);
+          o[3] = 255;
+        }
+    });
   });
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <glm/geometric.hpp>
 
 #include "look/detail/FloorPatterns.h"
+#include "look/detail/ParallelRows.h"
 #include "platform/host/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -23,21 +25,25 @@ constexpr int kPictureSize = 128;
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 /// One floor's pattern sampled over a square tile; shared by its colour and normal textures so
-/// the pattern is computed once whichever is needed first.
+/// the pattern is computed once whichever is needed first. Safe to use from the worker threads
+/// that make both textures at once.
 struct FloorImage {
   detail::FloorPattern pattern;
   int size = 0;
   std::vector<detail::FloorSample> samples;
+  std::once_flag made;
 
   const std::vector<detail::FloorSample>& Get() {
-    if (samples.empty()) {
+    std::call_once(made, [this] {
       samples.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-      for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-          samples[static_cast<std::size_t>(y * size + x)] =
-              pattern((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
-                      (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
-    }
+      detail::ParallelRows(size, [this](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+          for (int x = 0; x < size; ++x)
+            samples[static_cast<std::size_t>(y * size + x)] =
+                pattern((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                        (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+      });
+    });
     return samples;
   }
 };

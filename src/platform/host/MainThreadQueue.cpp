@@ -6,8 +6,11 @@
 namespace tumbo {
 
 void MainThreadQueue::Post(std::function<void()> work) {
-  std::lock_guard lock(_mutex);
-  _pending.push_back(std::move(work));
+  {
+    std::lock_guard lock(_mutex);
+    _pending.push_back(std::move(work));
+  }
+  if (_requests) _requests->Wake();
 }
 
 void MainThreadQueue::RunPending() {
@@ -42,7 +45,7 @@ std::size_t MainThreadQueue::PendingCount() const {
 
 MainThreadQueue& MainThreadQueue::Of(Scene& scene) {
   if (auto* queue = scene.GetSystem<MainThreadQueue>()) return *queue;
-  return scene.AddSystem(std::make_unique<MainThreadQueue>());
+  return scene.AddSystem(std::make_unique<MainThreadQueue>(&FrameRequests::Of(scene)));
 }
 
 }  // namespace tumbo

@@ -4,7 +4,7 @@
 // queue runs the work in the order posted, outside its lock, and work posted while it runs (by
 // the work itself, say) in the same drain. Empty work is skipped. A drain stops after
 // kMaxPerDrain pieces so work that keeps posting more cannot hold the frame for ever; the rest
-// runs in the next frame, and the log says so.
+// runs in the next frame, and the log says so. A post wakes a sleeping frame loop.
 
 #include <deque>
 #include <functional>
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/host/Scene.h"
 
 namespace tumbo {
@@ -23,6 +24,9 @@ class MainThreadQueue final : public SceneSystem {
   /// Hears the line about work left for the next frame (the app routes it to its log; stderr
   /// when unset). Main thread.
   std::function<void(const std::string&)> warn;
+
+  /// `requests` (may be null) is woken by every post so the next frame comes at once.
+  explicit MainThreadQueue(FrameRequests* requests = nullptr) : _requests(requests) {}
 
   /// Thread-safe. The work runs on the main thread during a later Tick.
   void Post(std::function<void()> work);
@@ -36,6 +40,7 @@ class MainThreadQueue final : public SceneSystem {
   static MainThreadQueue& Of(Scene& scene);
 
  private:
+  FrameRequests* _requests;
   mutable std::mutex _mutex;
   std::deque<std::function<void()>> _pending;
 };

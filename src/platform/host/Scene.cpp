@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/host/FrameRequests.h"
+
 namespace tumbo {
 
-Scene::Scene() : _root(new SceneObject(*this, "")) { SetMainThread(); }
+Scene::Scene() : _root(new SceneObject(*this, "")) {
+  SetMainThread();
+  // First, so systems may ask for frames from any of their hooks without adding a system while
+  // the scene walks them.
+  AddSystem(std::make_unique<FrameRequests>(*this));
+}
 
 Scene::~Scene() {
   // Every OnDestroyed runs while all objects still exist, so a component may unsubscribe from a

@@ -23,6 +23,8 @@
 
 namespace tumbo {
 
+class Scene;
+
 /// A platform service driven by the frame loop (physics world, input, tweens, ...).
 class SceneSystem {
  public:
@@ -31,6 +33,12 @@ class SceneSystem {
   /// One physics step of `dt` seconds, contact reports included. Also called by manual steps.
   virtual void PhysicsStep(float /*dt*/) {}
   virtual void AfterFrame(float /*dt*/) {}
+  /// The scene the system was added to; nullptr before (a system used on its own in a test).
+  [[nodiscard]] Scene* OwnerScene() const { return _owner; }
+
+ private:
+  friend class Scene;
+  Scene* _owner = nullptr;
 };
 
 /// Builds an object subtree under `root` (what a prefab is). Components added here get their
@@ -91,10 +99,12 @@ class Scene {
   [[nodiscard]] std::uint64_t FrameCount() const { return _frameCount; }
   [[nodiscard]] bool InFrame() const { return _inFrame; }
 
-  /// Registers a system; systems are called in the order added and outlive every object.
+  /// Registers a system; systems are called in the order added and outlive every object. Every
+  /// scene starts with its FrameRequests.
   template <class T>
   T& AddSystem(std::unique_ptr<T> system) {
     T& ref = *system;
+    static_cast<SceneSystem&>(ref)._owner = this;
     _systems.push_back(std::move(system));
     return ref;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/Assert.h"
+#include "platform/host/FrameRequests.h"
 #include "platform/host/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -320,13 +321,15 @@ void PhysicsWorld::Impl::SyncAll() {
   for (std::size_t i = 0; i < bodies.size(); ++i) Sync(*bodies[i]);
 }
 
-void PhysicsWorld::Impl::WriteBack() {
+bool PhysicsWorld::Impl::WriteBack() {
+  bool moved = false;
   for (auto& body : bodies) {
     if (!body->rigidBody || !body->inWorld) continue;
     // A body still moves in the step in which it falls asleep: write that pose too, then stop.
     const bool asleep = body->bt->getActivationState() == ISLAND_SLEEPING;
     if (asleep && body->writtenAsleep) continue;
     body->writtenAsleep = asleep;
+    moved = true;
     const btTransform& bt = body->bt->getWorldTransform();
     Transform& t = body->object->transform();
     t.SetPosition(ToGlm(bt.getOrigin()));
@@ -335,6 +338,7 @@ void PhysicsWorld::Impl::WriteBack() {
     body->syncedPosition = t.Position();
     body->syncedRotation = t.Rotation();
   }
+  return moved;
 }
 
 void PhysicsWorld::Impl::CollectPairs() {
@@ -494,7 +498,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
   impl.world.performDiscreteCollisionDetection();
   impl.world.contactsCurrent = true;
   ++impl.steps;
-  _impl->WriteBack();
+  // Bodies in motion are something to see: frames keep coming until they sleep.
+  if (impl.WriteBack() && OwnerScene()) FrameRequests::Of(*OwnerScene()).RequestFrames(2.0f * dt);
   _impl->CollectPairs();
   if (!_impl->begins.empty() || !_impl->ends.empty()) _impl->DeliverReports();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderSource.h"
 #include "platform/render/Texture.h"
+#include "platform/render/detail/MipChain.h"
 
 namespace tumbo {
 namespace {
@@ -65,6 +67,8 @@ class GlBackend final : public RenderBackend {
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   void BlitToWindow(int width, int height) override;
   [[nodiscard]] std::string_view Name() const override { return "gl"; }
+  [[nodiscard]] double ShaderCompileSeconds() const override { return _compileSeconds; }
+  void Finish() override { glFinish(); }
 
  private:
   Program* ProgramFor(const Shader& shader);
@@ -100,6 +104,8 @@ class GlBackend final : public RenderBackend {
   int _shadowSize = 0;
   bool _hasFrame = false;
   std::uint64_t _frame = 0;
+  double _compileSeconds = 0.0;
+  std::array<std::vector<std::uint8_t>, 2> _mipScratch;
   std::array<float, 16 * FramePlan::kMaxShadowBatch> _modelScratch{};
   std::array<float, FramePlan::kMaxShadowBatch> _opacityScratch{};
 };
@@ -215,6 +221,12 @@ bool GlBackend::Init(std::string* error) {
 }
 
 Program* GlBackend::Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile) {
+  auto started = std::chrono::steady_clock::now();
+  struct AddTime {
+    double& total;
+    std::chrono::steady_clock::time_point from;
+    ~AddTime() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); }
+  } addTime{_compileSeconds, started};
   static Program scratch;
   scratch = Program{};
   std::string log;
@@ -371,7 +383,17 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (d.mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Every level down to 1 x 1, made on the CPU (see detail/MipChain.h).
+    const std::uint8_t* level = texture.Pixels().data();
+    int w = d.width, h = d.height;
+    for (GLint i = 1; w > 1 || h > 1; ++i) {
+      int nw = 0, nh = 0;
+      detail::HalveRgba8(level, w, h, d.encoding == TextureEncoding::Srgb, _mipScratch[i & 1], nw, nh);
+      glTexImage2D(GL_TEXTURE_2D, i, internal, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, _mipScratch[i & 1].data());
+      level = _mipScratch[i & 1].data();
+      w = nw;
+      h = nh;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     if (_maxAniso > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, _maxAniso);
   } else {

@@ -15,6 +15,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderScene.h"
+#include "platform/render/Texture.h"
 
 namespace tumbo {
 namespace {
@@ -62,6 +63,15 @@ Renderer::~Renderer() = default;
 void Renderer::Render(Scene& scene, int fbWidth, int fbHeight) {
   Plan(scene, fbWidth, fbHeight, _plan);
   _backend->DrawFrame(_plan, _overlay);
+}
+
+void Renderer::PrefetchTextures(Scene& scene, int fbWidth, int fbHeight) {
+  FramePlan plan;
+  Renderer(MakeNullBackend()).Plan(scene, fbWidth, fbHeight, plan);
+  for (const auto* items : {&plan.opaque, &plan.transparent})
+    for (const DrawItem& item : *items)
+      for (const auto& e : item.material->Textures())
+        if (e.value) e.value->StartFill();
 }
 
 void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) const {

@@ -39,6 +39,10 @@ class RenderBackend {
   /// Copies the last frame to the window's framebuffer (drawable size in pixels).
   virtual void BlitToWindow(int /*width*/, int /*height*/) {}
   [[nodiscard]] virtual std::string_view Name() const = 0;
+  /// Waits until the GPU has carried out every command so far.
+  virtual void Finish() {}
+  /// Seconds spent compiling and linking shader programs so far (start-up timings).
+  [[nodiscard]] virtual double ShaderCompileSeconds() const { return 0.0; }
 };
 
 /// A backend that draws nothing; tests read the plan.
@@ -58,6 +62,8 @@ class Renderer {
 
   /// Copies the last frame to the window (call before Window::Present).
   void BlitToWindow(int width, int height) { _backend->BlitToWindow(width, height); }
+  /// Waits until the frame drawn so far is complete (timings; Present does not wait everywhere).
+  void Finish() { _backend->Finish(); }
   /// The last frame, top row first. False on the null backend.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     return _backend->ReadPixels(rgba, width, height);
@@ -68,6 +74,10 @@ class Renderer {
   /// Draw calls of the last frame's 3-D scene (shadow batches + opaque + transparent).
   [[nodiscard]] int DrawCalls() const { return _plan.DrawCalls(); }
   [[nodiscard]] RenderBackend& Backend() { return *_backend; }
+
+  /// Starts making, on worker threads, every lazy texture that a frame of `scene` would draw now,
+  /// so the first frame waits only for the slowest of them; textures it does not show stay lazy.
+  static void PrefetchTextures(Scene& scene, int fbWidth, int fbHeight);
 
   /// Works out the frame without drawing (Render calls it; exposed for tests).
   void Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) const;

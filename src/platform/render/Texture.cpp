@@ -1,10 +1,15 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include "platform/host/Assert.h"
 
 namespace tumbo {
+namespace {
+std::atomic<std::int64_t> g_fillNanoseconds{0};
+}
 
 Texture::Texture(TextureDesc desc, std::vector<std::uint8_t> rgba, Fill fill)
     : _desc(std::move(desc)), _pixels(std::move(rgba)), _fill(std::move(fill)) {}
@@ -22,14 +27,37 @@ std::shared_ptr<Texture> Texture::CreateLazy(TextureDesc desc, Fill fill) {
   return std::shared_ptr<Texture>(new Texture(std::move(desc), {}, std::move(fill)));
 }
 
+namespace {
+void RunFill(const Texture::Fill& fill, std::uint8_t* rgba, int width, int height) {
+  auto start = std::chrono::steady_clock::now();
+  fill(rgba, width, height);
+  g_fillNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 const std::vector<std::uint8_t>& Texture::Pixels() const {
-  if (_fill) {
+  TUMBO_ASSERT_MAIN_THREAD();
+  if (_filling.valid()) {
+    _filling.get();
+  } else if (_fill) {
     _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
-    _fill(_pixels.data(), _desc.width, _desc.height);
+    RunFill(_fill, _pixels.data(), _desc.width, _desc.height);
     _fill = nullptr;
   }
   return _pixels;
 }
+
+void Texture::StartFill() const {
+  TUMBO_ASSERT_MAIN_THREAD();
+  if (!_fill || _filling.valid()) return;
+  _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
+  // The worker owns the fill and writes only into the buffer, which nothing reads before get().
+  _filling = std::async(std::launch::async, [fill = std::move(_fill), rgba = _pixels.data(), w = _desc.width,
+                                             h = _desc.height] { RunFill(fill, rgba, w, h); });
+  _fill = nullptr;
+}
+
+double Texture::FillSeconds() { return static_cast<double>(g_fillNanoseconds.load()) * 1e-9; }
 
 std::uint32_t Texture::TexelAt(int x, int y) const {
   const auto& p = Pixels();

@@ -3,10 +3,13 @@
 //
 // Pixel rows are stored first row first; texture coordinate v = 0 is the first row. A texture can
 // be lazy: its pixels are computed by a fill function the first time anything needs them (the GPU
-// upload or Pixels()), so content that is never shown costs nothing.
+// upload or Pixels()), so content that is never shown costs nothing. StartFill runs the fill on a
+// worker thread ahead of that first use (fill functions must then be safe to run on any thread,
+// alongside other textures' fills).
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +52,16 @@ class Texture {
   [[nodiscard]] const std::string& Name() const { return _desc.name; }
   [[nodiscard]] int Width() const { return _desc.width; }
   [[nodiscard]] int Height() const { return _desc.height; }
-  /// The pixels, computed now if the texture is lazy and was not needed before.
+  /// The pixels, computed now if the texture is lazy and was not needed before (waiting for a
+  /// fill started by StartFill).
   [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;
   /// True once the pixels exist (a lazy texture that nothing used yet answers false).
-  [[nodiscard]] bool HasPixels() const { return !_fill; }
+  [[nodiscard]] bool HasPixels() const { return !_fill && !_filling.valid(); }
+  /// Starts computing a lazy texture's pixels on a worker thread; does nothing when they exist or
+  /// are being made. Main thread, like Pixels().
+  void StartFill() const;
+  /// Seconds spent in fill functions so far, process-wide (start-up timings).
+  static double FillSeconds();
   /// The RGBA texel at (x, y), wrapping or clamping like the sampler would.
   [[nodiscard]] std::uint32_t TexelAt(int x, int y) const;
 
@@ -66,6 +75,7 @@ class Texture {
   TextureDesc _desc;
   mutable std::vector<std::uint8_t> _pixels;
   mutable Fill _fill;
+  mutable std::future<void> _filling;
 };
 
 }  // namespace tumbo

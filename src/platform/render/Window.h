@@ -2,10 +2,19 @@
 // The app's window: SDL2 with an OpenGL 3.3 core context (loaded through libepoxy), high-DPI
 // aware, resizable, vsync. Raw SDL events go to one handler the app sets (the interface layer
 // turns mouse and touch into pointer events); closing the window makes PumpEvents answer false.
+// The window is the frame loop's event source: the loop sleeps in Wait until an event arrives or
+// another thread calls Wake.
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+
+#include "platform/host/FrameLoop.h"
+#include "platform/host/Result.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -24,14 +33,17 @@ struct WindowDesc {
   bool hidden = false;
 };
 
-class Window {
+class Window final : public FrameEventSource {
  public:
   using EventHandler = std::function<void(const SDL_Event&)>;
 
-  /// Opens the window and makes its GL context current; nullptr with `error` set on failure
-  /// (no display, no GL 3.3).
-  static std::unique_ptr<Window> Create(const WindowDesc& desc, std::string* error);
-  ~Window();
+  /// Whether there is a display to open a window on. SDL falls back to its offscreen driver when
+  /// there is none (no DISPLAY or Wayland, or an X server that refuses): a failure then, unless
+  /// SDL_VIDEODRIVER asked for the offscreen (or dummy) driver.
+  static Status CheckDisplay();
+  /// Opens the window and makes its GL context current (no display, no GL 3.3: a failure).
+  static Result<std::unique_ptr<Window>> Create(const WindowDesc& desc);
+  ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -42,13 +54,27 @@ class Window {
   /// Shows the frame drawn since the last call (waits for vsync when on).
   void Present();
 
+  // FrameEventSource: Poll handles pending events (true when there were any); Wait sleeps until
+  // one arrives or Wake (any thread) is called; QuitRequested after the close button or Close.
+  bool Poll() override;
+  void Wait() override;
+  void Wake() override;
+  [[nodiscard]] bool QuitRequested() const override { return _closeRequested || _closeAsked.load(); }
+  /// Any thread: asks the window to close as its close button does (SIGTERM, SIGINT).
+  void Close();
+
   /// Framebuffer size in pixels.
   void DrawableSize(int& width, int& height) const;
   /// Window size in screen points.
   void Size(int& width, int& height) const;
   /// Pixels per screen point (2 on a typical high-DPI screen).
   [[nodiscard]] float PixelScale() const;
-  [[nodiscard]] bool CloseRequested() const { return _closeRequested; }
+  /// Whether presenting was asked to wait for the display's refresh (drivers may still not wait).
+  [[nodiscard]] bool Vsync() const { return _vsync; }
+  /// The display's refresh rate in frames per second, 0 when unknown.
+  [[nodiscard]] int RefreshRate() const;
+  /// The SDL video driver ("x11", "wayland", "offscreen", ...).
+  [[nodiscard]] std::string Driver() const;
   [[nodiscard]] SDL_Window* Handle() const { return _window; }
 
  private:
@@ -57,6 +83,14 @@ class Window {
   void* _context = nullptr;
   EventHandler _handler;
   bool _closeRequested = false;
+  bool _vsync = false;
+  // Drivers without input (offscreen) wait on this instead of polling SDL's queue.
+  bool _noInput = false;
+  std::uint32_t _wakeEvent = 0;
+  std::atomic<bool> _closeAsked{false};
+  std::mutex _wakeMutex;
+  std::condition_variable _wakeCv;
+  bool _woken = false;
 };
 
 }  // namespace tumbo

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/host/Assert.h"
+#include "platform/host/FrameRequests.h"
 #include "platform/tween/detail/TweenNode.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -187,9 +188,17 @@ TweenSystem& TweenSystem::Of(Scene& scene) {
 
 TweenSystem::~TweenSystem() = default;
 
-void TweenSystem::Play(const std::shared_ptr<TweenNode>& node) { _playing.push_back(node); }
+void TweenSystem::Play(const std::shared_ptr<TweenNode>& node) {
+  _playing.push_back(node);
+  FrameRequests::Of(_scene).RequestFrames();
+}
 
-void TweenSystem::AfterFrame(float dt) { Advance(dt); }
+void TweenSystem::AfterFrame(float dt) {
+  Advance(dt);
+  // Waits (delays, intervals) count as running: they end on scene time, which only passes in
+  // frames.
+  if (ActiveCount() > 0) FrameRequests::Of(_scene).RequestFrames();
+}
 
 void TweenSystem::Advance(float dt) {
   TUMBO_ASSERT(!_advancing, "TweenSystem::Advance called from a tween callback");

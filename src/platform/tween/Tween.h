@@ -10,7 +10,8 @@
 // that tween has reached its end.
 //
 // A tween made during a frame first moves in the next frame (the time of the frame that made it
-// had passed before it existed). A tween whose target object is gone ends silently. Handles are
+// had passed before it existed). While any tween runs (or waits out its delay) the scene's
+// FrameRequests want the next frame, so a sleeping frame loop keeps drawing until it ends. A tween whose target object is gone ends silently. Handles are
 // cheap values; a handle of a finished or killed tween does nothing.
 
 #include <functional>

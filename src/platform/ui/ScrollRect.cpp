@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/ui/Canvas.h"
 
 namespace tumbo {
@@ -127,6 +128,7 @@ void ScrollRect::OnUpdate(float dt) {
     return;
   }
   _velocity *= std::pow(decelerationRate, dt);
+  FrameRequests::Of(GetScene()).RequestFrames();  // gliding
   glm::vec2 before = c->anchoredPosition;
   MoveContent(_velocity * dt);
   glm::vec2 moved = c->anchoredPosition - before;

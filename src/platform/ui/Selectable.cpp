@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/host/Scene.h"
 #include "platform/ui/UiSystem.h"
 
@@ -71,6 +72,7 @@ void Selectable::OnUpdate(float dt) {
   _fadeTime = std::min(_fadeTime + dt, colors.fadeDuration);
   float t = _fadeTime / colors.fadeDuration;
   g->SetTint(_fadeFrom + (_fadeTo - _fadeFrom) * t);
+  if (_fadeTime < colors.fadeDuration) FrameRequests::Of(GetScene()).RequestFrames();
 }
 
 void Selectable::OnPointerDown(PointerEventData&) { _pointerDown = true; }

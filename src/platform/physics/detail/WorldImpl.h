@@ -55,7 +55,7 @@ struct PhysicsWorld::Impl {
   void Sync(detail::Body& body);
   void SyncAll();
   void Teleport(detail::Body& body, glm::vec3 position, glm::quat rotation);
-  void WriteBack();
+  bool WriteBack();  // true when a body moved
   void CollectPairs();
   /// Sub-steps the next step of `dt` needs so that no body near another travels more than
   /// maxTravelPerSubStep in one (1 when nothing fast is near anything).

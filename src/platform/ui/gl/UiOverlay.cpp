@@ -1,5 +1,10 @@
 #include "platform/ui/gl/UiOverlay.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/host/FrameRequests.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Screen.h"
@@ -20,6 +25,7 @@ UiOverlay::UiOverlay(Scene& scene, Renderer& renderer, std::unique_ptr<UiGlRende
   _renderer.SetOverlayPass([this](int w, int h) {
     UiSystem::Of(_scene).BuildDrawList(_list);
     _gl->Draw(_list, w, h);
+    if (_pointersDown > 0) FrameRequests::Of(_scene).RequestFrames();
   });
 }
 
@@ -31,7 +37,25 @@ bool UiOverlay::HandleEvent(const SDL_Event& event, const Window& window) {
   SdlInputSizes sizes;
   window.Size(sizes.windowWidth, sizes.windowHeight);
   window.DrawableSize(sizes.pixelWidth, sizes.pixelHeight);
-  return QueueSdlInputEvent(event, sizes, UiSystem::Of(_scene));
+  bool pointer = QueueSdlInputEvent(event, sizes, UiSystem::Of(_scene));
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+      ++_pointersDown;
+      break;
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERUP:
+      _pointersDown = std::max(0, _pointersDown - 1);
+      break;
+    case SDL_WINDOWEVENT:
+      // A release after the window lost the focus never arrives.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        _pointersDown = 0;
+      break;
+    default:
+      break;
+  }
+  return pointer;
 }
 
 void UiOverlay::SyncScreen(const Window& window) {

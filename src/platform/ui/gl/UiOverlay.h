@@ -30,7 +30,8 @@ class UiOverlay {
   UiOverlay(const UiOverlay&) = delete;
   UiOverlay& operator=(const UiOverlay&) = delete;
 
-  /// Queues the pointer input of a window event; false for other events.
+  /// Queues the pointer input of a window event; false for other events. While a mouse button or
+  /// a finger is down, frames keep coming (long presses and drags change things without events).
   bool HandleEvent(const SDL_Event& event, const Window& window);
   /// Makes the interface's screen size the window's drawable size.
   void SyncScreen(const Window& window);
@@ -45,6 +46,7 @@ class UiOverlay {
   Renderer& _renderer;
   std::unique_ptr<UiGlRenderer> _gl;
   DrawList _list;
+  int _pointersDown = 0;
 };
 
 }  // namespace tumbo
