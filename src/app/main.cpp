@@ -29,6 +29,9 @@ std::string ShortenedMessage(const std::string& message) {
 int Run(int argc, char** argv) {
   CLI::App app{"Tumbo: realistic 3-D dice with a few tricks up their sleeve.", "tumbo"};
   app.set_version_flag("--version", std::string("tumbo ") + TUMBO_VERSION);
+  app.footer(
+      "Without a subcommand tumbo opens the app in a window. Keys: Space or Return rolls, + and - add and\n"
+      "remove a die, Escape goes back. A click or a tap on a die takes it out of play or back in.");
   app.require_subcommand(0, 1);
   app.fallthrough(false);
   CommandContext ctx;

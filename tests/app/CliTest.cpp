@@ -20,7 +20,7 @@ testing::ProcessResult RunTumbo(const std::string& args) {
 TEST(Cli, HelpListsTheGlobalOptions) {
   auto r = RunTumbo("--help");
   EXPECT_EQ(r.code, 0);
-  for (const char* option : {"--data-dir", "--config", "--seed", "--version"})
+  for (const char* option : {"--data-dir", "--config", "--seed", "--version", "Space or Return rolls", "Escape goes back"})
     EXPECT_NE(r.output.find(option), std::string::npos) << option << " missing from:\n" << r.output;
   EXPECT_EQ(RunTumbo("--version").output.rfind("tumbo ", 0), 0u);
 }
