@@ -62,24 +62,30 @@ struct App {
   AppScene app;
   std::unique_ptr<UiOverlay> overlay;
   std::string error;
+  bool Refused(std::string why) {
+    error = std::move(why);
+    return false;
+  }
 
   bool Build() {
     Prefs::Install(MakeMemoryPrefs());
     Analytics::Install(std::make_unique<Discard>());
     Random::InitState(7);
-    context = OffscreenContext::Create(&error);
-    if (!context) return false;
-    auto backend = MakeGlBackend({}, &error);
-    if (!backend) return false;
-    renderer = std::make_unique<Renderer>(std::move(backend));
+    auto made = OffscreenContext::Create();
+    if (!made) return Refused(made.Error());
+    context = std::move(*made);
+    auto backend = MakeGlBackend({});
+    if (!backend) return Refused(backend.Error());
+    renderer = std::make_unique<Renderer>(std::move(*backend));
     Screen::SetSize(kWidth, kHeight);
     app = BuildAppScene(scene);
     if (Camera* camera = Camera::Main(scene)) camera->SetPixelSize(kWidth, kHeight);
     FitRollingAreaToView(scene);
     if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())
       app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
-    overlay = UiOverlay::Create(scene, *renderer, &error);
-    if (!overlay) return false;
+    auto madeOverlay = UiOverlay::Create(scene, *renderer);
+    if (!madeOverlay) return Refused(madeOverlay.Error());
+    overlay = std::move(*madeOverlay);
     for (int i = 0; i < 3; ++i) Frame();
     app.dice->SetAmountOfDice(6);
     for (int i = 0; i < 3; ++i) Frame();

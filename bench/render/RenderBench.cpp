@@ -44,13 +44,18 @@ struct Table {
   std::unique_ptr<Renderer> renderer;
   Scene scene;
   std::string error;
+  bool Refused(std::string why) {
+    error = std::move(why);
+    return false;
+  }
 
   bool Build(int dice, int samples) {
-    context = OffscreenContext::Create(&error);
-    if (!context) return false;
-    auto backend = MakeGlBackend({.samples = samples}, &error);
-    if (!backend) return false;
-    renderer = std::make_unique<Renderer>(std::move(backend));
+    auto made = OffscreenContext::Create();
+    if (!made) return Refused(made.Error());
+    context = std::move(*made);
+    auto backend = MakeGlBackend({.samples = samples});
+    if (!backend) return Refused(backend.Error());
+    renderer = std::make_unique<Renderer>(std::move(*backend));
     AddTableLook(scene);
     AddPreviewDice(scene, dice, MixedEffectsDiceSet(), 3);
     return true;

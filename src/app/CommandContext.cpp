@@ -105,13 +105,12 @@ bool CommandContext::Setup(DataAccess access) {
   }
 
   if (options.safeArea) {
-    std::string error;
-    auto area = Screen::ParseSafeArea(*options.safeArea, &error);
+    auto area = Screen::ParseSafeArea(*options.safeArea);
     if (!area) {
-      Fail("--safe-area: " + error, kExitUsage);
+      Fail("--safe-area: " + area.Error(), kExitUsage);
       return false;
     }
-    Screen::SetSafeArea(area);
+    Screen::SetSafeArea(*area);
   }
   seed = options.seed.value_or(EntropySeed());
   Random::InitState(seed);

@@ -350,21 +350,22 @@ class Driver {
   }
 
   std::optional<DriveError> Shot(const std::string& file) {
-    std::string error;
     if (!_context) {
-      _context = OffscreenContext::Create(&error);
-      if (!_context) return Error("shot needs an offscreen GL context: " + error, kExitFailed);
-      auto backend = MakeGlBackend({}, &error);
-      if (!backend) return Error("shot: " + error, kExitFailed);
-      _renderer = std::make_unique<Renderer>(std::move(backend));
-      _overlay = UiOverlay::Create(_scene, *_renderer, &error);
-      if (!_overlay) return Error("shot: " + error, kExitFailed);
+      auto context = OffscreenContext::Create();
+      if (!context) return Error("shot needs an offscreen GL context: " + context.Error(), kExitFailed);
+      _context = std::move(*context);
+      auto backend = MakeGlBackend({});
+      if (!backend) return Error("shot: " + backend.Error(), kExitFailed);
+      _renderer = std::make_unique<Renderer>(std::move(*backend));
+      auto overlay = UiOverlay::Create(_scene, *_renderer);
+      if (!overlay) return Error("shot: " + overlay.Error(), kExitFailed);
+      _overlay = std::move(*overlay);
     }
     _renderer->Render(_scene, Screen::Width(), Screen::Height());
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
     if (!_renderer->ReadPixels(pixels, w, h)) return Error("shot: the renderer gave no picture", kExitFailed);
-    if (!WritePng(file, pixels, w, h, &error)) return Error("shot: " + error, kExitFailed);
+    if (Status written = WritePng(file, pixels, w, h); !written) return Error("shot: " + written.Error(), kExitFailed);
     std::printf("wrote %s (%dx%d)\n", file.c_str(), w, h);
     return std::nullopt;
   }

@@ -100,14 +100,13 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   Window& win = **window;
   stopHandoff->Attach(&win);
   timings.Mark("window and GL context");
-  std::string error;
-  auto backend = MakeGlBackend({}, &error);
+  auto backend = MakeGlBackend({});
   if (!backend) {
     stopHandoff->Attach(nullptr);
-    ctx.Fail(error);
+    ctx.Fail(backend.Error());
     return;
   }
-  Renderer renderer(std::move(backend));
+  Renderer renderer(std::move(*backend));
   timings.Mark("renderer");
 
   {
@@ -117,12 +116,13 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   }
   if (Camera* camera = Camera::Main(scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
   FitRollingAreaToView(scene);  // only while the scene has no screen fitting of its own
-  auto overlay = UiOverlay::Create(scene, renderer, &error);
-  if (!overlay) {
+  auto madeOverlay = UiOverlay::Create(scene, renderer);
+  if (!madeOverlay) {
     stopHandoff->Attach(nullptr);
-    ctx.Fail(error);
+    ctx.Fail(madeOverlay.Error());
     return;
   }
+  std::unique_ptr<UiOverlay> overlay = std::move(*madeOverlay);
   win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
   Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ")");
   Log::Flush();  // what went before the first frame is in the file even if the app is killed

@@ -84,18 +84,17 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   int w = 0, h = 0;
   if (!ParseSizeOption(ctx, "--size", o.size, 16, 8192, "pixels", w, h)) return;
   auto start = std::chrono::steady_clock::now();
-  std::string error;
-  auto context = OffscreenContext::Create(&error);
+  auto context = OffscreenContext::Create();
   if (!context) {
-    ctx.Fail(error);
+    ctx.Fail(context.Error());
     return;
   }
-  auto backend = MakeGlBackend({}, &error);
+  auto backend = MakeGlBackend({});
   if (!backend) {
-    ctx.Fail(error);
+    ctx.Fail(backend.Error());
     return;
   }
-  Renderer renderer(std::move(backend));
+  Renderer renderer(std::move(*backend));
 
   // A picture is not a use of the app: no statistics or analytics from its roll.
   Prefs::Install(MakeMemoryPrefs());
@@ -108,11 +107,12 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   AppScene app = BuildAppScene(scene, sceneOptions);
   std::unique_ptr<UiOverlay> overlay;
   if (!o.noUi) {
-    overlay = UiOverlay::Create(scene, renderer, &error);
-    if (!overlay) {
-      ctx.Fail(error);
+    auto made = UiOverlay::Create(scene, renderer);
+    if (!made) {
+      ctx.Fail(made.Error());
       return;
     }
+    overlay = std::move(*made);
   }
   DiceController& table = *app.dice;
   if (ctx.options.seed) table.SeedRandom(*ctx.options.seed);
@@ -180,8 +180,8 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
     return;
   }
   double renderMs = MsSince(renderStart);
-  if (!WritePng(o.out, pixels, pw, ph, &error)) {
-    ctx.Fail(error);
+  if (Status written = WritePng(o.out, pixels, pw, ph); !written) {
+    ctx.Fail(written.Error());
     return;
   }
   if (o.json) {
@@ -194,12 +194,12 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
                         {"frames", frames},
                         {"mixed_set", mixedSet},
                         {"draw_calls", renderer.DrawCalls()},
-                        {"context", context->Kind()},
+                        {"context", (*context)->Kind()},
                         {"first_frame_ms", renderMs}};
     std::printf("%s\n", j.dump().c_str());
   } else {
     std::printf("wrote %s (%dx%d, %d dice%s, %d draw calls, %s, first frame %.1f ms, total %.0f ms)\n",
-                o.out.c_str(), pw, ph, o.dice, o.roll ? " rolled" : "", renderer.DrawCalls(), context->Kind().c_str(),
+                o.out.c_str(), pw, ph, o.dice, o.roll ? " rolled" : "", renderer.DrawCalls(), (*context)->Kind().c_str(),
                 renderMs, MsSince(start));
   }
 }

@@ -493,14 +493,18 @@ std::vector<std::uint8_t> WriteDiceSetStream(std::span<const DiceSetPtr> sets) {
   return s.Take();
 }
 
-std::optional<std::vector<RulePtr>> ReadRuleStream(std::span<const std::uint8_t> bytes, std::string_view fileName,
-                                                   std::string* error) {
-  return Read<RuleDecoder>(bytes, fileName, error);
+Result<std::vector<RulePtr>> ReadRuleStream(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+  std::string error;
+  auto rules = Read<RuleDecoder>(bytes, fileName, &error);
+  if (!rules) return Failure{error};
+  return std::move(*rules);
 }
 
-std::optional<std::vector<DiceSetPtr>> ReadDiceSetStream(std::span<const std::uint8_t> bytes,
-                                                         std::string_view fileName, std::string* error) {
-  return Read<DiceSetDecoder>(bytes, fileName, error);
+Result<std::vector<DiceSetPtr>> ReadDiceSetStream(std::span<const std::uint8_t> bytes, std::string_view fileName) {
+  std::string error;
+  auto sets = Read<DiceSetDecoder>(bytes, fileName, &error);
+  if (!sets) return Failure{error};
+  return std::move(*sets);
 }
 
 }  // namespace tumbo

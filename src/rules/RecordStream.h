@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/Result.h"
+
 #include "look/DiceSetRecords.h"
 #include "rules/RuleRecords.h"
 
@@ -27,14 +29,11 @@ std::vector<std::uint8_t> WriteRuleStream(std::span<const RulePtr> rules);
 /// The stream of a dice-set list (root: array of DiceSet). Null colours are written as nulls.
 std::vector<std::uint8_t> WriteDiceSetStream(std::span<const DiceSetPtr> sets);
 
-/// Decodes a rule stream. On failure returns nullopt and sets `error` to
-/// "<fileName>: offset 0x…: <what is wrong>". Empty slots of the root array are skipped; a null
-/// combination reads as no faces.
-std::optional<std::vector<RulePtr>> ReadRuleStream(std::span<const std::uint8_t> bytes, std::string_view fileName,
-                                                   std::string* error);
+/// Decodes a rule stream; a failure reads "<fileName>: offset 0x…: <what is wrong>". Empty slots
+/// of the root array are skipped; a null combination reads as no faces.
+Result<std::vector<RulePtr>> ReadRuleStream(std::span<const std::uint8_t> bytes, std::string_view fileName);
 /// Decodes a dice-set stream like ReadRuleStream. Besides the format, every set must hold six
 /// materials and every material two colours (what the dice need); shared objects stay shared.
-std::optional<std::vector<DiceSetPtr>> ReadDiceSetStream(std::span<const std::uint8_t> bytes,
-                                                         std::string_view fileName, std::string* error);
+Result<std::vector<DiceSetPtr>> ReadDiceSetStream(std::span<const std::uint8_t> bytes, std::string_view fileName);
 
 }  // namespace tumbo

@@ -77,11 +77,13 @@ Result<StoredList<T>> Repository<T>::LoadAll(LoadMode mode) const {
   std::string error;
   auto bytes = ReadWholeFile(path);
   if (bytes) {
-    std::optional<std::vector<T>> items;
-    if constexpr (std::is_same_v<T, RulePtr>)
-      items = ReadRuleStream(*bytes, path.string(), &error);
-    else
-      items = ReadDiceSetStream(*bytes, path.string(), &error);
+    auto items = [&] {
+      if constexpr (std::is_same_v<T, RulePtr>)
+        return ReadRuleStream(*bytes, path.string());
+      else
+        return ReadDiceSetStream(*bytes, path.string());
+    }();
+    if (!items) error = items.Error();
     if (items) {
       result.items = SoundRecords(std::move(*items), result.skipped);
       for (const std::string& line : result.skipped) Log::Warning(path.string() + ": skipped " + line);

@@ -26,8 +26,7 @@ void Rules(std::string_view text) {
   auto back = tumbo::RulesFromJson(json);
   Check(back && back->size() == rules->size());
   for (std::size_t i = 0; i < rules->size(); ++i) Check(tumbo::SameContents(*(*back)[i], *(*rules)[i]));
-  std::string error;
-  auto stored = tumbo::ReadRuleStream(tumbo::WriteRuleStream(*rules), "again", &error);
+  auto stored = tumbo::ReadRuleStream(tumbo::WriteRuleStream(*rules), "again");
   Check(stored && stored->size() == rules->size());
   for (const tumbo::RulePtr& r : *stored) Check(tumbo::CheckRule(*r).Ok());
 }
@@ -41,8 +40,7 @@ void DiceSets(std::string_view text) {
   auto json = tumbo::DiceSetsToJson(*sets);
   auto back = tumbo::DiceSetsFromJson(json);
   Check(back && tumbo::DiceSetsToJson(*back) == json);
-  std::string error;
-  auto stored = tumbo::ReadDiceSetStream(tumbo::WriteDiceSetStream(*sets), "again", &error);
+  auto stored = tumbo::ReadDiceSetStream(tumbo::WriteDiceSetStream(*sets), "again");
   Check(stored && stored->size() == sets->size());
   for (const tumbo::DiceSetPtr& s : *stored) Check(tumbo::CheckDiceSet(*s).Ok());
 }

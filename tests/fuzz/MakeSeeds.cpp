@@ -61,11 +61,10 @@ int main(int argc, char** argv) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::string error;
     std::string text;
-    if (auto rules = ReadRuleStream(bytes, "seed", &error))
+    if (auto rules = ReadRuleStream(bytes, "seed"))
       text = RulesToJson(*rules).dump(1);
-    else if (auto sets = ReadDiceSetStream(bytes, "seed", &error))
+    else if (auto sets = ReadDiceSetStream(bytes, "seed"))
       text = DiceSetsToJson(*sets).dump(1);
     std::vector<std::uint8_t> json(text.begin(), text.end());
     Save(jsonDir, entry.path().filename().string() + ".json", json);

@@ -15,28 +15,26 @@ void Check(bool ok) {
 }
 
 void Rules(std::span<const std::uint8_t> bytes) {
-  std::string error;
-  auto rules = tumbo::ReadRuleStream(bytes, "fuzz", &error);
+  auto rules = tumbo::ReadRuleStream(bytes, "fuzz");
   if (!rules) {
-    Check(error.rfind("fuzz: ", 0) == 0);
+    Check(rules.Error().rfind("fuzz: ", 0) == 0);
     return;
   }
   auto written = tumbo::WriteRuleStream(*rules);
-  auto back = tumbo::ReadRuleStream(written, "again", &error);
+  auto back = tumbo::ReadRuleStream(written, "again");
   Check(back && back->size() == rules->size());
   for (std::size_t i = 0; i < rules->size(); ++i) Check(tumbo::SameContents(*(*back)[i], *(*rules)[i]));
   Check(tumbo::WriteRuleStream(*back) == written);
 }
 
 void DiceSets(std::span<const std::uint8_t> bytes) {
-  std::string error;
-  auto sets = tumbo::ReadDiceSetStream(bytes, "fuzz", &error);
+  auto sets = tumbo::ReadDiceSetStream(bytes, "fuzz");
   if (!sets) {
-    Check(error.rfind("fuzz: ", 0) == 0);
+    Check(sets.Error().rfind("fuzz: ", 0) == 0);
     return;
   }
   auto written = tumbo::WriteDiceSetStream(*sets);
-  auto back = tumbo::ReadDiceSetStream(written, "again", &error);
+  auto back = tumbo::ReadDiceSetStream(written, "again");
   Check(back && back->size() == sets->size());
   Check(tumbo::WriteDiceSetStream(*back) == written);
 }

@@ -98,8 +98,8 @@ TEST(HostileStream, MalformedFilesGiveClearErrors) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    auto rules = ReadRuleStream(c.bytes.Get(), "rule.data", &error);
+    auto rules = ReadRuleStream(c.bytes.Get(), "rule.data");
+    const std::string error = rules ? std::string() : rules.Error();
     EXPECT_FALSE(rules);
     EXPECT_NE(error.find(c.message), std::string::npos) << "error: " << error;
     EXPECT_EQ(error.rfind("rule.data: offset 0x", 0), 0u) << "error: " << error;
@@ -108,8 +108,9 @@ TEST(HostileStream, MalformedFilesGiveClearErrors) {
 
 TEST(HostileStream, ControlCharactersInNamesAreNotEchoed) {
   auto bytes = SumRuleHead("Bad\nName\x1b[31m").I32(9).EnumFull(-4, "Rule", 1).I32(2).EnumFull(-5, "Trigger", 0).U8(11).Get();
-  std::string error;
-  ASSERT_FALSE(ReadRuleStream(bytes, "rule.data", &error));
+  auto read = ReadRuleStream(bytes, "rule.data");
+  ASSERT_FALSE(read);
+  const std::string error = read ? std::string() : read.Error();
   EXPECT_NE(error.find("'Bad?Name?[31m'"), std::string::npos) << error;
 }
 
@@ -124,13 +125,15 @@ TEST(HostileStream, EveryTruncationFailsCleanly) {
   }
   const auto sets = WriteDiceSetStream(std::vector<DiceSetPtr>{set});
   for (std::size_t n = 0; n < whole.size(); ++n) {
-    std::string error;
-    EXPECT_FALSE(ReadRuleStream(std::span(whole.data(), n), "rule.data", &error)) << "cut at " << n;
+    auto read = ReadRuleStream(std::span(whole.data(), n), "rule.data");
+    EXPECT_FALSE(read) << "cut at " << n;
+    const std::string error = read ? std::string() : read.Error();
     EXPECT_FALSE(error.empty());
   }
   for (std::size_t n = 0; n < sets.size(); ++n) {
-    std::string error;
-    EXPECT_FALSE(ReadDiceSetStream(std::span(sets.data(), n), "dice-set.data", &error)) << "cut at " << n;
+    auto read = ReadDiceSetStream(std::span(sets.data(), n), "dice-set.data");
+    EXPECT_FALSE(read) << "cut at " << n;
+    const std::string error = read ? std::string() : read.Error();
   }
 }
 
@@ -144,8 +147,8 @@ TEST(HostileStream, SingleByteChangesNeverCrash) {
     for (std::uint8_t v : values) {
       auto bytes = whole;
       bytes[i] = v;
-      std::string error;
-      auto rules = ReadRuleStream(bytes, "rule.data", &error);
+      auto rules = ReadRuleStream(bytes, "rule.data");
+      const std::string error = rules ? std::string() : rules.Error();
       if (!rules) {
         ++failures;
         EXPECT_EQ(error.rfind("rule.data: ", 0), 0u) << error;

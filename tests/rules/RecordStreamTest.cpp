@@ -16,8 +16,8 @@ using testing::MakeDiceSet;
 using testing::MakeSumRule;
 
 std::vector<RulePtr> ReadRules(const std::vector<std::uint8_t>& bytes) {
-  std::string error;
-  auto rules = ReadRuleStream(bytes, "rule.data", &error);
+  auto rules = ReadRuleStream(bytes, "rule.data");
+  const std::string error = rules ? std::string() : rules.Error();
   EXPECT_TRUE(rules) << error;
   return rules ? *rules : std::vector<RulePtr>{};
 }
@@ -134,8 +134,8 @@ TEST(RuleStream, ReaderAcceptsOtherIdsAndRecordOrder) {
   b.U8(4).U8(0).U8(4).U8(0).Str("Trigger").I32(2).U8(8).Str("Rule").I32(2).U8(8).I32(2);
   b.U8(9).I32(77).I32(4).U8(9).I32(78).I32(17);
   b.EnumFull(78, "Rule", 3).EnumFull(77, "Trigger", 2).U8(11);
-  std::string error;
-  auto rules = ReadRuleStream(b.Get(), "rule.data", &error);
+  auto rules = ReadRuleStream(b.Get(), "rule.data");
+  const std::string error = rules ? std::string() : rules.Error();
   ASSERT_TRUE(rules) << error;
   ASSERT_EQ(rules->size(), 1u);  // the empty slot is skipped
   const BaseRule& r = *(*rules)[0];
@@ -168,8 +168,8 @@ TEST(DiceSetStream, SharedColoursAreWrittenOnceAndStaySharedOnRead) {
   EXPECT_EQ(stream.objects.at(22).info->name, "SerializableColor");
   EXPECT_EQ(stream.objects.at(4).info, stream.objects.at(3).info);
 
-  std::string error;
-  auto back = ReadDiceSetStream(bytes, "dice-set.data", &error);
+  auto back = ReadDiceSetStream(bytes, "dice-set.data");
+  const std::string error = back ? std::string() : back.Error();
   ASSERT_TRUE(back) << error;
   ASSERT_EQ(back->size(), 2u);
   const DiceSet& first = *(*back)[0];
@@ -197,8 +197,9 @@ TEST(DiceSetStream, SetsNeedSixMaterialsWithColours) {
                         {"null colour", noColour, "'secondaryColor' is missing"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    EXPECT_FALSE(ReadDiceSetStream(WriteDiceSetStream(std::vector<DiceSetPtr>{c.set}), "dice-set.data", &error));
+    auto read = ReadDiceSetStream(WriteDiceSetStream(std::vector<DiceSetPtr>{c.set}), "dice-set.data");
+    EXPECT_FALSE(read);
+    const std::string error = read ? std::string() : read.Error();
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(error.rfind("dice-set.data: offset 0x", 0), 0u) << error;
   }

@@ -54,10 +54,10 @@ class RuleBookTest : public ::testing::Test {
     auto bytes = ReadWholeFile(RuleRepository().FullPath());
     EXPECT_TRUE(bytes) << bytes.Error();
     if (!bytes) return {};
-    std::string error;
-    auto rules = ReadRuleStream(*bytes, "rule.data", &error);
+    auto rules = ReadRuleStream(*bytes, "rule.data");
+    const std::string error = rules ? std::string() : rules.Error();
     EXPECT_TRUE(rules) << error;
-    return rules.value_or(std::vector<RulePtr>{});
+    return rules ? *rules : std::vector<RulePtr>{};
   }
 
   testing::TempDir _dir;

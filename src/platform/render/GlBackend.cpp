@@ -62,7 +62,7 @@ class GlBackend final : public RenderBackend {
   explicit GlBackend(const GlBackendDesc& desc) : _desc(desc), _id(++_lastId) {}
   ~GlBackend() override;
 
-  bool Init(std::string* error);
+  Status Init();
   void DrawFrame(const FramePlan& plan, const OverlayPass& overlay) override;
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   void BlitToWindow(int width, int height) override;
@@ -143,10 +143,10 @@ bool CompileStage(GLenum stage, const std::string& source, const std::string& na
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> MakeGlBackend(const GlBackendDesc& desc, std::string* error) {
+Result<std::unique_ptr<RenderBackend>> MakeGlBackend(const GlBackendDesc& desc) {
   auto backend = std::make_unique<GlBackend>(desc);
-  if (!backend->Init(error)) return nullptr;
-  return backend;
+  if (Status ready = backend->Init(); !ready) return Failure{ready.Error()};
+  return std::unique_ptr<RenderBackend>(std::move(backend));
 }
 
 GlBackend::~GlBackend() {
@@ -172,18 +172,13 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &_shadowTex);
 }
 
-bool GlBackend::Init(std::string* error) {
-  if (epoxy_gl_version() < 33) {
-    if (error) *error = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                        "." + std::to_string(epoxy_gl_version() % 10);
-    return false;
-  }
+Status GlBackend::Init() {
+  if (epoxy_gl_version() < 33)
+    return Failure{"OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                   "." + std::to_string(epoxy_gl_version() % 10)};
   _shaderDir = ShaderDirectory();
-  std::string log;
-  if (!LoadShaderSource(_shaderDir, "standard.vert", &log)) {
-    if (error) *error = log + " (set TUMBO_SHADER_DIR to the assets/shaders folder)";
-    return false;
-  }
+  if (auto probe = LoadShaderSource(_shaderDir, "standard.vert"); !probe)
+    return Failure{probe.Error() + " (set TUMBO_SHADER_DIR to the assets/shaders folder)"};
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _samples = std::clamp(_desc.samples, 1, std::max(1, static_cast<int>(maxSamples)));
@@ -200,16 +195,10 @@ bool GlBackend::Init(std::string* error) {
   _white = MakeSolidTexture(255, 255, 255, 255);
   _flatNormal = MakeSolidTexture(128, 128, 255, 255);
   Program* shadow = Compile("shadow", "shadow.vert", "shadow.frag");
-  if (!shadow) {
-    if (error) *error = "the shadow shader does not compile (see the log)";
-    return false;
-  }
+  if (!shadow) return Failure{"the shadow shader does not compile (see the log)"};
   _shadowProgram = *shadow;
   Program* halo = Compile("halo", "halo.vert", "halo.frag");
-  if (!halo) {
-    if (error) *error = "the halo shader does not compile (see the log)";
-    return false;
-  }
+  if (!halo) return Failure{"the halo shader does not compile (see the log)"};
   _haloProgram = *halo;
   _haloView = glGetUniformLocation(_haloProgram.id, "uView");
   _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
@@ -217,7 +206,7 @@ bool GlBackend::Init(std::string* error) {
   _programs.clear();
   Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(_samples) + "x MSAA");
-  return true;
+  return {};
 }
 
 Program* GlBackend::Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile) {
@@ -230,10 +219,14 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
   static Program scratch;
   scratch = Program{};
   std::string log;
-  auto vs = LoadShaderSource(_shaderDir, vertexFile, &log);
-  auto fs = vs ? LoadShaderSource(_shaderDir, fragmentFile, &log) : std::nullopt;
-  if (!vs || !fs) {
-    Log::Error(log);
+  auto vs = LoadShaderSource(_shaderDir, vertexFile);
+  if (!vs) {
+    Log::Error(vs.Error());
+    return nullptr;
+  }
+  auto fs = LoadShaderSource(_shaderDir, fragmentFile);
+  if (!fs) {
+    Log::Error(fs.Error());
     return nullptr;
   }
   const std::string header = "#version 330 core\n";

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/Result.h"
+
 #include "platform/render/Renderer.h"
 
 namespace tumbo {
@@ -14,8 +16,8 @@ struct GlBackendDesc {
   int samples = 4;
 };
 
-/// The backend, or nullptr with `error` set when the context lacks what it needs (GL 3.3, sRGB
-/// framebuffers, the shader files).
-std::unique_ptr<RenderBackend> MakeGlBackend(const GlBackendDesc& desc, std::string* error);
+/// The backend; fails when the context lacks what it needs (GL 3.3, sRGB framebuffers, the
+/// shader files).
+Result<std::unique_ptr<RenderBackend>> MakeGlBackend(const GlBackendDesc& desc);
 
 }  // namespace tumbo

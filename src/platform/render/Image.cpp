@@ -18,22 +18,13 @@ void Append(void* context, void* data, int size) {
 }
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width, int height,
-              std::string* error) {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-    if (error) *error = "picture for '" + path.string() + "' has a wrong size";
-    return false;
-  }
+Status WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return Failure{"picture for '" + path.string() + "' has a wrong size"};
   std::string bytes;
-  if (!stbi_write_png_to_func(Append, &bytes, width, height, 4, rgba.data(), width * 4)) {
-    if (error) *error = "cannot encode the PNG for '" + path.string() + "'";
-    return false;
-  }
-  if (Status written = WriteOutputFile(path, bytes); !written) {
-    if (error) *error = written.Error();
-    return false;
-  }
-  return true;
+  if (!stbi_write_png_to_func(Append, &bytes, width, height, 4, rgba.data(), width * 4))
+    return Failure{"cannot encode the PNG for '" + path.string() + "'"};
+  return WriteOutputFile(path, bytes);
 }
 
 }  // namespace tumbo

@@ -14,11 +14,8 @@ std::string EglError(const char* what) {
 
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string* error) {
-  auto fail = [&](const std::string& message) -> std::unique_ptr<OffscreenContext> {
-    if (error) *error = "offscreen OpenGL: " + message;
-    return nullptr;
-  };
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
+  auto fail = [](const std::string& message) { return Failure{"offscreen OpenGL: " + message}; };
   std::unique_ptr<OffscreenContext> ctx(new OffscreenContext());
   EGLDisplay dpy = EGL_NO_DISPLAY;
   // The surfaceless platform needs no display server at all; fall back to the default display

@@ -6,13 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/Result.h"
+
 namespace tumbo {
 
 class OffscreenContext {
  public:
-  /// Creates the context and makes it current on this thread; nullptr with `error` set when EGL
-  /// or a suitable configuration is missing.
-  static std::unique_ptr<OffscreenContext> Create(std::string* error);
+  /// Creates the context and makes it current on this thread; fails when EGL or a suitable
+  /// configuration is missing.
+  static Result<std::unique_ptr<OffscreenContext>> Create();
   ~OffscreenContext();
   OffscreenContext(const OffscreenContext&) = delete;
   OffscreenContext& operator=(const OffscreenContext&) = delete;

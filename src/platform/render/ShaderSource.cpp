@@ -16,14 +16,11 @@ std::filesystem::path ExecutableDir() {
   return ec ? std::filesystem::path{} : exe.parent_path();
 }
 
-bool Expand(const std::filesystem::path& dir, const std::string& file, std::set<std::string>& seen,
-            std::string& out, std::string* error) {
-  if (!seen.insert(file).second) return true;
+Status Expand(const std::filesystem::path& dir, const std::string& file, std::set<std::string>& seen,
+              std::string& out) {
+  if (!seen.insert(file).second) return {};
   std::ifstream in(dir / file);
-  if (!in) {
-    if (error) *error = "cannot read shader file '" + (dir / file).string() + "'";
-    return false;
-  }
+  if (!in) return Failure{"cannot read shader file '" + (dir / file).string() + "'"};
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -32,17 +29,14 @@ bool Expand(const std::filesystem::path& dir, const std::string& file, std::set<
     if (pos != std::string::npos && line.find_first_not_of(" \t") == pos) {
       auto a = line.find('"', pos);
       auto b = a == std::string::npos ? a : line.find('"', a + 1);
-      if (b == std::string::npos) {
-        if (error) *error = file + ":" + std::to_string(lineNo) + ": #include needs a quoted file name";
-        return false;
-      }
-      if (!Expand(dir, line.substr(a + 1, b - a - 1), seen, out, error)) return false;
+      if (b == std::string::npos) return Failure{file + ":" + std::to_string(lineNo) + ": #include needs a quoted file name"};
+      if (Status inner = Expand(dir, line.substr(a + 1, b - a - 1), seen, out); !inner) return inner;
       continue;
     }
     out += line;
     out += '\n';
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -61,11 +55,10 @@ std::filesystem::path ShaderDirectory() {
   return std::filesystem::path("assets") / "shaders";
 }
 
-std::optional<std::string> LoadShaderSource(const std::filesystem::path& directory, const std::string& file,
-                                            std::string* error) {
+Result<std::string> LoadShaderSource(const std::filesystem::path& directory, const std::string& file) {
   std::set<std::string> seen;
   std::string out;
-  if (!Expand(directory, file, seen, out, error)) return std::nullopt;
+  if (Status expanded = Expand(directory, file, seen, out); !expanded) return Failure{expanded.Error()};
   return out;
 }
 

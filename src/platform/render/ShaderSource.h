@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/Result.h"
+
 namespace tumbo {
 
 /// The shader folder: $TUMBO_SHADER_DIR when set, else the source tree's assets/shaders (builds
@@ -13,9 +15,8 @@ namespace tumbo {
 std::filesystem::path ShaderDirectory();
 
 /// The file's text with every `#include "name"` line replaced by that file's text (same folder,
-/// nested includes allowed, each file at most once). nullopt, with `error` set naming the file,
-/// when a file cannot be read.
-std::optional<std::string> LoadShaderSource(const std::filesystem::path& directory, const std::string& file,
-                                            std::string* error);
+/// nested includes allowed, each file at most once). Fails naming the file when a file cannot be
+/// read.
+Result<std::string> LoadShaderSource(const std::filesystem::path& directory, const std::string& file);
 
 }  // namespace tumbo

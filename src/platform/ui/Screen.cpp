@@ -47,10 +47,9 @@ bool Screen::HasSimulatedSafeArea() { return State().safeArea.has_value(); }
 
 void Screen::Reset() { State() = ScreenState{}; }
 
-std::optional<PixelRect> Screen::ParseSafeArea(std::string_view text, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<PixelRect> {
-    if (error) *error = "'" + std::string(text) + "': " + why + " (expected x,y,w,h in pixels, e.g. 0,0,540,900)";
-    return std::nullopt;
+Result<PixelRect> Screen::ParseSafeArea(std::string_view text) {
+  auto fail = [&](const std::string& why) {
+    return Failure{"'" + std::string(text) + "': " + why + " (expected x,y,w,h in pixels, e.g. 0,0,540,900)"};
   };
   std::vector<float> values;
   std::size_t start = 0;

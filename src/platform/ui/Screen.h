@@ -7,6 +7,8 @@
 // the screen, x to the right and y up.
 
 #include <optional>
+
+#include "platform/host/Result.h"
 #include <string>
 #include <string_view>
 
@@ -42,9 +44,9 @@ class Screen {
   static void Reset();
 
   /// Reads "x,y,w,h" (pixels, numbers >= 0, width and height > 0; y counted from the bottom
-  /// edge). On a malformed text returns nullopt with `error` quoting the text and saying what was
-  /// wrong (without naming an option).
-  static std::optional<PixelRect> ParseSafeArea(std::string_view text, std::string* error);
+  /// edge). A malformed text fails with a message quoting it and saying what was wrong (without
+  /// naming an option).
+  static Result<PixelRect> ParseSafeArea(std::string_view text);
 };
 
 }  // namespace tumbo

@@ -31,16 +31,18 @@ class GlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (context || !skipReason.empty()) return;
-    std::string error;
-    context = OffscreenContext::Create(&error).release();
-    if (!context) skipReason = error;
+    auto made = OffscreenContext::Create();
+    if (made) {
+      context = made->release();
+    } else {
+      skipReason = made.Error();
+    }
   }
   void SetUp() override {
     if (!context) GTEST_SKIP() << skipReason;
-    std::string error;
-    auto backend = MakeGlBackend({}, &error);
-    ASSERT_NE(backend, nullptr) << error;
-    renderer = std::make_unique<Renderer>(std::move(backend));
+    auto backend = MakeGlBackend({});
+    ASSERT_TRUE(backend) << backend.Error();
+    renderer = std::make_unique<Renderer>(std::move(*backend));
   }
 
   Camera& AddCamera(glm::vec4 background = {0.5f, 0.5f, 0.5f, 1.0f}) {

@@ -71,13 +71,13 @@ TEST(RectTransform, CanvasToLocalUndoesRotation) {
 }
 
 TEST(Screen, SafeAreaParsingAndClipping) {
-  std::string error;
-  auto area = Screen::ParseSafeArea("0,0,540,900", &error);
-  ASSERT_TRUE(area) << error;
+  auto area = Screen::ParseSafeArea("0,0,540,900");
+  ASSERT_TRUE(area) << area.Error();
   EXPECT_EQ(*area, (PixelRect{0, 0, 540, 900}));
   for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "a,0,1,1", "0,0,0,10", "-1,0,10,10", "0,0,10,", "0,,10,10"}) {
-    EXPECT_FALSE(Screen::ParseSafeArea(bad, &error)) << bad;
-    EXPECT_NE(error.find("x,y,w,h"), std::string::npos) << bad;
+    auto refused = Screen::ParseSafeArea(bad);
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_NE(refused.Error().find("x,y,w,h"), std::string::npos) << bad;
   }
   Screen::Reset();
   Screen::SetSize(540, 960);

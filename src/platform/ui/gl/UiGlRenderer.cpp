@@ -39,7 +39,7 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
+Result<GLuint> Compile(GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -48,9 +48,8 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    if (error) *error = std::string("interface shader does not compile: ") + log;
     glDeleteShader(s);
-    return 0;
+    return Failure{std::string("interface shader does not compile: ") + log};
   }
   return s;
 }
@@ -143,28 +142,25 @@ struct UiGlRenderer::Impl {
 UiGlRenderer::UiGlRenderer() : _impl(std::make_unique<Impl>()) {}
 UiGlRenderer::~UiGlRenderer() = default;
 
-std::unique_ptr<UiGlRenderer> UiGlRenderer::Create(std::string* error) {
+Result<std::unique_ptr<UiGlRenderer>> UiGlRenderer::Create() {
   std::unique_ptr<UiGlRenderer> r(new UiGlRenderer());
   Impl& g = *r->_impl;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, error);
-  if (!vs) return nullptr;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
+  auto vs = Compile(GL_VERTEX_SHADER, kVertexSource);
+  if (!vs) return Failure{vs.Error()};
+  auto fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
   if (!fs) {
-    glDeleteShader(vs);
-    return nullptr;
+    glDeleteShader(*vs);
+    return Failure{fs.Error()};
   }
   g.program = glCreateProgram();
-  glAttachShader(g.program, vs);
-  glAttachShader(g.program, fs);
+  glAttachShader(g.program, *vs);
+  glAttachShader(g.program, *fs);
   glLinkProgram(g.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  glDeleteShader(*vs);
+  glDeleteShader(*fs);
   GLint ok = 0;
   glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    if (error) *error = "interface shader does not link";
-    return nullptr;
-  }
+  if (!ok) return Failure{"interface shader does not link"};
   g.scaleLoc = glGetUniformLocation(g.program, "uScale");
   g.textureLoc = glGetUniformLocation(g.program, "uTexture");
   g.coverageLoc = glGetUniformLocation(g.program, "uCoverage");

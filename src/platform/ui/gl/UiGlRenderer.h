@@ -8,14 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/Result.h"
 #include "platform/ui/DrawList.h"
 
 namespace tumbo {
 
 class UiGlRenderer {
  public:
-  /// nullptr with `error` set when the shader does not compile.
-  static std::unique_ptr<UiGlRenderer> Create(std::string* error);
+  /// Fails when the shader does not compile.
+  static Result<std::unique_ptr<UiGlRenderer>> Create();
   ~UiGlRenderer();
   UiGlRenderer(const UiGlRenderer&) = delete;
   UiGlRenderer& operator=(const UiGlRenderer&) = delete;

@@ -14,10 +14,10 @@
 
 namespace tumbo {
 
-std::unique_ptr<UiOverlay> UiOverlay::Create(Scene& scene, Renderer& renderer, std::string* error) {
-  auto gl = UiGlRenderer::Create(error);
-  if (!gl) return nullptr;
-  return std::unique_ptr<UiOverlay>(new UiOverlay(scene, renderer, std::move(gl)));
+Result<std::unique_ptr<UiOverlay>> UiOverlay::Create(Scene& scene, Renderer& renderer) {
+  auto gl = UiGlRenderer::Create();
+  if (!gl) return Failure{gl.Error()};
+  return std::unique_ptr<UiOverlay>(new UiOverlay(scene, renderer, std::move(*gl)));
 }
 
 UiOverlay::UiOverlay(Scene& scene, Renderer& renderer, std::unique_ptr<UiGlRenderer> gl)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/Result.h"
 #include "platform/ui/DrawList.h"
 
 union SDL_Event;
@@ -24,8 +25,8 @@ class Window;
 
 class UiOverlay {
  public:
-  /// nullptr with `error` set when the GL drawing cannot be set up.
-  static std::unique_ptr<UiOverlay> Create(Scene& scene, Renderer& renderer, std::string* error);
+  /// Fails when the GL drawing cannot be set up.
+  static Result<std::unique_ptr<UiOverlay>> Create(Scene& scene, Renderer& renderer);
   ~UiOverlay();
   UiOverlay(const UiOverlay&) = delete;
   UiOverlay& operator=(const UiOverlay&) = delete;
