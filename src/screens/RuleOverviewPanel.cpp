@@ -1,0 +1,34 @@
+#include "screens/RuleOverviewPanel.h"
+
+#include "platform/host/Scene.h"
+#include "rules/RuleController.h"
+#include "screens/RuleOverviewAdapter.h"
+#include "shell/UIController.h"
+
+namespace tumbo {
+
+void RuleOverviewPanel::OnCreated() {
+  Scene& scene = GetScene();
+  _uiController = &scene.RequireComponent<UIController>(UIController::kObjectName);
+  _ruleController = &scene.RequireComponent<RuleController>(RuleController::kObjectName);
+  _adapter = Object().GetComponentInChildren<RuleOverviewAdapter>(true);
+  TUMBO_ASSERT(_adapter, "the rule overview needs a RuleOverviewAdapter among its children");
+}
+
+void RuleOverviewPanel::OnOpening() {
+  _adapter->Refresh();
+}
+
+void RuleOverviewPanel::OnAddRuleButtonClicked() {
+  _uiController->SwitchPanel(UiScreen::RuleOverview, UiScreen::AddRule, false, nullptr);
+}
+
+void RuleOverviewPanel::OnDisableButtonToggled(bool en) { _ruleController->SetRulesDisabled(!en); }
+
+void RuleOverviewPanel::OnExitButtonClicked() { Exit(); }
+
+void RuleOverviewPanel::Exit() {
+  _uiController->SwitchPanel(UiScreen::RuleOverview, UiScreen::Main, false, nullptr);
+}
+
+}  // namespace tumbo
