@@ -62,7 +62,7 @@ void DiePickerTemplate(SceneObject& o, const UiPalette& palette) {
 
 void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
   SceneObject& o = UiKit::Element(frame, "DicePicker");
-  Layout::Pin(o, Anchor::Top, {660, 210}, {0, 130});
+  Layout::Pin(o, Anchor::Top, {600, 210}, {0, 130});
   auto& picker = o.AddComponent<DicePicker>();
   picker.diePickerTemplate = [palette](SceneObject& root) { DiePickerTemplate(root, palette); };
   SceneObject& row = UiKit::Element(o, "Row");
