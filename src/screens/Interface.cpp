@@ -8,6 +8,7 @@
 #include "platform/ui/UiSystem.h"
 #include "screens/MainPanel.h"
 #include "screens/RuleReplacePopup.h"
+#include "screens/StoreReviewPopup.h"
 #include "screens/TriggerExplanationPopup.h"
 #include "shell/LoadingIndicator.h"
 #include "shell/NoConnectionPopup.h"
@@ -59,6 +60,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         NoConnectionPopup::Build(popups, desc.palette);
         RuleReplacePopup::Build(popups, desc.palette);
         TriggerExplanationPopup::Build(popups, desc.palette);
+        StoreReviewPopup::Build(popups, desc.palette);
         LoadingIndicator::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.

@@ -8,6 +8,7 @@
 
 namespace tumbo {
 
+class ReviewController;
 class RuleController;
 class RuleOverviewAdapter;
 class ToggleButton;
@@ -40,6 +41,7 @@ class RuleOverviewPanel final : public Openable {
   RuleOverviewPanel() = default;
   UIController* _uiController = nullptr;
   RuleController* _ruleController = nullptr;
+  ReviewController* _reviewController = nullptr;
   RuleOverviewAdapter* _adapter = nullptr;
 };
 

@@ -10,7 +10,7 @@ namespace tumbo {
 using Layout::Anchor;
 
 TriggerExplanationPopup& TriggerExplanationPopup::Build(SceneObject& layer, const UiPalette& palette) {
-  Popup& popup = Popup::Build(layer, "TriggerExplanationPopup", {640, 900}, palette);
+  Popup& popup = Popup::Build(layer, "TriggerExplanationPopup", {640, 960}, palette);
   auto& dialog = popup.Object().AddComponent<TriggerExplanationPopup>();
   SceneObject& content = *popup.content.Get();
 
@@ -19,7 +19,7 @@ TriggerExplanationPopup& TriggerExplanationPopup::Build(SceneObject& layer, cons
   UiKit::Label(title, "Trigger zones", 40, palette.text, FontFace::SemiBold);
 
   SceneObject& body = UiKit::Element(content, "Message");
-  Layout::Pin(body, Anchor::Top, {560, 640}, {0, 120});
+  Layout::Pin(body, Anchor::Top, {560, 660}, {0, 124});
   Text& text = UiKit::Label(body,
                             "A trigger zone is an invisible spot on the rolling screen that arms one of your rules.\n\n"
                             "There are four: Bottom Left and Bottom Right, just to the left and to the right of the "
