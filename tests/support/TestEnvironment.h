@@ -24,10 +24,10 @@ namespace tumbo::testing {
 struct TestEnvironmentDesc {
   int width = 720;
   int height = 1280;
-  std::optional<PixelRect> safeArea;
+  std::optional<PixelRect> safeArea = std::nullopt;
   std::uint64_t seed = 1;
   /// Installs a ManualClock at this time instead of keeping the system clock.
-  std::optional<Clock::TimePoint> manualClockAt;
+  std::optional<Clock::TimePoint> manualClockAt = std::nullopt;
 };
 
 class TestEnvironment {
