@@ -48,7 +48,7 @@ void AddRulePanel::OnCreated() {
     _resultView->SetAmountOfDice(amount);
     SetTriggerDisplay();
   });
-  _triggerPicker->OnTriggerPickerListener.Subscribe(*this, [this](tumbo::Trigger) { SetTriggerDisplay(); });
+  _triggerPicker->OnTriggerPickerListener.Subscribe(*this, [this](Trigger) { SetTriggerDisplay(); });
   // The picker may have set its first amount before this subscription: the frames still start
   // with it.
   if (_amountPicker->Amount() != 0) _resultView->SetAmountOfDice(_amountPicker->Amount());

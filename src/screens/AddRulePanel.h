@@ -44,9 +44,9 @@ class AddRulePanel final : public Openable {
   void OnExitButtonClicked();
   void Exit();
 
-  [[nodiscard]] AmountPicker& Amount() const { return *_amountPicker; }
-  [[nodiscard]] TriggerPicker& Trigger() const { return *_triggerPicker; }
-  [[nodiscard]] ResultView& Result() const { return *_resultView; }
+  [[nodiscard]] AmountPicker& GetAmountPicker() const { return *_amountPicker; }
+  [[nodiscard]] TriggerPicker& GetTriggerPicker() const { return *_triggerPicker; }
+  [[nodiscard]] ResultView& GetResultView() const { return *_resultView; }
 
   void OnCreated() override;
   void OnFirstActive() override;

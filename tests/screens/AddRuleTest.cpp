@@ -38,7 +38,7 @@ struct AddRule : ::testing::Test {
   WidgetDriver& driver = app.driver;
   RuleController& book = *app.app.rules;
   AddRulePanel& panel = app.scene.Require("AddRule").RequireComponent<AddRulePanel>();
-  ResultView& result = panel.Result();
+  ResultView& result = panel.GetResultView();
 
   void Open() {
     ASSERT_TRUE(driver.Hold("SecretButton", 0.5f));
@@ -51,8 +51,8 @@ struct AddRule : ::testing::Test {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(driver.Tap(name)) << name;
   }
   void SetDice(int n) {
-    while (panel.Amount().Amount() < n) Tap("AmountPicker/PlusButton");
-    while (panel.Amount().Amount() > n) Tap("AmountPicker/MinusButton");
+    while (panel.GetAmountPicker().Amount() < n) Tap("AmountPicker/PlusButton");
+    while (panel.GetAmountPicker().Amount() > n) Tap("AmountPicker/MinusButton");
   }
   void ToKind(Rule kind) {
     while (result.Picker().GetActiveRule() != kind) {
@@ -61,7 +61,7 @@ struct AddRule : ::testing::Test {
     }
   }
   void ToZone(Trigger zone) {
-    while (panel.Trigger().GetActiveTrigger() != zone) Tap("TriggerPicker");
+    while (panel.GetTriggerPicker().GetActiveTrigger() != zone) Tap("TriggerPicker");
   }
   std::string Text(std::string_view name) { return *driver.TextOf(name); }
   SumFrame& Frame(Rule kind) {
@@ -284,7 +284,7 @@ TEST_P(AddRuleReplace, SecondRuleForAPairAsksFirst) {
   } else {
     EXPECT_EQ(rules, (std::vector<RulePtr>{first, other}));
     EXPECT_TRUE(*driver.IsActive("AddRule"));
-    EXPECT_EQ(panel.Amount().Amount(), 2);
+    EXPECT_EQ(panel.GetAmountPicker().Amount(), 2);
   }
 }
 

@@ -21,8 +21,9 @@ void StoreReviewService::Configure(const StoreReviewDesc& desc) {
   _desc = desc;
 }
 
+// Waits for a presenter call in progress, so a presenter removed here is never called again.
 void StoreReviewService::SetPresenter(Presenter presenter) {
-  std::lock_guard lock(_mutex);
+  std::lock_guard lock(_presenterMutex);
   _presenter = std::move(presenter);
 }
 
@@ -93,15 +94,12 @@ void StoreReviewService::LaunchReviewFlow(ReviewInfo info, LaunchCompleted done)
   }
   auto shared = std::make_shared<LaunchCompleted>(std::move(done));
   Post({0.0f, [this, info, shared, delay] {
-          Presenter presenter;
           bool fail;
           {
             std::lock_guard lock(_mutex);
             fail = _desc.failLaunches || info.id == 0 || info.id > _issuedUpTo ||
                    std::find(_used.begin(), _used.end(), info.id) != _used.end();
             if (!fail) _used.push_back(info.id);
-            presenter = _presenter;
-            if (!fail && presenter) ++_pendingCards;
           }
           if (fail) {
             (*shared)(ReviewErrorCode::ErrorLaunchingFlow);
@@ -114,12 +112,18 @@ void StoreReviewService::LaunchReviewFlow(ReviewInfo info, LaunchCompleted done)
             }
             (*shared)(ReviewErrorCode::NoError);
           };
-          if (!presenter) {
+          std::unique_lock presenting(_presenterMutex);
+          if (!_presenter) {
+            presenting.unlock();
             Post({delay, complete});
             return;
           }
+          {
+            std::lock_guard lock(_mutex);
+            ++_pendingCards;
+          }
           // The card's dismissal may come from any thread; the completion still runs here.
-          presenter([this, complete] {
+          _presenter([this, complete] {
             Post({0.0f, [this, complete] {
                     complete();
                     std::lock_guard lock(_mutex);

@@ -78,13 +78,14 @@ class StoreReviewService {
   void Run();
 
   mutable std::mutex _mutex;
+  std::mutex _presenterMutex;  // held while the presenter runs
   std::condition_variable _wake;
   std::condition_variable _idle;
   std::deque<Job> _jobs;
   bool _busy = false;
   bool _stopping = false;
   StoreReviewDesc _desc;
-  Presenter _presenter;
+  Presenter _presenter;  // guarded by _presenterMutex
   std::uint64_t _nextInfo = 1;
   std::uint64_t _issuedUpTo = 0;
   std::vector<std::uint64_t> _used;
