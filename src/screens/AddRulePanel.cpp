@@ -101,6 +101,11 @@ void AddRulePanel::OnTriggerHelpButtonClicked() { triggerExplanationPopup->Open(
 
 void AddRulePanel::OnExitButtonClicked() { Exit(); }
 
+void AddRulePanel::GoBack() {
+  if (ruleReplacePopup->IsOpen() || triggerExplanationPopup->IsOpen()) return;
+  Exit();
+}
+
 void AddRulePanel::Exit() { _uiController->SwitchPanel(UiScreen::AddRule, UiScreen::RuleOverview, false, nullptr); }
 
 }  // namespace tumbo

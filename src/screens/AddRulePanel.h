@@ -43,6 +43,8 @@ class AddRulePanel final : public Openable {
   void OnTriggerHelpButtonClicked();
   void OnExitButtonClicked();
   void Exit();
+  /// Escape: back to the overview, but not from under one of this screen's open popups.
+  void GoBack() override;
 
   [[nodiscard]] AmountPicker& GetAmountPicker() const { return *_amountPicker; }
   [[nodiscard]] TriggerPicker& GetTriggerPicker() const { return *_triggerPicker; }

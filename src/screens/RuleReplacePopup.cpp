@@ -36,4 +36,6 @@ void RuleReplacePopup::OnCancelClicked() {
 
 void RuleReplacePopup::OnClosedFromOverlay() { AnalyticsController::LogRuleReplacePopupClosedWithOverlayClick(); }
 
+bool RuleReplacePopup::IsOpen() const { return _popup && _popup->IsOpened(); }
+
 }  // namespace tumbo

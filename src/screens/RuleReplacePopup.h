@@ -30,6 +30,8 @@ class RuleReplacePopup final : public Component {
   void OnReplaceClicked();
   void OnCancelClicked();
   void OnClosedFromOverlay();
+  /// From Open until it has closed.
+  [[nodiscard]] bool IsOpen() const;
 
  private:
   friend class SceneObject;

@@ -31,4 +31,6 @@ void TriggerExplanationPopup::OnClosedFromOverlay() {
   AnalyticsController::LogTriggerExplanationPopupClosedWithOverlayClick();
 }
 
+bool TriggerExplanationPopup::IsOpen() const { return _popup && _popup->IsOpened(); }
+
 }  // namespace tumbo

@@ -22,6 +22,8 @@ class TriggerExplanationPopup final : public Component {
   void Open(bool fromTutorial);
   void OnOkClicked();
   void OnClosedFromOverlay();
+  /// From Open until it has closed.
+  [[nodiscard]] bool IsOpen() const;
 
  private:
   friend class SceneObject;

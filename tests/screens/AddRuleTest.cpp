@@ -349,6 +349,21 @@ TEST_F(AddRule, HelpButtonExplainsTheZonesAndATapOutsideClosesIt) {
             (std::vector<std::string>{"trigger_explanation_popup_opened", "trigger_explanation_popup_closed_overlay"}));
 }
 
+TEST_F(AddRule, EscapeLeavesOnlyWhenNoPopupIsOpen) {
+  Open();
+  Tap("TriggerHelpButton");
+  app.Frames(0.8f);
+  panel.GoBack();
+  app.Frames(0.6f);
+  EXPECT_TRUE(*driver.IsActive("AddRule"));
+  Tap("OkButton");
+  app.Frames(0.8f);
+  panel.GoBack();
+  app.Frames(0.6f);
+  EXPECT_TRUE(*driver.IsActive("RuleOverview"));
+  EXPECT_FALSE(*driver.IsActive("AddRule"));
+}
+
 TEST_F(AddRule, ExplanationFromTheTutorialNeedsItsOkButton) {
   Open();
   auto& popup = app.scene.Require("TriggerExplanationPopup").RequireComponent<TriggerExplanationPopup>();
