@@ -62,7 +62,7 @@ void DiePickerTemplate(SceneObject& o, const UiPalette& palette) {
 
 void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
   SceneObject& o = UiKit::Element(frame, "DicePicker");
-  Layout::Pin(o, Anchor::Top, {600, 210}, {0, 130});
+  Layout::Pin(o, Anchor::Top, {600, 210}, {0, 116});
   auto& picker = o.AddComponent<DicePicker>();
   picker.diePickerTemplate = [palette](SceneObject& root) { DiePickerTemplate(root, palette); };
   SceneObject& row = UiKit::Element(o, "Row");
@@ -75,8 +75,8 @@ void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
   Bind(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT), picker, &DicePicker::OnPlusButtonClicked);
   // What the two round buttons do: more or fewer faces.
   SceneObject& caption = UiKit::Element(frame, "FacesCaption");
-  Layout::Pin(caption, Anchor::Top, {560, 40}, {0, 350});
-  UiKit::Label(caption, "- and + set how many dice must show a face", 24, palette.textDim);
+  Layout::Pin(caption, Anchor::Top, {560, 30}, {0, 326});
+  UiKit::Label(caption, "- and + set how many dice must show a face", 22, palette.textDim);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width
   Layout::Pin(sum, Anchor::Bottom, {width - 200, 90}, {0, 36});
   UiKit::Label(sum, "", 58, palette.text, FontFace::Bold);
   SceneObject& dice = UiKit::Element(root, "DiceDisplay");
-  Layout::Pin(dice, Anchor::Bottom, {width - 200, 76}, {0, 44});
+  // Six faces fit between the card's centre and the delete button.
+  Layout::Pin(dice, Anchor::Bottom, {width - 200, 64}, {0, 50});
   dice.AddComponent<DiceDisplay>().dieImageTemplate = [](SceneObject& o) {
     o.AddComponent<RectTransform>();
     UiKit::Panel(o, {1, 1, 1, 1}).raycastTarget = false;
