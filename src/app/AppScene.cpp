@@ -1,5 +1,6 @@
 #include "app/AppScene.h"
 
+#include "engagement/ReviewController.h"
 #include "engine/DiceController.h"
 #include "engine/RollingArea.h"
 #include "look/DiceCustomizationController.h"
@@ -39,6 +40,8 @@ AppScene BuildAppScene(Scene& scene, const AppSceneOptions& options) {
   // The interface colours come before the interface: themed controls find them when created.
   out.uiColors = &scene.CreateObject(std::string(UiCustomizationController::kObjectName))
                       .AddComponent<UiCustomizationController>();
+  // The rule overview finds the review prompt when it is created.
+  scene.CreateObject(ReviewController::kObjectName).AddComponent<ReviewController>();
   RollingArea::Create(scene);
   out.dice = &BuildDiceTable(scene, nullptr, dice);
   if (options.ui && options.look) out.ui = BuildInterface(scene, options.interface);

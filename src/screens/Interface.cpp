@@ -7,6 +7,9 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
 #include "screens/MainPanel.h"
+#include "screens/RuleReplacePopup.h"
+#include "screens/StoreReviewPopup.h"
+#include "screens/TriggerExplanationPopup.h"
 #include "shell/LoadingIndicator.h"
 #include "shell/NoConnectionPopup.h"
 #include "shell/Openable.h"
@@ -55,6 +58,9 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;
         NoConnectionPopup::Build(popups, desc.palette);
+        RuleReplacePopup::Build(popups, desc.palette);
+        TriggerExplanationPopup::Build(popups, desc.palette);
+        StoreReviewPopup::Build(popups, desc.palette);
         LoadingIndicator::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.

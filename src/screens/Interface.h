@@ -5,9 +5,10 @@
 // loading indicator, hidden), the navigation ("UIController"), the screen fitting
 // ("ResponsivityController") and the pointer routing for the dice.
 //
-// Needs, already in the scene: "DiceController", "RuleController", "TriggerController", the
-// "rollingArea" object and a main camera. Run a frame afterwards: the first frame fits the strip
-// into the safe area and places the rolling area.
+// Needs, already in the scene: "DiceController", "RuleController", "TriggerController" (and
+// "ReviewController" for the review prompt), the "rollingArea" object and a main camera. Run a
+// frame afterwards: the first frame fits the strip into the safe area and places the rolling
+// area.
 
 #include <map>
 

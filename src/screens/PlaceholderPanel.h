@@ -17,8 +17,6 @@ class PlaceholderPanel final : public Openable {
 
   /// Builds the placeholder of `entry` into `screen` (PlaceholderPanelLayout.cpp).
   static void Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette);
-  /// The rule overview's placeholder, with the switch that turns every rule off and on.
-  static void BuildRuleOverview(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette);
 
   [[nodiscard]] UiScreen GetUiScreen() const override { return screen; }
   void OnOpening() override {}

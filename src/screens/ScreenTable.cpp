@@ -3,8 +3,10 @@
 #include <array>
 
 #include "platform/host/Assert.h"
+#include "screens/AddRulePanel.h"
 #include "screens/MainPanel.h"
 #include "screens/PlaceholderPanel.h"
+#include "screens/RuleOverviewPanel.h"
 
 namespace tumbo {
 namespace {
@@ -12,8 +14,8 @@ namespace {
 const std::array<ScreenEntry, 7>& Table() {
   static const std::array<ScreenEntry, 7> table{{
       {UiScreen::Main, "Main", "", UiScreen::Main, MainPanel::Build},
-      {UiScreen::RuleOverview, "RuleOverview", "Rules", UiScreen::Main, PlaceholderPanel::BuildRuleOverview},
-      {UiScreen::AddRule, "AddRule", "New rule", UiScreen::RuleOverview, PlaceholderPanel::Build},
+      {UiScreen::RuleOverview, "RuleOverview", "Rules", UiScreen::Main, RuleOverviewPanel::Build},
+      {UiScreen::AddRule, "AddRule", "New rule", UiScreen::RuleOverview, AddRulePanel::Build},
       {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, PlaceholderPanel::Build},
       {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, PlaceholderPanel::Build},
       {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, PlaceholderPanel::Build},

@@ -29,6 +29,8 @@ struct Case {
   std::vector<std::string> rolls;
   /// Text the output must contain.
   const char* outputHas = nullptr;
+  /// A script run after the first one, on the same data (the app restarted), or nullptr.
+  const char* thenScript = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.script; }
@@ -65,6 +67,15 @@ const Case kCases[] = {
      {"rigged RightTop"}},
     {"total_follows_dice", nullptr, 0, {"plain"}},
     {"popup_blocks_input", nullptr, 0, {"plain"}},
+    {"rule_create_sum", nullptr, 0, {"rigged RightTop"}},
+    {"rule_create_combination", nullptr, 0, {"rigged LeftBottom"}},
+    {"rule_replace_delete",
+     R"({"rules": [
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 12},
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 1, "trigger": "RightBottom", "sum": 6}]})",
+     0, {"plain"}},
+    {"rules_switch", kSum12LeftTop, 0, {"plain", "rigged LeftTop"}},
+    {"restart_rules_off", nullptr, 0, {"rigged LeftBottom"}, nullptr, "restart_rules_kept"},
     {"failed_expectation", nullptr, 1, {}, "failed_expectation.drive:2: expected the text of Score to be \"99\""},
     {"unknown_name", nullptr, 2, {}, "unknown_name.drive:3: no object named 'NoSuchButton'"},
     {"ambiguous_name", nullptr, 2, {}, "ambiguous_name.drive:1: 'Icon' is ambiguous"},
@@ -108,6 +119,10 @@ TEST_P(DriveScripts, Run) {
   std::string script = std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + c.script + ".drive";
   Result run = Tumbo("--seed 7 drive '" + script + "'");
   EXPECT_EQ(run.code, c.exitCode) << run.output;
+  if (c.thenScript && run.code == 0) {
+    run = Tumbo("--seed 7 drive '" + std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + c.thenScript + ".drive'");
+    EXPECT_EQ(run.code, 0) << run.output;
+  }
   if (c.outputHas) {
     EXPECT_NE(run.output.find(c.outputHas), std::string::npos) << run.output;
   }

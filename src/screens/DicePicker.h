@@ -1,0 +1,54 @@
+#pragma once
+// How many faces a combination has (1 to the dice count) and which: a centred row of six die
+// pickers ("DiePicker0".."DiePicker5", the first `count` shown) between its own "MinusButton"
+// and "PlusButton". Hidden pickers keep their faces.
+
+#include <array>
+#include <vector>
+
+#include "platform/host/Component.h"
+#include "platform/host/Scene.h"
+
+namespace tumbo {
+
+class Button;
+class DiePicker;
+class RectTransform;
+
+class DicePicker final : public Component {
+ public:
+  /// Builds one die picker into the given root (set by the layout).
+  Template diePickerTemplate;
+
+  /// Shows the first `amount` pickers (1 to 6).
+  void SetAmountOfDice(int amount);
+  /// The dice count; cuts the row when it is longer.
+  void SetMaxAmountOfDice(int amount);
+  /// The faces of the shown pickers, in order.
+  [[nodiscard]] std::vector<int> GetValues() const;
+  void OnPlusButtonClicked();
+  void OnMinusButtonClicked();
+  /// Shows and centres the first `count` pickers, 70 units apart; the row's width follows.
+  void PositionChildren();
+
+  [[nodiscard]] int AmountOfDice() const { return _amountOfDice; }
+  [[nodiscard]] int MaxAmountOfDice() const { return _maxAmountOfDice; }
+
+  void OnCreated() override;
+  void OnFirstActive() override;
+
+ private:
+  friend class SceneObject;
+  DicePicker() = default;
+  void UpdateButtons();
+
+  int _amountOfDice = 0;
+  int _maxAmountOfDice = 0;
+  std::array<DiePicker*, 6> _diePickers{};
+  std::array<RectTransform*, 6> _diePickerTransforms{};
+  RectTransform* _rect = nullptr;
+  Button* _minusButton = nullptr;
+  Button* _plusButton = nullptr;
+};
+
+}  // namespace tumbo

@@ -1,0 +1,146 @@
+// The review prompt on the real app scene: its conditions and 30-day pause, the prompt at the
+// exit from the rule overview with the store's card, and failures that record nothing.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engagement/ReviewController.h"
+#include "engagement/Stats.h"
+#include "platform/services/AndroidReviewManager.h"
+#include "platform/services/StoreReviewService.h"
+#include "support/AppTestScene.h"
+
+namespace tumbo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Before the scene: the store and the manager start idle for each test.
+struct FreshStore {
+  FreshStore() {
+    StoreReviewService::Install(std::make_unique<StoreReviewService>(StoreReviewDesc{.requestSeconds = 0, .launchSeconds = 0}));
+    AndroidReviewManager::Reset();
+  }
+  ~FreshStore() {
+    AndroidReviewManager::Reset();
+    StoreReviewService::Install(nullptr);
+  }
+};
+
+const auto kStart = std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + 12h;
+
+struct ReviewPrompt : ::testing::Test {
+  FreshStore store;
+  testing::AppTestScene app{{.manualClockAt = kStart}};
+  ReviewController& review = app.scene.RequireComponent<ReviewController>(ReviewController::kObjectName);
+
+  ReviewPrompt() { Stats::ResetCaches(); }
+  void Qualify() {
+    Stats::SetTimesOpened(3);
+    Stats::SetTimesCheated(6);
+  }
+  /// Frames until `done` holds (the store answers on its own thread), at most two seconds.
+  bool FramesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+      if (done()) return true;
+      app.Frame();
+      std::this_thread::sleep_for(5ms);
+    }
+    return done();
+  }
+  void VisitOverview() {
+    ASSERT_TRUE(app.driver.Hold("SecretButton", 0.5f));
+    app.Frames(0.6f);
+    StoreReviewService::Current().Drain();
+    ASSERT_TRUE(app.driver.Tap("RuleOverview/ExitButton"));
+  }
+  int CompletedEvents() {
+    int n = 0;
+    for (const std::string& name : app.env.analytics->Names()) n += name == "completed_review_flow" ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(ReviewPrompt, ConditionsNeedUseAndThirtyDaysSinceTheLastPrompt) {
+  struct Case {
+    int opened, cheated;
+    std::optional<int> daysSincePrompt;
+    bool expected;
+  } cases[] = {{3, 6, {}, true},  {3, 5, {}, false}, {2, 6, {}, false},
+               {3, 6, 29, false}, {3, 6, 30, true},  {9, 99, 0, false}};
+  for (const Case& c : cases) {
+    Stats::ResetCaches();
+    app.env.ManualTime()->Set(kStart);
+    Stats::SetTimesOpened(c.opened);
+    Stats::SetTimesCheated(c.cheated);
+    if (c.daysSincePrompt) Stats::SetLastReviewPrompt(Stats::Now() - std::chrono::days{*c.daysSincePrompt});
+    EXPECT_EQ(review.ConditionsApply(), c.expected)
+        << c.opened << " opened, " << c.cheated << " cheated, " << c.daysSincePrompt.value_or(-1) << " days";
+  }
+}
+
+TEST_F(ReviewPrompt, LeavingTheOverviewShowsTheCardAndADismissalRecordsTheDateOnce) {
+  Qualify();
+  VisitOverview();
+  ASSERT_TRUE(FramesUntil([&] { return *app.driver.IsActive("StoreReviewPopup/Dialog/Content"); }));
+  EXPECT_FALSE(Stats::LastReviewPrompt());
+  ASSERT_TRUE(app.driver.Tap("Star4"));
+  ASSERT_TRUE(FramesUntil([&] { return CompletedEvents() == 1; }));
+  ASSERT_TRUE(Stats::LastReviewPrompt());
+  EXPECT_EQ(*Stats::LastReviewPrompt(), Stats::Now());
+  EXPECT_FALSE(review.ConditionsApply());  // the pause has begun
+  app.Frames(1.0f);
+  EXPECT_FALSE(*app.driver.IsActive("StoreReviewPopup"));
+  EXPECT_EQ(CompletedEvents(), 1);
+}
+
+TEST_F(ReviewPrompt, NoPromptWithoutTheConditions) {
+  Stats::SetTimesOpened(3);
+  Stats::SetTimesCheated(5);
+  VisitOverview();
+  app.Frames(0.5f);
+  StoreReviewService::Current().Drain();
+  app.Frames(0.5f);
+  EXPECT_FALSE(*app.driver.IsActive("StoreReviewPopup"));
+  EXPECT_FALSE(AndroidReviewManager::HasReviewInfo());
+}
+
+// A failed launch records and logs nothing; the next exit tries again and, once it succeeds,
+// logs exactly one completion (no second subscription left over from the failed prompt).
+TEST_F(ReviewPrompt, FailedLaunchRecordsNothingAndTheRetryCompletesOnce) {
+  Qualify();
+  StoreReviewService::Current().Configure({.requestSeconds = 0, .launchSeconds = 0, .failLaunches = true});
+  VisitOverview();
+  app.Frames(0.6f);
+  StoreReviewService::Current().Drain();
+  app.Frames(0.2f);
+  EXPECT_FALSE(*app.driver.IsActive("StoreReviewPopup"));
+  EXPECT_FALSE(Stats::LastReviewPrompt());
+  EXPECT_EQ(CompletedEvents(), 0);
+
+  StoreReviewService::Current().Configure({.requestSeconds = 0, .launchSeconds = 0});
+  VisitOverview();
+  ASSERT_TRUE(FramesUntil([&] { return *app.driver.IsActive("StoreReviewPopup/Dialog/Content"); }));
+  ASSERT_TRUE(app.driver.Tap("NotNowButton"));
+  ASSERT_TRUE(FramesUntil([&] { return CompletedEvents() >= 1; }));
+  app.Frames(0.5f);
+  EXPECT_EQ(CompletedEvents(), 1);
+  EXPECT_TRUE(Stats::LastReviewPrompt());
+}
+
+// The user leaves the overview before the store has answered: the card comes once it does.
+TEST_F(ReviewPrompt, PromptBeforeTheInformationArrivesLaunchesWhenItDoes) {
+  Qualify();
+  StoreReviewService::Current().Configure({.requestSeconds = 0.2f, .launchSeconds = 0});
+  ASSERT_TRUE(app.driver.Hold("SecretButton", 0.5f));
+  app.Frames(0.6f);
+  ASSERT_TRUE(app.driver.Tap("RuleOverview/ExitButton"));
+  EXPECT_TRUE(AndroidReviewManager::IsWaitingToLaunch());
+  ASSERT_TRUE(FramesUntil([&] { return *app.driver.IsActive("StoreReviewPopup/Dialog/Content"); }));
+  EXPECT_FALSE(AndroidReviewManager::IsWaitingToLaunch());
+}
+
+}  // namespace
+}  // namespace tumbo
