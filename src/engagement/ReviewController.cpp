@@ -1,7 +1,6 @@
 #include "engagement/ReviewController.h"
 
 #include "engagement/Stats.h"
-#include "platform/host/MainThreadQueue.h"
 #include "platform/host/SceneObject.h"
 #include "platform/services/AndroidReviewManager.h"
 #include "services/AnalyticsController.h"
@@ -11,20 +10,17 @@ namespace tumbo {
 // Subscribed once for the component's life rather than at each prompt: a prompt whose launch
 // failed would otherwise stay subscribed, and the next one would record and log twice.
 void ReviewController::OnCreated() {
-  _queue = &MainThreadQueue::Of(GetScene());
-  std::weak_ptr<const bool> alive = Object().AliveToken();
-  MainThreadQueue* queue = _queue;
-  _completed = AndroidReviewManager::AddCompleted([this, alive, queue] {
-    // On the store's thread: only hand over; the component may be gone by the next frame.
-    queue->Post([this, alive] {
-      if (!alive.expired()) OnReviewFlowCompleted();
-    });
-  });
+  AsyncComponent::OnCreated();
+  // On the store's thread: only hand over (work for a component gone by then is dropped).
+  _completed = AndroidReviewManager::AddCompleted([this] { RunOnMainThread([this] { OnReviewFlowCompleted(); }); });
 }
 
 // The manager raises its events on the store's thread under its own lock, so the subscription is
-// ended through it, not by the scene.
-void ReviewController::OnDestroyed() { AndroidReviewManager::RemoveCompleted(_completed); }
+// ended through it, not by the scene; no event is running for this component once it returns.
+void ReviewController::OnDestroyed() {
+  AndroidReviewManager::RemoveCompleted(_completed);
+  AsyncComponent::OnDestroyed();
+}
 
 bool ReviewController::ConditionsApply() const {
   if (std::optional<DateTime> last = Stats::LastReviewPrompt(); last && Stats::WholeDaysSince(*last) < kPauseDays)

@@ -4,14 +4,12 @@
 // store's completions arrive on its own thread; what they change (the date of the last prompt,
 // the analytics event) is done on the main thread in the next frame.
 
-#include "platform/host/Component.h"
 #include "platform/host/Event.h"
+#include "services/AsyncComponent.h"
 
 namespace tumbo {
 
-class MainThreadQueue;
-
-class ReviewController final : public Component {
+class ReviewController final : public AsyncComponent {
  public:
   static constexpr const char* kObjectName = "ReviewController";
   /// Days after a completed prompt before the next may show.
@@ -32,7 +30,6 @@ class ReviewController final : public Component {
  private:
   friend class SceneObject;
   ReviewController() = default;
-  MainThreadQueue* _queue = nullptr;
   ListenerId _completed = 0;
 };
 
