@@ -5,15 +5,13 @@
 
 #include <memory>
 
-#include "engine/DiceTable.h"
+#include "app/AppScene.h"
 #include "platform/host/Random.h"
 #include "platform/host/Scene.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/render/Camera.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
-#include "screens/Interface.h"
 
 namespace tumbo {
 namespace {
@@ -30,11 +28,7 @@ struct UiScene {
     Analytics::Install(std::make_unique<Discard>());
     Screen::SetSize(1080, 1920);
     Random::InitState(1);
-    BuildHeadlessRollScene(scene);
-    SceneObject& cam = scene.CreateObject("Main Camera");
-    cam.transform().SetPosition({0, 17, 0});
-    cam.AddComponent<Camera>().LookAt({0, 0, 0}, {1, 0, 0});
-    BuildInterface(scene);
+    BuildAppScene(scene);  // the app's own scene: what the user's frames cost
     scene.Tick(1.0f / 60.0f);
   }
 };
