@@ -10,7 +10,6 @@
 #include "app/Cli.h"
 #include "engine/DiceController.h"
 #include "look/DiceCustomizationController.h"
-#include "look/PreviewDice.h"
 #include "look/TableLook.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Screen.h"
@@ -54,12 +53,9 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     window->DrawableSize(w, h);
     if (w > 0 && h > 0) Screen::SetSize(w, h);
   }
-  AppScene app = BuildAppScene(scene);
+  BuildAppScene(scene);
   if (Camera* camera = Camera::Main(scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
   FitRollingAreaToView(scene);  // only while the scene has no screen fitting of its own
-  // Until the dice-set owner hands over the active set, the dice show one of each effect.
-  if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())
-    app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
   auto overlay = UiOverlay::Create(scene, renderer, &error);
   if (!overlay) {
     ctx.Fail(error);
