@@ -4,6 +4,7 @@ tumbo_module(tumbo_look
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DiceCustomizationController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DiceSetController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DiceIcons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DieLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FloorCustomizationController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Floors.cpp

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/host/Assert.h"
+#include "screens/CustomizationPanel.h"
 #include "screens/MainPanel.h"
 #include "screens/PlaceholderPanel.h"
 
@@ -14,7 +15,7 @@ const std::array<ScreenEntry, 7>& Table() {
       {UiScreen::Main, "Main", "", UiScreen::Main, MainPanel::Build},
       {UiScreen::RuleOverview, "RuleOverview", "Rules", UiScreen::Main, PlaceholderPanel::BuildRuleOverview},
       {UiScreen::AddRule, "AddRule", "New rule", UiScreen::RuleOverview, PlaceholderPanel::Build},
-      {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, PlaceholderPanel::Build},
+      {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, CustomizationPanel::Build},
       {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, PlaceholderPanel::Build},
       {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, PlaceholderPanel::Build},
       {UiScreen::Button, "ButtonScreen", "Colours", UiScreen::Customization, PlaceholderPanel::Build},
