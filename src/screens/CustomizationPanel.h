@@ -32,6 +32,7 @@ class CustomizationPanel final : public Openable {
   void OnPrivacyButtonClicked();
   void OnExitButtonClicked() { Exit(); }
   void Exit();
+  void GoBack() override { Exit(); }
 
   [[nodiscard]] DiceSetOverviewAdapter* Adapter() const { return _adapter; }
 

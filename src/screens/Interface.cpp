@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
+#include "screens/ColorPopup.h"
 #include "screens/MainPanel.h"
 #include "shell/LoadingIndicator.h"
 #include "shell/NoConnectionPopup.h"
@@ -55,6 +56,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;
         NoConnectionPopup::Build(popups, desc.palette);
+        ColorPopup::Build(popups, desc.palette);
         LoadingIndicator::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "platform/host/Assert.h"
+#include "screens/ButtonPanel.h"
 #include "screens/CustomizationPanel.h"
+#include "screens/FloorPanel.h"
 #include "screens/MainPanel.h"
 #include "screens/PlaceholderPanel.h"
 
@@ -17,8 +19,8 @@ const std::array<ScreenEntry, 7>& Table() {
       {UiScreen::AddRule, "AddRule", "New rule", UiScreen::RuleOverview, PlaceholderPanel::Build},
       {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, CustomizationPanel::Build},
       {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, PlaceholderPanel::Build},
-      {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, PlaceholderPanel::Build},
-      {UiScreen::Button, "ButtonScreen", "Colours", UiScreen::Customization, PlaceholderPanel::Build},
+      {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, FloorPanel::Build},
+      {UiScreen::Button, "ButtonScreen", "Colours", UiScreen::Customization, ButtonPanel::Build},
   }};
   return table;
 }
