@@ -55,8 +55,9 @@ void ButtonPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiP
   // The example: a themed pill with a caption in the contrast colour. It is moved over the colour
   // popup's overlay when the screen is created, so the colour shows undimmed.
   SceneObject& example = UiKit::Element(screen, "ButtonExample");
-  Layout::Pin(example, Anchor::Top, {460, 110}, {0, 90});
-  UiKit::Panel(example, {1, 1, 1, 1}, 55).raycastTarget = false;
+  // Just above the popup's box (760 high, centred).
+  Layout::Pin(example, Anchor::Center, {440, 100}, {0, 446});
+  UiKit::Panel(example, {1, 1, 1, 1}, 50).raycastTarget = false;
   SceneObject& caption = UiKit::Fill(example, "Label");
   UiKit::Label(caption, "Example", 34, {1, 1, 1, 1}, FontFace::SemiBold).raycastTarget = false;
   caption.AddComponent<CustomizableContrast>();

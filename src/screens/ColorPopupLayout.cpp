@@ -22,7 +22,7 @@ const glm::vec3 kSmall{0.3f, 0.3f, 1.0f}, kLarge{1.05f, 1.05f, 1.0f}, kFull{1.0f
 }  // namespace
 
 ColorPopup& ColorPopup::Build(SceneObject& layer, const UiPalette& palette) {
-  Popup& frame = Popup::Build(layer, kObjectName, {600, 800}, palette);
+  Popup& frame = Popup::Build(layer, kObjectName, {600, 760}, palette);
   frame.dialog->RequireComponent<Image>().color.a = 1.0f;  // the picker needs a calm, opaque ground
   SceneObject& root = frame.Object();
   auto& popup = root.AddComponent<ColorPopup>();
@@ -35,7 +35,7 @@ ColorPopup& ColorPopup::Build(SceneObject& layer, const UiPalette& palette) {
   UiKit::Label(title, "Choose a colour", 34, palette.text, FontFace::SemiBold);
 
   SceneObject& pickerObject = UiKit::Element(content, "ColorPicker");
-  Layout::Pin(pickerObject, Anchor::Top, {500, 500}, {0, 104});
+  Layout::Pin(pickerObject, Anchor::Top, {470, 470}, {0, 104});
   auto& picker = pickerObject.AddComponent<ColorPicker>();
   popup.colorPicker = &picker;
 

@@ -5,6 +5,7 @@
 #include "platform/host/Assert.h"
 #include "screens/ButtonPanel.h"
 #include "screens/CustomizationPanel.h"
+#include "screens/DiceSetInputPanel.h"
 #include "screens/FloorPanel.h"
 #include "screens/MainPanel.h"
 #include "screens/PlaceholderPanel.h"
@@ -18,7 +19,7 @@ const std::array<ScreenEntry, 7>& Table() {
       {UiScreen::RuleOverview, "RuleOverview", "Rules", UiScreen::Main, PlaceholderPanel::BuildRuleOverview},
       {UiScreen::AddRule, "AddRule", "New rule", UiScreen::RuleOverview, PlaceholderPanel::Build},
       {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, CustomizationPanel::Build},
-      {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, PlaceholderPanel::Build},
+      {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, DiceSetInputPanel::Build},
       {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, FloorPanel::Build},
       {UiScreen::Button, "ButtonScreen", "Colours", UiScreen::Customization, ButtonPanel::Build},
   }};
