@@ -19,10 +19,12 @@ Template DiceSetDisplay::MakeTemplate(const UiPalette& palette) {
     rect.pivot = {0.5f, 0.5f};
     rect.sizeDelta = {0, kHeight};
     auto& display = card.AddComponent<DiceSetDisplay>();
-    // The highlight is the card's own image: a ring in the primary colour around the background.
-    Image& highlight = UiKit::Panel(card, {1, 1, 1, 1}, 26);
-    highlight.SetEnabled(false);
-    card.AddComponent<CustomizableGraphic>().uiColor = UiColor::PRIMARY;
+    // The highlight: a ring in the primary colour around the background, shown on the active set
+    // (a child of its own, so that what is shown can be asked by name).
+    SceneObject& ring = UiKit::Fill(card, "Highlight");
+    UiKit::Panel(ring, {1, 1, 1, 1}, 26).raycastTarget = false;
+    ring.AddComponent<CustomizableGraphic>().uiColor = UiColor::PRIMARY;
+    ring.SetActive(false);
     auto& tap = card.AddComponent<Button>();
     tap.transition = Transition::None;
     tap.onClick.Subscribe(display, [&display] { display.OnActivateButtonClicked(); });
@@ -54,7 +56,7 @@ Template DiceSetDisplay::MakeTemplate(const UiPalette& palette) {
 }
 
 void DiceSetDisplay::OnCreated() {
-  _highlightImage = Object().GetComponent<Image>();
+  if (SceneObject* ring = Object().FindDescendant("Highlight")) _highlightImage = ring->GetComponent<Image>();
   if (SceneObject* e = Object().FindDescendant("EditButton")) _editButton = e->GetComponent<Button>();
   if (SceneObject* d = Object().FindDescendant("DeleteButton")) _deleteButton = d->GetComponent<Button>();
   if (SceneObject* icons = Object().FindDescendant("DiceSetIcons")) _diceSetIcons = icons->GetComponent<DiceSetIcons>();
@@ -77,10 +79,10 @@ void DiceSetDisplay::UpdateViews() {
 }
 
 void DiceSetDisplay::SetHighlighted(bool highlighted) {
-  if (_highlightImage) _highlightImage->SetEnabled(highlighted);
+  if (_highlightImage) _highlightImage->Object().SetActive(highlighted);
 }
 
-bool DiceSetDisplay::IsHighlighted() const { return _highlightImage && _highlightImage->IsEnabled(); }
+bool DiceSetDisplay::IsHighlighted() const { return _highlightImage && _highlightImage->Object().ActiveSelf(); }
 
 void DiceSetDisplay::OnActivateButtonClicked() {
   if (_listener) _listener->Activate(_diceSet);

@@ -33,7 +33,7 @@ class DiceSetDisplay final : public Component {
 
   /// Height of a card in canvas units.
   static constexpr float kHeight = 100.0f;
-  /// The card template: stretched across its parent, kHeight high, the highlight off.
+  /// The card template: stretched across its parent, kHeight high, its highlight ("Highlight") off.
   static Template MakeTemplate(const UiPalette& palette);
 
   void SetDiceSet(DiceSetPtr diceSet);
