@@ -35,7 +35,7 @@ namespace tumbo {
 namespace {
 
 struct MainScreen : ::testing::Test {
-  testing::AppTestScene app{{.seed = 3}};
+  testing::AppTestScene app{{.width = 720, .height = 1280, .safeArea = {}, .seed = 3, .manualClockAt = {}}};
   Scene& scene = app.scene;
   WidgetDriver& driver = app.driver;
   DiceController* dice = app.app.dice;
@@ -89,15 +89,15 @@ TEST_F(MainScreen, ZonesLatchTheirTriggerOnALongPress) {
 TEST_F(MainScreen, DieUnderAnUpperZoneCanBeTappedButNotUnderAButton) {
   PutDieUnder("LeftTopTrigger");
   Frame();
-  driver.Tap("LeftTopTrigger");
+  (void)driver.Tap("LeftTopTrigger");
   EXPECT_EQ(dice->GetAmountOfDice(), 0);
   EXPECT_FALSE(*driver.IsInteractable("RollButton"));
-  driver.Tap("LeftTopTrigger");
+  (void)driver.Tap("LeftTopTrigger");
   EXPECT_EQ(dice->GetAmountOfDice(), 1);
 
   PutDieUnder("ReorderButton");
   Frame();
-  driver.Tap("ReorderButton");  // the button takes it; the die stays in play
+  (void)driver.Tap("ReorderButton");  // the button takes it; the die stays in play
   EXPECT_EQ(dice->GetAmountOfDice(), 1);
 }
 
@@ -148,7 +148,7 @@ TEST(MainScreenHiddenControls, APressLeavesNoTraceAndTheRuleStillHolds) {
                {"RightBottomTrigger", Trigger::RightBottom, true},
                {"SecretButton", Trigger::LeftTop, false}};
   for (const Case& c : cases) {
-    testing::AppTestScene app({.seed = 11});
+    testing::AppTestScene app({.width = 720, .height = 1280, .safeArea = {}, .seed = 11, .manualClockAt = {}});
     RulePtr rule = MakeRule(RuleClass::SumRule);
     rule->rule = Rule::Sum;
     rule->trigger = c.trigger;
@@ -181,7 +181,7 @@ TEST_F(MainScreen, RollButtonStaysOffWhileARollPlaysWhateverChangesTheDice) {
   dice->ToggleDisableDie(*dice->DisabledDice().front());  // the grey die back in, mid-flight
   Frame();
   EXPECT_FALSE(*driver.IsInteractable("RollButton"));
-  driver.Tap("RollButton");  // refused, not a second roll on top of the first
+  (void)driver.Tap("RollButton");  // refused, not a second roll on top of the first
   dice->ToggleDisableDie(*dice->ActiveDice().front());  // and a die out again
   Frame();
   EXPECT_FALSE(*driver.IsInteractable("RollButton"));
@@ -194,7 +194,7 @@ TEST_F(MainScreen, RollButtonStaysOffWhileARollPlaysWhateverChangesTheDice) {
 
 TEST_F(MainScreen, TheTotalFollowsTheDiceInPlay) {
   dice->SetAmountOfDice(2);
-  driver.Tap("RollButton");
+  (void)driver.Tap("RollButton");
   for (int i = 0; i < 60 * 20 && dice->IsRolling(); ++i) Frame();
   ASSERT_EQ(*driver.TextOf("Score"), std::to_string(dice->GetScore()));
   dice->ToggleDisableDie(*dice->ActiveDice().front());

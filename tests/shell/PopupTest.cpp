@@ -131,7 +131,7 @@ TEST(LoadingIndicator, TurnsOnlyWhileShownAndBlocksInput) {
   EXPECT_NEAR(std::abs(glm::angle(half)), glm::radians(180.0f), 0.1f);
   int rolls = 0;
   app.app.dice->OnRollStartedListener.Add([&] { ++rolls; });
-  app.driver.Tap("RollButton");
+  (void)app.driver.Tap("RollButton");
   EXPECT_EQ(rolls, 0);
   indicator.Hide();
   EXPECT_FALSE(indicator.IsShowing());
