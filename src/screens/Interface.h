@@ -6,7 +6,9 @@
 // ("ResponsivityController") and the pointer routing for the dice.
 //
 // Needs, already in the scene: "DiceController", "RuleController", "TriggerController", the
-// "rollingArea" object and a main camera. Run a frame afterwards: the first frame fits the strip
+// owners of the look ("DiceSetController", "DiceCustomizationController",
+// "FloorCustomizationController", "UiCustomizationController"), the "rollingArea" object and a
+// main camera (BuildAppScene makes them all). Run a frame afterwards: the first frame fits the strip
 // into the safe area and places the rolling area.
 
 #include <map>
