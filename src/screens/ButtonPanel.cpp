@@ -61,6 +61,11 @@ void ButtonPanel::OnResetButtonClicked() {
   _uiCustomizationController->ResetColors();
 }
 
+void ButtonPanel::GoBack() {
+  if (colorPopup && colorPopup->ConfirmIfOpen()) return;
+  OnBackButtonClicked();
+}
+
 void ButtonPanel::OnBackButtonClicked() {
   if (_dirty) {
     AnalyticsController::LogButtonColorsUpdated(_uiCustomizationController->GetUiColor(UiColor::PRIMARY),

@@ -40,8 +40,8 @@ class ButtonPanel final : public Openable {
   void OnResetButtonClicked();
   /// Logs the three colours when one was confirmed since the screen opened, then goes back.
   void OnBackButtonClicked();
-  /// Escape leaves as the back button does.
-  void GoBack() override { OnBackButtonClicked(); }
+  /// Escape confirms an open colour popup, else leaves as the back button does.
+  void GoBack() override;
 
   void OnCreated() override;
 

@@ -59,6 +59,12 @@ void ColorPopup::Close() {
   _session.clear();
 }
 
+bool ColorPopup::ConfirmIfOpen() {
+  if (!_opened || _closing) return false;
+  OnSelectButtonClicked();
+  return true;
+}
+
 void ColorPopup::OnClosedAnimationFinished() {
   if (!_closing) return;
   Object().SetActive(false);

@@ -50,6 +50,9 @@ class ColorPopup final : public Component {
   /// Reports the picker's colour as selected, then closes.
   void OnSelectButtonClicked();
   void Close();
+  /// Escape on a screen that uses the popup: while it is open (not closing) it is confirmed as by a
+  /// tap outside it, and the answer is true; otherwise false and nothing happens.
+  bool ConfirmIfOpen();
   /// The end of the closing animation: hides the popup.
   void OnClosedAnimationFinished();
   /// The picker's colour-changed handler: passes the colour on.

@@ -6,6 +6,7 @@
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ColorPicker.h"
+#include "screens/ColorPopup.h"
 #include "screens/DiceSetSelectors.h"
 #include "screens/ExampleDie.h"
 #include "shell/UIController.h"
@@ -65,6 +66,11 @@ void DiceSetInputPanel::OnExitButtonClicked() {
   }
   diceSet = nullptr;
   _uiController->SwitchPanel(UiScreen::DiceSetInput, UiScreen::Customization, false, nullptr);
+}
+
+void DiceSetInputPanel::GoBack() {
+  if (diceColorSelector && diceColorSelector->colorPopup && diceColorSelector->colorPopup->ConfirmIfOpen()) return;
+  OnExitButtonClicked();
 }
 
 void DiceSetInputPanel::OnDiceSelected(int index) {

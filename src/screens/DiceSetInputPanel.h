@@ -43,8 +43,9 @@ class DiceSetInputPanel final : public Openable {
   void OnOpening() override;
   void OnSaveButtonClicked();
   void OnExitButtonClicked();
-  /// Escape leaves as the exit button does: the set goes back to how it was.
-  void GoBack() override { OnExitButtonClicked(); }
+  /// Escape confirms an open colour popup, else leaves as the exit button does: the set goes back
+  /// to how it was.
+  void GoBack() override;
 
   void OnDiceSelected(int index);
   void onEffectEffectSelected(DiceEffect effect);

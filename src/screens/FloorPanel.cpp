@@ -4,6 +4,7 @@
 #include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
 #include "platform/render/Material.h"
+#include "screens/ColorPopup.h"
 #include "screens/FloorSelectors.h"
 #include "services/AnalyticsController.h"
 #include "shell/UIController.h"
@@ -42,6 +43,12 @@ void FloorPanel::OnColorSelected(glm::vec4 color) {
   OnColorUpdated(color);
   _floorCustomizationController->SaveColor(color);
   _dirty = true;
+}
+
+void FloorPanel::GoBack() {
+  if (FloorColorSelector* selector = colorSelector.Get(); selector && selector->colorPopup && selector->colorPopup->ConfirmIfOpen())
+    return;
+  OnExitButtonClicked();
 }
 
 void FloorPanel::OnExitButtonClicked() {

@@ -32,8 +32,8 @@ class FloorPanel final : public Openable {
   void OnColorSelected(glm::vec4 color);
   /// Logs the floor shown when the screen has been used (always, after its first opening).
   void OnExitButtonClicked();
-  /// Escape leaves as the back button does.
-  void GoBack() override { OnExitButtonClicked(); }
+  /// Escape confirms an open colour popup, else leaves as the back button does.
+  void GoBack() override;
 
   void OnCreated() override;
   /// Builds the grid, which reports the active floor once.

@@ -126,11 +126,21 @@ TEST_F(Editor, ExitAfterManyChangesRestoresTheSetBitForBit) {
   EXPECT_EQ(Bits(*run->app.diceSets->GetSets()[2]), original);
 }
 
-TEST_F(Editor, EscapeLeavesLikeTheExitButton) {
+TEST_F(Editor, EscapeConfirmsAnOpenPopupThenLeavesLikeTheExitButton) {
   DiceSetPtr set = StoredSet();
   const std::vector<float> original = Bits(*set);
   AppRun& r = OpenEditorFor(2);
   ASSERT_TRUE(r.driver.Tap("ShinyEffectButton"));
+  // With the colour popup open, Escape confirms the colour and the screen stays.
+  ASSERT_TRUE(r.driver.Tap("SecondaryColorButton"));
+  r.driver.Wait(0.5f);
+  Picker().SetColor({0.5f, 0.0f, 0.0f, 1});
+  Picker().ApplyColor();
+  Panel().GoBack();
+  r.driver.Wait(0.5f);
+  EXPECT_TRUE(*r.driver.IsActive("DiceSetInput"));
+  EXPECT_FALSE(*r.driver.IsActive("ColorPopup"));
+  EXPECT_NEAR(set->diceMaterials[4]->secondaryColor->r, 0.5f, 1e-5f);
   Panel().GoBack();
   r.driver.Wait(0.5f);
   EXPECT_TRUE(*r.driver.IsActive("Customization"));

@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "screens/AppRun.h"
+#include "screens/ButtonPanel.h"
 #include "screens/ColorPopup.h"
 #include "screens/FloorSelectors.h"
 #include "shell/CustomizableButton.h"
@@ -144,6 +145,17 @@ TEST_F(Screens, AnInterfaceColourRepaintsOnlyTheExampleUntilConfirmed) {
 
   Restart();
   EXPECT_EQ(run->app.uiColors->GetUiColor(UiColor::PRIMARY), chosen);
+}
+
+TEST_F(Screens, ARoleNameThatIsNoRoleEditsTheWarningColour) {
+  AppRun& r = OpenColours();
+  auto& panel = r.scene.Require("ButtonScreen").RequireComponent<ButtonPanel>();
+  panel.OnUiColorButtonClicked(std::string_view("primary"));  // names are case-sensitive
+  r.driver.Wait(0.5f);
+  const glm::vec4 warn = r.app.uiColors->GetUiColor(UiColor::WARN);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(Picker().Color()[i], warn[i], 1e-5f);
+  panel.GoBack();  // Escape confirms the popup and stays
+  EXPECT_TRUE(*r.driver.IsActive("ButtonScreen"));
 }
 
 TEST_F(Screens, LeavingTheColourScreenLogsOnlyAfterAConfirmedColour) {
