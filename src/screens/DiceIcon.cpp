@@ -13,9 +13,6 @@ DiceIcon& DiceIcon::Build(SceneObject& o) {
   Image& bodyImage = body.AddComponent<Image>();
   bodyImage.sprite = DieBodySprite();
   bodyImage.raycastTarget = false;
-  bodyImage.shadowSoftness = 6;
-  bodyImage.shadowOffset = {0, -2};
-  bodyImage.shadowColor = {0, 0, 0, 0.3f};
   icon.primaryImage = &bodyImage;
   SceneObject& pips = UiKit::Fill(o, "Pips");
   Image& pipsImage = pips.AddComponent<Image>();
