@@ -81,11 +81,11 @@ std::shared_ptr<Sprite> MakeShiny() {
     glm::vec3 l = glm::normalize(glm::vec3(-0.5f, 0.6f, 0.65f));
     glm::vec3 h = glm::normalize(l + glm::vec3(0, 0, 1));
     float diffuse = std::max(0.0f, glm::dot(n, l));
-    float spec = std::pow(std::max(0.0f, glm::dot(n, h)), 60.0f);
+    float highlight = std::pow(std::max(0.0f, glm::dot(n, h)), 60.0f);
     // Metal: dark body, bright reflection of the sky band.
     float band = 0.5f + 0.5f * std::tanh((n.y + 0.1f) * 6.0f);
     glm::vec3 c = glm::mix(glm::vec3(0.30f, 0.32f, 0.38f), glm::vec3(0.85f, 0.88f, 0.95f), band) * (0.55f + 0.45f * diffuse);
-    c += glm::vec3(spec * 1.2f);
+    c += glm::vec3(highlight * 1.2f);
     glm::vec4 out{glm::min(c, glm::vec3(1.0f)), ball};
     // The sparkle at the top right.
     glm::vec2 s = p - glm::vec2(30.0f, -32.0f);
