@@ -1,8 +1,9 @@
-// Cost of the interface per frame on the app's rolling screen: laying out and building the draw
-// list, one raycast, and a whole frame of input processing.
+// Cost of the interface per frame on the app's rolling screen (and with the colour popup open):
+// laying out and building the draw list, one raycast, and a whole frame of input processing.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/AppScene.h"
@@ -10,8 +11,11 @@
 #include "platform/host/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/storage/Files.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
+#include "screens/ColorPopup.h"
+#include "screens/Interface.h"
 
 namespace tumbo {
 namespace {
@@ -28,7 +32,11 @@ struct UiScene {
     Analytics::Install(std::make_unique<Discard>());
     Screen::SetSize(1080, 1920);
     Random::InitState(1);
-    BuildAppScene(scene);  // the app's own scene: what the user's frames cost
+    // The app's own scene (the screens find the owners of the look by name), on an empty data
+    // directory that nothing writes to.
+    DataDir::Set(std::filesystem::temp_directory_path() / "tumbo-ui-bench-none");
+    DataDir::SetReadOnly(true);
+    BuildAppScene(scene);
     scene.Tick(1.0f / 60.0f);
   }
 };
@@ -46,6 +54,22 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["commands"] = static_cast<double>(list.commands.size());
 }
 BENCHMARK(BM_BuildDrawList);
+
+// The same with the colour popup open over the screen: the picker's ring, square and handles.
+void BM_BuildDrawListColorPopup(benchmark::State& state) {
+  UiScene s;
+  s.scene.RequireComponent<ColorPopup>(ColorPopup::kObjectName).Open(glm::vec4(0.2f, 0.5f, 0.8f, 1.0f), true);
+  for (int i = 0; i < 60; ++i) s.scene.Tick(1.0f / 60.0f);  // the opening animation has ended
+  DrawList list;
+  UiSystem& ui = UiSystem::Of(s.scene);
+  ui.BuildDrawList(list);
+  for (auto _ : state) {
+    ui.BuildDrawList(list);
+    benchmark::DoNotOptimize(list.vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(list.vertices.size());
+}
+BENCHMARK(BM_BuildDrawListColorPopup);
 
 void BM_RaycastAll(benchmark::State& state) {
   UiScene s;

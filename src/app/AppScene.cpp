@@ -4,6 +4,7 @@
 #include "engine/DiceController.h"
 #include "engine/RollingArea.h"
 #include "look/DiceCustomizationController.h"
+#include "look/DiceSetController.h"
 #include "look/FloorCustomizationController.h"
 #include "look/UiCustomizationController.h"
 #include "platform/render/MeshRenderer.h"
@@ -30,6 +31,8 @@ AppScene BuildAppScene(Scene& scene, const AppSceneOptions& options) {
   DiceTableDesc dice = options.diceTable;
   if (options.look) {
     out.look = AddTableLook(scene, options.tableLook);
+    // The dice sets hand the active set to the dice materials, which the look has just added.
+    out.diceSets = &scene.CreateObject(std::string(DiceSetController::kObjectName)).AddComponent<DiceSetController>();
     if (!dice.decorateVisual) dice.decorateVisual = [](SceneObject& twin) { AddDieVisualLook(twin); };
     if (out.look.floor) {
       SceneObject& floors = scene.CreateObject(std::string(FloorCustomizationController::kObjectName));

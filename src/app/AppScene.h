@@ -10,6 +10,7 @@
 namespace tumbo {
 
 class DiceController;
+class DiceSetController;
 class FloorCustomizationController;
 class UiCustomizationController;
 class RuleController;
@@ -34,6 +35,7 @@ struct AppScene {
   TableLook look{};
   /// With the look only.
   FloorCustomizationController* floors = nullptr;
+  DiceSetController* diceSets = nullptr;
   UiCustomizationController* uiColors = nullptr;
   Interface ui{};
 };

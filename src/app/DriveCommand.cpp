@@ -47,7 +47,6 @@
 #include "engine/PhysicsDie.h"
 #include "platform/render/Camera.h"
 #include "look/DiceCustomizationController.h"
-#include "look/PreviewDice.h"
 #include "platform/host/Scene.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Image.h"
@@ -218,9 +217,6 @@ class Driver {
     Screen::SetSize(width, height);
     _app = BuildAppScene(_scene);
     if (_ctx.options.seed) _app.dice->SeedRandom(*_ctx.options.seed);
-    // Until a dice set is handed over by its owner, the dice show one of every effect.
-    if (_app.look.diceCustomization && !_app.look.diceCustomization->GetDiceSet())
-      _app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
     _driver.Frame();
   }
 

@@ -16,7 +16,6 @@
 #include "app/StartupTimings.h"
 #include "engine/DiceController.h"
 #include "look/DiceCustomizationController.h"
-#include "look/PreviewDice.h"
 #include "look/TableLook.h"
 #include "platform/host/FrameLoop.h"
 #include "platform/host/Scene.h"
@@ -85,10 +84,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   // the window tells its drawable size.
   Scene scene;
   Screen::SetSize(desc.width, desc.height);
-  AppScene app = BuildAppScene(scene);
-  // Until the dice-set owner hands over the active set, the dice show one of each effect.
-  if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())
-    app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
+  BuildAppScene(scene);
   Renderer::PrefetchTextures(scene, desc.width, desc.height);
   timings.Mark("scene");
 

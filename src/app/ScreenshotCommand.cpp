@@ -19,8 +19,8 @@
 #include "engine/PhysicsDieVisual.h"
 #include "engine/RollingArea.h"
 #include "look/DiceCustomizationController.h"
+#include "look/DiceSetController.h"
 #include "look/Floors.h"
-#include "look/PreviewDice.h"
 #include "look/TableLook.h"
 #include "platform/host/Scene.h"
 #include "platform/prefs/Prefs.h"
@@ -130,12 +130,6 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
     }
     if (app.look.floor) app.look.floor->SetMaterial(floor->material);
   }
-  // Until a dice set is handed over by its owner, show one die of every effect.
-  bool mixedSet = false;
-  if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet()) {
-    app.look.diceCustomization->SetDiceSet(MixedEffectsDiceSet());
-    mixedSet = true;
-  }
   {
     // Indices name the dice as numbered before any is taken out.
     const auto inPlay = table.ActiveDice();
@@ -192,7 +186,7 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
                         {"score", table.GetScore()},
                         {"rolled", o.roll},
                         {"frames", frames},
-                        {"mixed_set", mixedSet},
+                        {"dice_set", app.diceSets ? app.diceSets->IndexOf(app.diceSets->GetActiveDiceSet()) + 1 : 0},
                         {"draw_calls", renderer.DrawCalls()},
                         {"context", (*context)->Kind()},
                         {"first_frame_ms", renderMs}};

@@ -3,6 +3,8 @@
 tumbo_module(tumbo_look
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DiceCustomizationController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DiceSetController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DiceIcons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DieLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FloorCustomizationController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Floors.cpp
@@ -11,4 +13,4 @@ tumbo_module(tumbo_look
     ${CMAKE_CURRENT_LIST_DIR}/TableLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiCustomizationController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/detail/FloorPatterns.cpp
-  DEPS tumbo_render tumbo_look_records tumbo_engine tumbo_host tumbo_log tumbo_prefs)
+  DEPS tumbo_render tumbo_look_records tumbo_engine tumbo_rules tumbo_services tumbo_host tumbo_log tumbo_prefs)

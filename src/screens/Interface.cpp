@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
+#include "screens/ColorPopup.h"
 #include "screens/MainPanel.h"
 #include "screens/RuleReplacePopup.h"
 #include "screens/StoreReviewPopup.h"
@@ -61,6 +62,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         RuleReplacePopup::Build(popups, desc.palette);
         TriggerExplanationPopup::Build(popups, desc.palette);
         StoreReviewPopup::Build(popups, desc.palette);
+        ColorPopup::Build(popups, desc.palette);
         LoadingIndicator::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.

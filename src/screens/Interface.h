@@ -6,9 +6,10 @@
 // ("ResponsivityController") and the pointer routing for the dice.
 //
 // Needs, already in the scene: "DiceController", "RuleController", "TriggerController" (and
-// "ReviewController" for the review prompt), the "rollingArea" object and a main camera. Run a
-// frame afterwards: the first frame fits the strip into the safe area and places the rolling
-// area.
+// "ReviewController" for the review prompt), the owners of the look ("DiceSetController",
+// "DiceCustomizationController", "FloorCustomizationController", "UiCustomizationController"),
+// the "rollingArea" object and a main camera (BuildAppScene makes them all). Run a frame
+// afterwards: the first frame fits the strip into the safe area and places the rolling area.
 
 #include <map>
 

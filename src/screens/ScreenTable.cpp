@@ -4,8 +4,11 @@
 
 #include "platform/host/Assert.h"
 #include "screens/AddRulePanel.h"
+#include "screens/ButtonPanel.h"
+#include "screens/CustomizationPanel.h"
+#include "screens/DiceSetInputPanel.h"
+#include "screens/FloorPanel.h"
 #include "screens/MainPanel.h"
-#include "screens/PlaceholderPanel.h"
 #include "screens/RuleOverviewPanel.h"
 
 namespace tumbo {
@@ -16,10 +19,10 @@ const std::array<ScreenEntry, 7>& Table() {
       {UiScreen::Main, "Main", "", UiScreen::Main, MainPanel::Build},
       {UiScreen::RuleOverview, "RuleOverview", "Rules", UiScreen::Main, RuleOverviewPanel::Build},
       {UiScreen::AddRule, "AddRule", "New rule", UiScreen::RuleOverview, AddRulePanel::Build},
-      {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, PlaceholderPanel::Build},
-      {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, PlaceholderPanel::Build},
-      {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, PlaceholderPanel::Build},
-      {UiScreen::Button, "ButtonScreen", "Colours", UiScreen::Customization, PlaceholderPanel::Build},
+      {UiScreen::Customization, "Customization", "Customize", UiScreen::Main, CustomizationPanel::Build},
+      {UiScreen::DiceSetInput, "DiceSetInput", "Dice set", UiScreen::Customization, DiceSetInputPanel::Build},
+      {UiScreen::Floor, "FloorScreen", "Floor", UiScreen::Customization, FloorPanel::Build},
+      {UiScreen::Button, "ButtonScreen", "Colours", UiScreen::Customization, ButtonPanel::Build},
   }};
   return table;
 }

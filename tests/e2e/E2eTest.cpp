@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -154,6 +155,34 @@ TEST(DriveZonePress, ChangesNothingOnScreen) {
   std::string before = read("BEFORE.png"), after = read("AFTER.png");
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(before == after) << "the picture changed after a zone press";
+}
+
+// The look a new user makes (a dice set, a floor and its tint, an interface colour) survives a
+// restart: the second script runs on the data the first one left.
+TEST(DriveCustomization, SurvivesARestart) {
+  testing::TempDir dir;
+  auto tumbo = [&](const std::string& args) {
+    return testing::RunShell("cd '" + dir.Path().string() + "' && " + std::string(TUMBO_BINARY) + " --data-dir '" +
+                             (dir.Path() / "data").string() + "' " + args);
+  };
+  auto script = [](const char* name) { return std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + name + ".drive"; };
+  auto first = tumbo("drive '" + script("customize_look") + "'");
+  ASSERT_EQ(first.code, 0) << first.output;
+  auto listed = tumbo("sets list");
+  ASSERT_EQ(listed.code, 0) << listed.output;
+  EXPECT_NE(listed.output.find("3. Shiny FFFFFF/000000 Glass FFFFFF/000000 Glow 80FF00/000000 Plain FFFFFF/F90606 "
+                               "Plain FFFFFF/000000 Shiny FFFFFF/000000"),
+            std::string::npos)
+      << "edited, cancelled, edited and saved:\n" << listed.output;
+  auto second = tumbo("drive '" + script("customize_look_kept") + "'");
+  ASSERT_EQ(second.code, 0) << second.output;
+  listed = tumbo("sets list");
+  EXPECT_EQ(listed.output.find("3."), std::string::npos) << listed.output;
+  std::vector<std::string> names;
+  for (const AnalyticsEvent& e : ReadAnalyticsFile(dir.Path() / "data" / "analytics.jsonl")) names.push_back(e.name);
+  for (const char* expected : {"dice_set_create_started", "dice_set_create_finished", "dice_set_update_cancelled",
+                               "dice_set_update_finished", "floor_updated", "button_colors_updated", "dice_set_deleted"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 
 }  // namespace

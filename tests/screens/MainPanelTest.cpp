@@ -35,7 +35,7 @@ namespace tumbo {
 namespace {
 
 struct MainScreen : ::testing::Test {
-  testing::AppTestScene app{{.seed = 3}};
+  testing::AppTestScene app{{.width = 720, .height = 1280, .safeArea = {}, .seed = 3, .manualClockAt = {}}};
   Scene& scene = app.scene;
   WidgetDriver& driver = app.driver;
   DiceController* dice = app.app.dice;
@@ -148,7 +148,7 @@ TEST(MainScreenHiddenControls, APressLeavesNoTraceAndTheRuleStillHolds) {
                {"RightBottomTrigger", Trigger::RightBottom, true},
                {"SecretButton", Trigger::LeftTop, false}};
   for (const Case& c : cases) {
-    testing::AppTestScene app({.seed = 11});
+    testing::AppTestScene app({.width = 720, .height = 1280, .safeArea = {}, .seed = 11, .manualClockAt = {}});
     RulePtr rule = MakeRule(RuleClass::SumRule);
     rule->rule = Rule::Sum;
     rule->trigger = c.trigger;

@@ -55,7 +55,7 @@ struct ShellTestScene {
   RecordingAnalyticsClient* analytics = nullptr;
 
   explicit ShellTestScene(int width = 720, int height = 1280, std::optional<PixelRect> safeArea = std::nullopt)
-      : app({.width = width, .height = height, .safeArea = safeArea}, RecordingScreens(&log)), scene(app.scene) {
+      : app({.width = width, .height = height, .safeArea = safeArea, .seed = 1, .manualClockAt = {}}, RecordingScreens(&log)), scene(app.scene) {
     ui = app.app.ui.uiController;
     rollingArea = &scene.Require("rollingArea");
     analytics = app.env.analytics;

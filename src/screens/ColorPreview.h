@@ -1,0 +1,34 @@
+#pragma once
+// The swatch of the colour popup: shows the picker's colour, with an element drawn on it (the
+// colour's hex code) in the colour's contrast colour.
+
+#include <glm/vec4.hpp>
+
+#include "platform/host/SceneObject.h"
+
+namespace tumbo {
+
+class ColorPicker;
+class Graphic;
+class Text;
+
+class ColorPreview final : public Component {
+ public:
+  ComponentRef<Graphic> previewGraphic;
+  /// Drawn on the swatch; may be absent. When it is a Text it shows the hex code too.
+  ComponentRef<Graphic> contrastGraphic;
+  ComponentRef<ColorPicker> colorPicker;
+
+  void OnColorChanged(glm::vec4 c);
+  /// Black on light, pale colours and on bright colours without blue; white otherwise.
+  [[nodiscard]] static glm::vec4 GetContrastColor(glm::vec4 color);
+
+  void OnFirstActive() override;
+
+ private:
+  friend class SceneObject;
+  ColorPreview() = default;
+  void Paint(glm::vec4 c);
+};
+
+}  // namespace tumbo

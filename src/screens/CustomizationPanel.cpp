@@ -1,0 +1,50 @@
+#include "screens/CustomizationPanel.h"
+
+#include "look/DiceSetController.h"
+#include "platform/host/Assert.h"
+#include "platform/host/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/settings/Settings.h"
+#include "screens/DiceSetDisplay.h"
+#include "services/AnalyticsController.h"
+#include "shell/UIController.h"
+
+namespace tumbo {
+
+void CustomizationPanel::OnCreated() {
+  Scene& scene = GetScene();
+  _uiController = &scene.RequireComponent<UIController>(UIController::kObjectName);
+  _diceSetController = &scene.RequireComponent<DiceSetController>(DiceSetController::kObjectName);
+  _adapter = Object().GetComponentInChildren<DiceSetOverviewAdapter>(true);
+  TUMBO_ASSERT(_adapter, "the customization screen needs a DiceSetOverviewAdapter below it");
+  _adapter->OnDiceSetEditListener.Subscribe(*this, [this](DiceSetPtr set) { OnUpdateDiceSet(std::move(set)); });
+}
+
+void CustomizationPanel::OnOpening() { _adapter->Refresh(); }
+
+void CustomizationPanel::OnUpdateDiceSet(DiceSetPtr diceSet) {
+  _diceSetController->StartUpdate(std::move(diceSet));
+  _uiController->SwitchPanel(UiScreen::Customization, UiScreen::DiceSetInput, false, nullptr);
+}
+
+void CustomizationPanel::OnAddDiceSetButtonClicked() {
+  _diceSetController->Create(false);
+  _uiController->SwitchPanel(UiScreen::Customization, UiScreen::DiceSetInput, false, nullptr);
+}
+
+void CustomizationPanel::OnCustomizeFloorButtonClicked() {
+  _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Floor, false, nullptr);
+}
+
+void CustomizationPanel::OnCustomizeButtonsButtonClicked() {
+  _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Button, false, nullptr);
+}
+
+void CustomizationPanel::OnPrivacyButtonClicked() {
+  AnalyticsController::LogPrivacyPolicyLinkOpenedFromCustomization();
+  Log::Info("Privacy policy: " + Settings::Current().privacyPolicyUrl);
+}
+
+void CustomizationPanel::Exit() { _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, nullptr); }
+
+}  // namespace tumbo

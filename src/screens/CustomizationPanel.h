@@ -1,0 +1,50 @@
+#pragma once
+// The customization screen: the user's dice sets as cards (tap: make it the dice's look; edit,
+// delete), a button that adds a set, the floor and interface-colour screens and the privacy
+// policy. Its look and the bindings of its controls: CustomizationPanelLayout.cpp.
+
+#include "look/DiceSetRecords.h"
+#include "shell/Openable.h"
+#include "shell/UiKit.h"
+
+namespace tumbo {
+
+class DiceSetController;
+class DiceSetOverviewAdapter;
+class UIController;
+struct ScreenEntry;
+
+class CustomizationPanel final : public Openable {
+ public:
+  static void Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette);
+
+  [[nodiscard]] UiScreen GetUiScreen() const override { return UiScreen::Customization; }
+  /// Rebuilds the list of dice sets.
+  void OnOpening() override;
+
+  /// The edit button of a card: that set goes to the editor.
+  void OnUpdateDiceSet(DiceSetPtr diceSet);
+  void OnAddDiceSetButtonClicked();
+  void OnCustomizeFloorButtonClicked();
+  void OnCustomizeButtonsButtonClicked();
+  /// Logs the event and hands the policy's address to the log (the desktop build has no browser
+  /// hand-off yet).
+  void OnPrivacyButtonClicked();
+  void OnExitButtonClicked() { Exit(); }
+  void Exit();
+  void GoBack() override { Exit(); }
+
+  [[nodiscard]] DiceSetOverviewAdapter* Adapter() const { return _adapter; }
+
+  void OnCreated() override;
+
+ private:
+  friend class SceneObject;
+  CustomizationPanel() = default;
+
+  UIController* _uiController = nullptr;
+  DiceSetController* _diceSetController = nullptr;
+  DiceSetOverviewAdapter* _adapter = nullptr;
+};
+
+}  // namespace tumbo

@@ -1,0 +1,76 @@
+// The customization screen's look: the title and way back, the dice-set list with its add
+// button, and the tiles that open the floor and interface-colour screens.
+
+#include "platform/ui/Icon.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
+#include "screens/CustomizationPanel.h"
+#include "screens/DiceSetDisplay.h"
+#include "screens/ScreenTable.h"
+#include "screens/ScreenLayout.h"
+#include "shell/CustomizableGraphic.h"
+
+namespace tumbo {
+
+using Layout::Anchor;
+
+void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
+  auto& panel = screen.AddComponent<CustomizationPanel>();
+  ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnExitButtonClicked(); });
+
+  SceneObject& label = UiKit::Element(screen, "DiceSetsLabel");
+  Layout::Pin(label, Anchor::TopLeft, {400, 60}, {40, 170});
+  UiKit::Label(label, "Dice sets", 34, palette.text, FontFace::SemiBold, TextAlign::MiddleLeft);
+  SceneObject& add = UiKit::Element(screen, "AddDiceSetButton");
+  Layout::Pin(add, Anchor::TopRight, {200, 72}, {36, 164});
+  UiKit::ThemedTextButton(add, "+  New set", UiColor::PRIMARY, 28).onClick.Subscribe(panel, [&panel] {
+    panel.OnAddDiceSetButtonClicked();
+  });
+
+  // The list fills the middle of the screen; its cards scroll.
+  SceneObject& list = UiKit::Element(screen, "DiceSetList");
+  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 390});
+  Image& catcher = UiKit::Panel(list, {0, 0, 0, 0});
+  catcher.raycastTarget = true;
+  list.AddComponent<RectMask>();
+  SceneObject& content = UiKit::Element(list, "Content");
+  auto& contentRect = UiKit::RectOf(content);
+  contentRect.SetAnchors({0, 0.5f}, {1, 0.5f});
+  contentRect.pivot = {0.5f, 0.5f};
+  contentRect.sizeDelta = {0, 0};
+  contentRect.anchoredPosition = {0, 0};
+  auto& adapter = content.AddComponent<DiceSetOverviewAdapter>();
+  adapter.diceSetDisplayTemplate = DiceSetDisplay::MakeTemplate(palette);
+  auto& scroll = list.AddComponent<ScrollRect>();
+  scroll.content = &contentRect;
+
+  // Two tiles for the floor and the interface colours, the policy link under them.
+  auto tile = [&](std::string name, std::string_view icon, std::string caption, float x, void (CustomizationPanel::*handler)()) {
+    SceneObject& o = UiKit::Element(screen, std::move(name));
+    Layout::Pin(o, Anchor::Bottom, {310, 200}, {x, 140});
+    Image& back = UiKit::Panel(o, palette.surface, 30);
+    auto& button = o.AddComponent<Button>();
+    button.targetGraphic = &back;
+    button.onClick.Subscribe(panel, [&panel, handler] { (panel.*handler)(); });
+    SceneObject& glyph = UiKit::Element(o, "Icon");
+    Layout::Pin(glyph, Anchor::Top, {80, 80}, {0, 34});
+    auto& iconGraphic = glyph.AddComponent<Icon>();
+    iconGraphic.SetIcon(icon);
+    glyph.AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
+    SceneObject& text = UiKit::Element(o, "Label");
+    Layout::Pin(text, Anchor::Bottom, {290, 50}, {0, 32});
+    UiKit::Label(text, std::move(caption), 30, palette.text, FontFace::Medium);
+  };
+  tile("FloorButton", "texture", "Floor", -170, &CustomizationPanel::OnCustomizeFloorButtonClicked);
+  tile("ButtonsButton", "palette", "Colours", 170, &CustomizationPanel::OnCustomizeButtonsButtonClicked);
+
+  SceneObject& privacy = UiKit::Element(screen, "PrivacyButton");
+  Layout::Pin(privacy, Anchor::Bottom, {320, 70}, {0, 44});
+  UiKit::TextButton(privacy, "Privacy policy", {0, 0, 0, 0}, palette.textDim, 26).onClick.Subscribe(panel, [&panel] {
+    panel.OnPrivacyButtonClicked();
+  });
+}
+
+}  // namespace tumbo

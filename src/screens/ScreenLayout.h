@@ -1,0 +1,26 @@
+#pragma once
+// Pieces the customization screens share: the heading with its way-back button, and a caption.
+
+#include <functional>
+#include <string>
+
+#include "platform/host/SceneObject.h"
+#include "shell/UiKit.h"
+
+namespace tumbo {
+
+struct ScreenEntry;
+class Button;
+
+namespace ScreenLayout {
+
+/// The opaque screen background, the title ("Title") and the back button ("ExitButton") top left,
+/// which calls `onExit` for as long as `owner` lives. Returns the back button.
+Button& Header(SceneObject& screen, Component& owner, const ScreenEntry& entry, const UiPalette& palette,
+               std::function<void()> onExit);
+
+/// A left-aligned caption `name` at `top` below the screen's top edge.
+void Caption(SceneObject& parent, std::string name, std::string text, float top, const UiPalette& palette);
+
+}  // namespace ScreenLayout
+}  // namespace tumbo
