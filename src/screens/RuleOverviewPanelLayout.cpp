@@ -8,6 +8,7 @@
 #include "screens/RuleDisplay.h"
 #include "screens/RuleOverviewAdapter.h"
 #include "screens/RuleOverviewPanel.h"
+#include "screens/ScreenLayout.h"
 #include "screens/ScreenTable.h"
 #include "shell/CustomizableContrast.h"
 #include "shell/ToggleButton.h"
@@ -18,16 +19,7 @@ using Layout::Anchor;
 
 void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
   auto& panel = screen.AddComponent<RuleOverviewPanel>();
-  UiKit::Panel(screen, palette.screen);
-
-  SceneObject& title = UiKit::Element(screen, "Title");
-  Layout::Pin(title, Anchor::Top, {460, 90}, {0, 40});
-  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
-  SceneObject& exit = UiKit::Element(screen, "ExitButton");
-  Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
-  UiKit::IconButton(exit, "arrow_back", palette.control, palette.text).onClick.Subscribe(panel, [&panel] {
-    panel.OnExitButtonClicked();
-  });
+  ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnExitButtonClicked(); });
 
   // The switch: a themed two-state button whose caption says what holds now.
   SceneObject& toggleObject = UiKit::Element(screen, "RulesSwitch");

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the customization screens share: the heading with its way-back button, and a caption.
+// Pieces several screens share: the heading with its way-back button, and a caption.
 
 #include <functional>
 #include <string>
