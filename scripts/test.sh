@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
+[ "$jobs" -gt 8 ] && jobs=8
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
