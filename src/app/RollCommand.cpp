@@ -223,8 +223,8 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     if (!rule) {
       std::fprintf(stderr, "tumbo: no stored rule for %s with %s; rolling free.\n",
                    std::string(TriggerName(*trigger)).c_str(), Count(opt.dice, "die", "dice").c_str());
-    } else if (auto problem = detail::RuleFitsDice(*rule, opt.dice)) {
-      return ctx.Fail("the stored rule for " + std::string(TriggerName(*trigger)) + " cannot be met: " + *problem,
+    } else if (Status fits = detail::RuleFitsDice(*rule, opt.dice); !fits) {
+      return ctx.Fail("the stored rule for " + std::string(TriggerName(*trigger)) + " cannot be met: " + fits.Error(),
                       kExitFailed);
     }
   }

@@ -76,7 +76,7 @@ Result<RulePtr> ParseRuleArgument(std::string_view text, int diceCount) {
       start = comma + 1;
     }
   }
-  if (auto problem = detail::RuleFitsDice(*rule, diceCount)) return Fail("rule " + quoted + ": " + *problem);
+  if (Status fits = detail::RuleFitsDice(*rule, diceCount); !fits) return Fail("rule " + quoted + ": " + fits.Error());
   return rule;
 }
 

@@ -156,8 +156,8 @@ void DiceController::Roll(const BaseRule* baseRule) {
 
   const BaseRule* rule = baseRule;
   if (rule) {
-    if (auto problem = detail::RuleFitsDice(*rule, n)) {
-      Log::Warning("The rule was left out of this roll: " + *problem + ".");
+    if (Status fits = detail::RuleFitsDice(*rule, n); !fits) {
+      Log::Warning("The rule was left out of this roll: " + fits.Error() + ".");
       rule = nullptr;
     }
   }

@@ -151,7 +151,7 @@ TEST(RigTargets, PlannedFacesAlwaysSatisfyTheRule) {
         rules.push_back(rule);
       }
       for (const RulePtr& rule : rules) {
-        ASSERT_FALSE(detail::RuleFitsDice(*rule, n).has_value());
+        ASSERT_TRUE(detail::RuleFitsDice(*rule, n));
         std::vector<int> result = detail::ApplyTargets(faces, detail::ChooseTargets(*rule, faces, rng));
         for (int f : result) ASSERT_TRUE(f >= 1 && f <= 6) << rule->ClassName() << " on " << Show(faces);
         ASSERT_TRUE(RuleHolds(*rule, result)) << rule->ClassName() << " on " << Show(faces) << " gave " << Show(result);
@@ -178,18 +178,18 @@ TEST(RigTargets, RulesThatCannotBeMetAreNamed) {
       {badFace, 1, "the face 7 is not on a die"},
   };
   for (const Case& c : cases) {
-    auto problem = detail::RuleFitsDice(*c.rule, c.dice);
+    Status fits = detail::RuleFitsDice(*c.rule, c.dice);
     if (!c.says) {
-      EXPECT_FALSE(problem.has_value()) << *problem;
+      EXPECT_TRUE(fits) << fits.Error();
       continue;
     }
-    ASSERT_TRUE(problem.has_value()) << c.says;
-    EXPECT_NE(problem->find(c.says), std::string::npos) << *problem;
+    ASSERT_FALSE(fits) << c.says;
+    EXPECT_NE(fits.Error().find(c.says), std::string::npos) << fits.Error();
   }
   tooMany->numberOfDice = 2;
-  auto problem = detail::RuleFitsDice(*tooMany, 2);
-  ASSERT_TRUE(problem.has_value());
-  EXPECT_NE(problem->find("3 faces, more than the 2 dice"), std::string::npos) << *problem;
+  Status fits = detail::RuleFitsDice(*tooMany, 2);
+  ASSERT_FALSE(fits);
+  EXPECT_NE(fits.Error().find("3 faces, more than the 2 dice"), std::string::npos) << fits.Error();
 }
 
 }  // namespace

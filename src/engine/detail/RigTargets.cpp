@@ -136,24 +136,24 @@ std::vector<std::optional<int>> ChooseTargets(const BaseRule& rule, std::span<co
   return targets;
 }
 
-std::optional<std::string> RuleFitsDice(const BaseRule& rule, int diceCount) {
+Status RuleFitsDice(const BaseRule& rule, int diceCount) {
   const std::string n = std::to_string(diceCount);
   if (rule.numberOfDice != diceCount)
-    return "the rule is for " + std::to_string(rule.numberOfDice) + " dice, the roll has " + n;
+    return Failure{"the rule is for " + std::to_string(rule.numberOfDice) + " dice, the roll has " + n};
   if (const BaseSumRule* sum = AsSumRule(rule)) {
     if (sum->sum < diceCount || sum->sum > 6 * diceCount)
-      return "a sum of " + std::to_string(sum->sum) + " is impossible with " + n + " dice (" + n + " to " +
-             std::to_string(6 * diceCount) + ")";
+      return Failure{"a sum of " + std::to_string(sum->sum) + " is impossible with " + n + " dice (" + n + " to " +
+                     std::to_string(6 * diceCount) + ")"};
   }
   if (const BaseCombinationRule* combo = AsCombinationRule(rule)) {
-    if (combo->combination.empty()) return "the combination has no faces";
+    if (combo->combination.empty()) return Failure{"the combination has no faces"};
     if (static_cast<int>(combo->combination.size()) > diceCount)
-      return "the combination has " + std::to_string(combo->combination.size()) + " faces, more than the " + n +
-             " dice";
+      return Failure{"the combination has " + std::to_string(combo->combination.size()) + " faces, more than the " +
+                     n + " dice"};
     for (int v : combo->combination)
-      if (v < 1 || v > 6) return "the face " + std::to_string(v) + " is not on a die (faces are 1 to 6)";
+      if (v < 1 || v > 6) return Failure{"the face " + std::to_string(v) + " is not on a die (faces are 1 to 6)"};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::vector<int> ApplyTargets(std::span<const int> faces, const std::vector<std::optional<int>>& targets) {
