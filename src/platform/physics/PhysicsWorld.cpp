@@ -342,7 +342,7 @@ void PhysicsWorld::Impl::CollectPairs() {
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
+    if (!detail::HasTouchingPoint(*m)) continue;
     auto* a = static_cast<Body*>(m->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(m->getBody1()->getUserPointer());
     if (!a || !b || !a->collider || !b->collider) continue;
@@ -387,8 +387,10 @@ int PhysicsWorld::Impl::SubStepsFor(float dt) const {
       m.spinReach = bt.getAngularVelocity().length() * radius;
     }
   }
-  // The farthest any body closes a gap it would close within this step.
+  // The farthest any body closes a gap to another body it would close within this step, and the
+  // farthest it closes on a plane (which looks ahead for it up to kSpeculativeReach per step).
   float needed = 0.0f;
+  float neededAtPlanes = 0.0f;
   for (int i = 0; i < count; ++i) {
     const Mover& a = movers[i];
     if (!a.dynamic) continue;
@@ -403,7 +405,7 @@ int PhysicsWorld::Impl::SubStepsFor(float dt) const {
       const btScalar reach = std::abs(n.x()) * half.x() + std::abs(n.y()) * half.y() + std::abs(n.z()) * half.z();
       const btScalar gap = n.dot(centre) - c - reach;
       const float closing = (std::max(0.0f, -n.dot(a.velocity)) + a.spinReach) * dt;
-      if (closing > gap) needed = std::max(needed, closing);
+      if (closing > gap) neededAtPlanes = std::max(neededAtPlanes, closing);
     }
     for (int j = i + 1; j < count; ++j) {
       const Mover& b = movers[j];
@@ -417,7 +419,8 @@ int PhysicsWorld::Impl::SubStepsFor(float dt) const {
       if (closing > gap) needed = std::max(needed, closing);
     }
   }
-  const int steps = static_cast<int>(std::ceil(needed / maxTravelPerSubStep));
+  const int steps = static_cast<int>(
+      std::max(std::ceil(needed / maxTravelPerSubStep), std::ceil(neededAtPlanes / detail::kSpeculativeReach)));
   return std::clamp(steps, 1, maxSubSteps);
 }
 
@@ -490,7 +493,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
       impl.world.stepSimulation(h, 0, h);
     }
   }
-  // Contacts of the poses just reached; the next step starts from them.
+  // Contacts of the poses just reached; the next step starts from them. They look ahead over a
+  // whole step: the next one may not be split.
+  impl.world.getDispatchInfo().m_timeStep = dt;
   impl.world.performDiscreteCollisionDetection();
   impl.world.contactsCurrent = true;
   ++impl.steps;
