@@ -141,6 +141,36 @@ TEST(SubSteps, FastApproachesSinkLittle) {
   }
 }
 
+// A cube dropped onto an elastic floor leaves it at its restitution times the speed it arrived
+// with, wherever in a step it arrives: the step is cut at the impact. Without cuts, its look-ahead
+// contact stops it at the floor and it arrives at only part of its speed. (A step that ends within
+// Bullet's contact distance of 0.02 from the floor is left to Bullet's own contact, as always.)
+TEST(SubSteps, BouncesAtFullSpeedWhereverInAStepItLands) {
+  struct Case {
+    int maxSubSteps;
+    float leastWorst;  // the weakest bounce over the drops, as a share of the ideal one
+    float mostWorst;
+  } cases[] = {{8, 0.8f, 1.2f}, {1, 0.0f, 0.6f}};
+  for (const Case& c : cases) {
+    float worst = 10.0f;
+    // Steps of 0.2 units that end 0.1, 0.13, 0.16, 0.19 and 0.03 above the floor before it lands.
+    for (float offset : {0.0f, 0.03f, 0.06f, 0.09f, 0.13f}) {
+      PhysicsContext ctx(PhysicsWorldDesc{.gravity = {0, 0, 0}, .maxSubSteps = c.maxSubSteps});
+      ctx.scene->CreateObject("floor").AddComponent<PlaneCollider>(PlaneColliderDesc{.material = {0.5f, 1.0f, 0.0f}});
+      SceneObject& cube = ctx.Cube("cube", {0, 2.0f + offset, 0});
+      Body(cube).SetLinearVelocity({0, -10, 0});
+      float up = 0.0f;
+      for (int i = 0; i < 15; ++i) {
+        ctx.Step();
+        up = std::max(up, Body(cube).LinearVelocity().y);
+      }
+      worst = std::min(worst, up / (0.2f * 10.0f));  // the cube's restitution times the floor's (1)
+    }
+    EXPECT_GE(worst, c.leastWorst) << "max sub-steps " << c.maxSubSteps;
+    EXPECT_LE(worst, c.mostWorst) << "max sub-steps " << c.maxSubSteps;
+  }
+}
+
 // The contacts a fast body gets ahead of a plane are not touching: it reads as touching the floor
 // only once it is there.
 TEST(Contacts, LookingAheadIsNotTouching) {

@@ -10,6 +10,12 @@ namespace tumbo::detail {
 
 namespace {
 
+// Points farther than this are ahead of the plane, not touching it. A look-ahead manifold's
+// threshold is raised; Bullet's own contact distance is at most gContactBreakingThreshold.
+btScalar TouchingDistance(const btPersistentManifold& manifold) {
+  return std::min(manifold.getContactBreakingThreshold(), gContactBreakingThreshold);
+}
+
 // Farther than this from the plane, nothing can touch it this step (Bullet keeps contact points
 // up to its breaking threshold of 0.02; the rest is slack).
 constexpr btScalar kNear = 0.1f;
@@ -106,7 +112,21 @@ class NearPlaneAlgorithm final : public btCollisionAlgorithm {
     resultOut->setPersistentManifold(_manifold);
     for (int i = 0; i < kept; ++i) resultOut->addContactPoint(normal, nearest[i].onPlane, nearest[i].depth);
     if (_manifold->getNumContacts() > 0) resultOut->refreshContactPoints();
+    NoBounceAhead();
     return true;
+  }
+
+  // The solver turns a contact point d ahead into "close at most d in this step", with the
+  // restitution of its approach speed on top, which would bounce the body off before it arrives.
+  // Points ahead bounce nothing: a corner that would pass the plane in this step stops at it (and
+  // bounces in the next step, from its contact there); the step is cut where such a corner meets
+  // the plane (see ImpactTime), so it arrives at full speed and bounces as it should.
+  void NoBounceAhead() {
+    const btScalar touching = TouchingDistance(*_manifold);
+    for (int i = 0; i < _manifold->getNumContacts(); ++i) {
+      btManifoldPoint& p = _manifold->getContactPoint(i);
+      if (p.getDistance() > touching) p.m_combinedRestitution = 0;
+    }
   }
 
   btCollisionAlgorithm* _inner;
@@ -126,9 +146,30 @@ btScalar ClosingSpeed(const btCollisionObject& body, const btVector3& normal) {
   return std::max(btScalar(0), -normal.dot(rigid->getLinearVelocity())) + rigid->getAngularVelocity().length() * radius;
 }
 
+btScalar ImpactTime(const btPersistentManifold& manifold) {
+  btScalar earliest = BT_LARGE_FLOAT;
+  const btCollisionObject* a = manifold.getBody0();
+  const btCollisionObject* b = manifold.getBody1();
+  const bool planeB = b->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE;
+  if (planeB == (a->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE)) return earliest;
+  const btRigidBody* body = btRigidBody::upcast(planeB ? a : b);
+  if (!body || body->getInvMass() == btScalar(0) || !body->isActive()) return earliest;
+  const btScalar touching = TouchingDistance(manifold);
+  for (int i = 0; i < manifold.getNumContacts(); ++i) {
+    const btManifoldPoint& p = manifold.getContactPoint(i);
+    const btScalar d = p.getDistance();
+    if (d <= touching) continue;
+    // The normal points from the plane (B) to the body (A), or the other way when swapped.
+    const btVector3 normal = planeB ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+    const btVector3& at = planeB ? p.getPositionWorldOnA() : p.getPositionWorldOnB();
+    const btScalar closing = -normal.dot(body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()));
+    if (closing > btScalar(0)) earliest = std::min(earliest, d / closing);
+  }
+  return earliest;
+}
+
 bool HasTouchingPoint(const btPersistentManifold& manifold) {
-  // A speculative manifold's threshold is raised; Bullet's own contact distance is at most this.
-  const btScalar touching = std::min(manifold.getContactBreakingThreshold(), gContactBreakingThreshold);
+  const btScalar touching = TouchingDistance(manifold);
   for (int i = 0; i < manifold.getNumContacts(); ++i)
     if (manifold.getContactPoint(i).getDistance() <= touching) return true;
   return false;

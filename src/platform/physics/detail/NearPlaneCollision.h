@@ -12,7 +12,8 @@
 // speculative contacts instead: its corners (grown by the shape's margin) that could reach the
 // plane within the step, up to four, each at its real, positive distance. The solver lets such a
 // corner close exactly that gap in the step and no more, so a fast body stops at the plane
-// instead of sinking into it, without splitting the step.
+// instead of sinking into it. The world cuts a step where such a corner meets the plane, so the
+// body bounces at full speed from there (PhysicsWorld::PhysicsStep).
 
 #include <btBulletCollisionCommon.h>
 
@@ -27,6 +28,10 @@ constexpr btScalar kSpeculativeReach = 0.4f;
 /// How fast any point of `body` can close on a plane with outward normal `normal`: the body's
 /// speed towards it plus its spin times the shape's bounding radius.
 [[nodiscard]] btScalar ClosingSpeed(const btCollisionObject& body, const btVector3& normal);
+
+/// Seconds until the first look-ahead contact of a body and a plane meets the plane at the
+/// speeds of now (BT_LARGE_FLOAT when none closes, or the manifold is not of a body and a plane).
+[[nodiscard]] btScalar ImpactTime(const btPersistentManifold& manifold);
 
 /// Whether a pair's persistent manifold holds a point within the contact distance (speculative
 /// points farther away do not count as touching).
