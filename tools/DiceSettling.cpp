@@ -5,7 +5,7 @@
 //   tumbo_dice_settling [--rolls N] [--seed S] [--scale X] [--key value ...]
 // Keys override the tuned values: friction restitution lin-damping ang-damping lin-sleep
 // ang-sleep deactivation lid rounding margin floor-restitution wall-restitution floor-friction
-// wall-friction min-speed max-speed. Prints one summary line per dice count and one for all.
+// wall-friction min-speed max-speed sub-steps travel. Prints one summary line per dice count and one for all.
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +77,8 @@ struct Params {
       {"min-spin", 10.0f},
       {"max-spin", 15.0f},
       {"deviation", 25.0f},
+      {"sub-steps", static_cast<float>(DiceTuning::kMaxSubSteps)},
+      {"travel", DiceTuning::kMaxTravelPerSubStep},
   };
   float operator[](const char* k) const { return v.at(k); }
 };
@@ -179,8 +181,11 @@ int main(int argc, char** argv) {
   std::size_t countedSteps = 0;
 
   Scene scene;
-  PhysicsWorldDesc worldDesc;
+  // The world the dice table steps (look-ahead contacts, sub-steps near fast dice).
+  PhysicsWorldDesc worldDesc = TunedPhysicsWorld();
   worldDesc.deactivationTime = p["deactivation"];
+  worldDesc.maxSubSteps = static_cast<int>(p["sub-steps"]);
+  worldDesc.maxTravelPerSubStep = p["travel"];
   PhysicsWorld& world = scene.AddSystem(std::make_unique<PhysicsWorld>(worldDesc));
   RollingAreaDesc areaDesc;
   areaDesc.lidHeight = p["lid"];

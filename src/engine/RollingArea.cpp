@@ -1,10 +1,12 @@
 #include "engine/RollingArea.h"
 
 // What tools/DiceSettling measured with these values (6000 throws of 1 to 6 dice, area unscaled,
-// Release build): throw-to-rest median 3.12 s (156 steps), p95 3.94 s; 99.88 % of dice exactly
-// flat, 0.08 % leaning on another die or a wall, 0.05 % asleep balanced on an edge (42 to 45
-// degrees; waking them does not help, a nudge does); a die sleeps 0.34 s (median, p95 0.44 s)
-// after it last moved visibly. Bullet's default sleep thresholds froze 6.3 % of dice tilted with
+// Release build; before the look-ahead contacts and sub-steps of TunedPhysicsWorld): throw-to-rest
+// median 3.12 s (156 steps), p95 3.94 s; 99.88 % of dice exactly flat, 0.08 % leaning on another
+// die or a wall, 0.05 % asleep balanced on an edge (42 to 45 degrees; waking them does not help,
+// a nudge does); a die sleeps 0.34 s (median, p95 0.44 s) after it last moved visibly. In the
+// tuned world (3000 throws): median 2.90 s, p95 3.68 s, 99.90 % flat, 0.06 % leaning, 0.04 %
+// balanced on an edge. Bullet's default sleep thresholds froze 6.3 % of dice tilted with
 // the same deactivation time (3.6 % with 0.5 s). At half the area the figures hardly change
 // (median 3.08 s, p95 3.98 s, 99.75 % flat). A rounding of 0.08 measured 99.9 % flat as well.
 

@@ -46,10 +46,13 @@ struct DiceTuning {
   /// Height of the lid above the floor: low enough that even a slow throw (10 units per second
   /// straight up would rise 5.1) is back on the floor quickly; the camera sits far above it.
   static constexpr float kLidHeight = 6.0f;
-  /// A step in which a fast die nears the floor, a wall, the lid or another die is split so that
-  /// it travels at most this far per sub-step: shown dice then never sink into anything deeper
-  /// than about a tenth of a unit (one step of 0.02 s at throw speeds covers up to half a unit).
-  static constexpr int kMaxSubSteps = 8;
+  /// The floor, walls and lid meet a fast die with contacts that look ahead over the step, so it
+  /// stops at their surface, and the step is cut where it arrives, so it bounces at full speed; a
+  /// step in which a fast die nears another die is split so that it travels at most this far per
+  /// sub-step: shown dice then never sink into anything deeper than about a tenth of a unit (one
+  /// step of 0.02 s at throw speeds covers up to half a unit). Twelve sub-steps keep that for dice
+  /// meeting at up to 60 units per second.
+  static constexpr int kMaxSubSteps = 12;
   static constexpr float kMaxTravelPerSubStep = 0.1f;
 };
 

@@ -41,13 +41,19 @@ void FitRollingAreaToView(Scene& scene) {
   SceneObject* area = scene.Find(RollingArea::kObjectName);
   Camera* camera = Camera::Main(scene);
   if (!area || !camera) return;
-  auto floorPoint = [&](float x, float y) {
+  // The margins of the interface's fitting (ResponsivityController): each edge comes in to where
+  // the ray through the picture's edge meets the top of a resting die (2 units up: one lying on
+  // another), and 0.05 further, so a die resting against a wall stays in sight.
+  constexpr float kRestingDieTop = 2.0f;
+  constexpr float kRestingSlack = 0.05f;
+  auto pointAtDieTop = [&](float x, float y) {
     Ray r = camera->ViewportPointToRay({x, y, 0});
-    return r.GetPoint(r.DistanceToHorizontalPlane(0.0f));
+    return r.GetPoint(r.DistanceToHorizontalPlane(kRestingDieTop));
   };
   // Screen-up runs along +x and screen-right along +z.
-  glm::vec3 bottomLeft = floorPoint(0, 0), bottomRight = floorPoint(1, 0), topLeft = floorPoint(0, 1);
-  float xLow = bottomLeft.x, xHigh = topLeft.x, zLow = bottomLeft.z, zHigh = bottomRight.z;
+  glm::vec3 bottomLeft = pointAtDieTop(0, 0), bottomRight = pointAtDieTop(1, 0), topLeft = pointAtDieTop(0, 1);
+  float xLow = bottomLeft.x + kRestingSlack, xHigh = topLeft.x - kRestingSlack;
+  float zLow = bottomLeft.z + kRestingSlack, zHigh = bottomRight.z - kRestingSlack;
   area->transform().SetPosition({(xLow + xHigh) * 0.5f, 0.0f, (zLow + zHigh) * 0.5f});
   area->transform().SetLocalScale({std::abs(xHigh - xLow) / RollingArea::kWidth, 1.0f,
                                    std::abs(zHigh - zLow) / RollingArea::kDepth});

@@ -363,10 +363,10 @@ TEST(RiggedRoll, GoldenSeededRoll) {
   ASSERT_TRUE(t.RunUntilRollEnded());
   std::vector<int> final = t.Faces();
 
-  const std::vector<int> kNatural = {1, 3, 3, 5, 3, 5};
+  const std::vector<int> kNatural = {6, 4, 6, 2, 1, 1};
   const std::vector<int> kFinal = {6, 6, 6, 4, 6, 2};
-  const int kSteps = 140;
-  const std::uint64_t kHash = 0xa36f51be14bcc789ULL;
+  const int kSteps = 144;
+  const std::uint64_t kHash = 0x33d0c77e5d3ad328ULL;
   EXPECT_TRUE(report.natural == kNatural && final == kFinal && report.steps == kSteps && hash == kHash)
       << "actual: natural " << ::testing::PrintToString(report.natural) << ", final " << ::testing::PrintToString(final)
       << ", steps " << report.steps << ", rethrows " << report.rethrows << ", hash 0x" << std::hex << hash;

@@ -5,6 +5,10 @@
 #include <iterator>
 #include <string>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
 #include "platform/host/Assert.h"
 #include "platform/host/FrameRequests.h"
 #include "platform/host/SceneObject.h"
@@ -63,6 +67,7 @@ PhysicsWorld::Impl::Impl(const PhysicsWorldDesc& desc) : gravity(desc.gravity) {
       planeFuncs.push_back(std::make_unique<detail::NearPlaneCreateFunc>(config.getCollisionAlgorithmCreateFunc(a, b)));
       dispatcher.registerCollisionCreateFunc(a, b, planeFuncs.back().get());
     }
+
   world.setGravity(ToBt(desc.gravity));
   world.getSolverInfo().m_numIterations = desc.solverIterations;
   maxSubSteps = desc.maxSubSteps;
@@ -346,7 +351,7 @@ void PhysicsWorld::Impl::CollectPairs() {
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
+    if (!detail::HasTouchingPoint(*m)) continue;
     auto* a = static_cast<Body*>(m->getBody0()->getUserPointer());
     auto* b = static_cast<Body*>(m->getBody1()->getUserPointer());
     if (!a || !b || !a->collider || !b->collider) continue;
@@ -362,10 +367,30 @@ void PhysicsWorld::Impl::CollectPairs() {
   pairs.swap(scratchPairs);
 }
 
+namespace {
+
+// Distance between two convex shapes, margins included (negative when they overlap: 0).
+float ShapeGap(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b, const btTransform& tb) {
+  btVoronoiSimplexSolver simplex;
+  btGjkPairDetector gjk(static_cast<const btConvexShape*>(&a), static_cast<const btConvexShape*>(&b), &simplex, nullptr);
+  btGjkPairDetector::ClosestPointInput input;
+  input.m_transformA = ta;
+  input.m_transformB = tb;
+  btPointCollector result;
+  gjk.getClosestPoints(input, result, nullptr);
+  return result.m_hasResult ? std::max(0.0f, result.m_distance) : 0.0f;
+}
+
+}  // namespace
+
 int PhysicsWorld::Impl::SubStepsFor(float dt) const {
   if (maxSubSteps <= 1) return 1;
   struct Mover {
     btVector3 min, max, velocity;
+    btVector3 centre;  // of the bounding sphere, which no corner leaves however the body turns
+    float radius;
+    const btCollisionShape* shape;
+    const btTransform* pose;
     float spinReach;  // spin times bounding radius: how fast a corner may swing towards anything
     bool dynamic;
   };
@@ -383,16 +408,19 @@ int PhysicsWorld::Impl::SubStepsFor(float dt) const {
     bt.getAabb(m.min, m.max);
     m.dynamic = dynamic;
     m.velocity = dynamic ? bt.getLinearVelocity() : btVector3(0, 0, 0);
-    m.spinReach = 0.0f;
-    if (dynamic) {
-      btVector3 centre;
-      btScalar radius;
-      body->shape->getBoundingSphere(centre, radius);
-      m.spinReach = bt.getAngularVelocity().length() * radius;
-    }
+    btVector3 centre;
+    btScalar radius;
+    body->shape->getBoundingSphere(centre, radius);
+    m.centre = bt.getWorldTransform()(centre);
+    m.radius = radius;
+    m.shape = body->shape.get();
+    m.pose = &bt.getWorldTransform();
+    m.spinReach = dynamic ? bt.getAngularVelocity().length() * radius : 0.0f;
   }
-  // The farthest any body closes a gap it would close within this step.
+  // The farthest any body closes a gap to another body it would close within this step, and the
+  // farthest it closes on a plane (which looks ahead for it up to kSpeculativeReach per step).
   float needed = 0.0f;
+  float neededAtPlanes = 0.0f;
   for (int i = 0; i < count; ++i) {
     const Mover& a = movers[i];
     if (!a.dynamic) continue;
@@ -407,7 +435,7 @@ int PhysicsWorld::Impl::SubStepsFor(float dt) const {
       const btScalar reach = std::abs(n.x()) * half.x() + std::abs(n.y()) * half.y() + std::abs(n.z()) * half.z();
       const btScalar gap = n.dot(centre) - c - reach;
       const float closing = (std::max(0.0f, -n.dot(a.velocity)) + a.spinReach) * dt;
-      if (closing > gap) needed = std::max(needed, closing);
+      if (closing > gap) neededAtPlanes = std::max(neededAtPlanes, closing);
     }
     for (int j = i + 1; j < count; ++j) {
       const Mover& b = movers[j];
@@ -416,13 +444,52 @@ int PhysicsWorld::Impl::SubStepsFor(float dt) const {
       btVector3 towards = (b.max + b.min) * 0.5f - centre;
       const btScalar length = towards.length();
       towards = length > 1e-6f ? towards / length : btVector3(0, 0, 0);
-      const float closing =
-          (std::max(0.0f, (a.velocity - b.velocity).dot(towards)) + a.spinReach + b.spinReach) * dt;
-      if (closing > gap) needed = std::max(needed, closing);
+      const float approach = std::max(0.0f, (a.velocity - b.velocity).dot(towards)) * dt;
+      // Spinning does not bring the bounding spheres closer: apart by more than they approach,
+      // the two cannot touch within the step.
+      if ((b.centre - a.centre).length() - a.radius - b.radius > approach) continue;
+      const float closing = approach + (a.spinReach + b.spinReach) * dt;
+      if (closing <= gap) continue;
+      // The boxes are near: the shapes' own distance (far cheaper than a split step) decides.
+      if (a.shape->isConvex() && b.shape->isConvex() && closing <= ShapeGap(*a.shape, *a.pose, *b.shape, *b.pose)) continue;
+      needed = std::max(needed, closing);
     }
   }
-  const int steps = static_cast<int>(std::ceil(needed / maxTravelPerSubStep));
+  const int steps = static_cast<int>(
+      std::max(std::ceil(needed / maxTravelPerSubStep), std::ceil(neededAtPlanes / detail::kSpeculativeReach)));
   return std::clamp(steps, 1, maxSubSteps);
+}
+
+int PhysicsWorld::Impl::SubStepEnds(float dt, float* ends) const {
+  const int even = SubStepsFor(dt);
+  int count = 0;
+  for (int i = 1; i < even; ++i) ends[count++] = dt * static_cast<float>(i) / static_cast<float>(even);
+  if (maxSubSteps > 1) {
+    // Where bodies meet planes within the step, earliest first. A cut just before another one is
+    // left out: the body arrives there almost at full speed anyway.
+    float impacts[kMostSubSteps];
+    int found = 0;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+      const float t = detail::ImpactTime(*dispatcher.getManifoldByIndexInternal(i));
+      if (!(t < kLatestCut * dt)) continue;
+      if (found < kMostSubSteps) {
+        impacts[found++] = t;
+      } else {
+        float* latest = std::max_element(impacts, impacts + found);
+        if (t < *latest) *latest = t;
+      }
+    }
+    std::sort(impacts, impacts + found);
+    for (int i = 0; i < found && count < maxSubSteps - 1; ++i) {
+      bool near = false;
+      for (int k = 0; k < count; ++k) near = near || (ends[k] >= impacts[i] && ends[k] - impacts[i] < kCutSlack * dt);
+      if (!near) ends[count++] = impacts[i];
+    }
+    std::sort(ends, ends + count);
+  }
+  ends[count++] = dt;
+  return count;
 }
 
 Collider* PhysicsWorld::Impl::ColliderById(std::uint32_t id) const {
@@ -456,7 +523,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDesc& desc) {
   TUMBO_ASSERT(std::isfinite(desc.deactivationTime) && desc.deactivationTime >= 0.0f,
                "PhysicsWorldDesc.deactivationTime must be >= 0 seconds");
   TUMBO_ASSERT(desc.solverIterations >= 1, "PhysicsWorldDesc.solverIterations must be at least 1");
-  TUMBO_ASSERT(desc.maxSubSteps >= 1, "PhysicsWorldDesc.maxSubSteps must be at least 1 (1: no sub-steps)");
+  TUMBO_ASSERT(desc.maxSubSteps >= 1 && desc.maxSubSteps <= Impl::kMostSubSteps,
+               "PhysicsWorldDesc.maxSubSteps must be 1 (no sub-steps) to " + std::to_string(Impl::kMostSubSteps));
   TUMBO_ASSERT(std::isfinite(desc.maxTravelPerSubStep) && desc.maxTravelPerSubStep > 0.0f,
                "PhysicsWorldDesc.maxTravelPerSubStep must be > 0 world units");
   _impl = std::make_unique<Impl>(desc);
@@ -475,26 +543,31 @@ void PhysicsWorld::PhysicsStep(float dt) {
   TUMBO_ASSERT(std::isfinite(dt) && dt > 0.0f, "PhysicsWorld::PhysicsStep needs a step length > 0 seconds");
   Impl& impl = *_impl;
   impl.SyncAll();
-  const int subSteps = impl.SubStepsFor(dt);
+  float ends[Impl::kMostSubSteps];
+  const int subSteps = impl.SubStepEnds(dt, ends);
   if (subSteps == 1) {
     impl.world.stepSimulation(dt, 0, dt);
   } else {
     // Bullet clears the forces added by code after each of its steps: hand them to every sub-step.
-    const float h = dt / static_cast<float>(subSteps);
     impl.forces.clear();
     for (auto& body : impl.bodies)
       if (body->rigidBody && body->inWorld)
         impl.forces.push_back({body->bt.get(), body->bt->getTotalForce(), body->bt->getTotalTorque()});
+    float from = 0.0f;
     for (int i = 0; i < subSteps; ++i) {
       if (i > 0)
         for (const Impl::Forces& f : impl.forces) {
           f.body->applyCentralForce(f.force);
           f.body->applyTorque(f.torque);
         }
+      const float h = ends[i] - from;
+      from = ends[i];
       impl.world.stepSimulation(h, 0, h);
     }
   }
-  // Contacts of the poses just reached; the next step starts from them.
+  // Contacts of the poses just reached; the next step starts from them. They look ahead over a
+  // whole step: the next one may not be split.
+  impl.world.getDispatchInfo().m_timeStep = dt;
   impl.world.performDiscreteCollisionDetection();
   impl.world.contactsCurrent = true;
   ++impl.steps;

@@ -7,9 +7,11 @@
 // One PhysicsStep(dt), from the frame loop or from Scene::StepPhysics:
 //  1. pushes code-made Transform changes to the bodies (see RigidBody.h, "Pose and Transform"),
 //     adds the colliders of objects that became active and removes those of inactive ones;
-//  2. steps Bullet by dt, in equal sub-steps when a fast body is near another collider (see
+//  2. steps Bullet by dt, in sub-steps when a fast body is near another body or meets a plane (see
 //     PhysicsWorldDesc::maxSubSteps; no interpolation), then runs one collision pass on the new
-//     poses (the next step skips its own pass when no pose was changed by code in between);
+//     poses (the next step skips its own pass when no pose or velocity was changed by code in
+//     between). A fast box or hull near a plane gets contacts that look ahead over the step, so it
+//     stops at the plane instead of sinking into it (detail/NearPlaneCollision.h);
 //  3. writes the pose of every awake dynamic body to its object's Transform;
 //  4. diffs the collider pairs whose persistent manifolds hold contact points against the last
 //     step's pairs and calls OnContactEnd, then OnContactBegin, on every component of both
@@ -37,10 +39,13 @@ struct PhysicsWorldDesc {
   float deactivationTime = 0.3f;
   /// Sequential-impulse solver iterations per step (Bullet's default is 10).
   int solverIterations = 10;
-  /// Most sub-steps one step is split into. A step is split only while a body would travel
-  /// (linear speed plus spin times its bounding radius, relative to the other body) farther than
-  /// the gap to a collider near it; then into as many as keep that travel at or below
-  /// maxTravelPerSubStep. 1 never splits. Forces added by code act over the whole step.
+  /// Most sub-steps one step is split into (at most 32). A step is split evenly while a body would
+  /// travel (linear speed plus spin times its bounding radius, relative to the other body) farther
+  /// than the gap to another body near it, into as many as keep that travel at or below
+  /// maxTravelPerSubStep, and where a body closing on a plane would meet it within the step (so it
+  /// arrives at full speed and bounces from there; planes also need even splits when a body would
+  /// close on one by more than their look-ahead of 0.4 units). 1 never splits. Forces added by
+  /// code act over the whole step.
   int maxSubSteps = 1;
   /// World units; > 0.
   float maxTravelPerSubStep = 0.1f;

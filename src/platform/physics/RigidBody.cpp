@@ -39,12 +39,19 @@ btRigidBody& RigidBody::Bt() const {
   return *_body->bt;
 }
 
+void RigidBody::ForgetLookAhead() {
+  // The contacts cached after the last step looked ahead for the old velocity (a die thrown from
+  // rest next to a wall had none): the next step collides afresh.
+  PhysicsWorld::Of(GetScene()).Internal().world.contactsCurrent = false;
+}
+
 glm::vec3 RigidBody::LinearVelocity() const { return ToGlm(Bt().getLinearVelocity()); }
 
 void RigidBody::SetLinearVelocity(glm::vec3 velocity) {
   btRigidBody& bt = Bt();
   bt.setLinearVelocity(ToBt(velocity));
   if (velocity != glm::vec3(0.0f)) bt.activate(true);
+  ForgetLookAhead();
 }
 
 glm::vec3 RigidBody::AngularVelocity() const { return ToGlm(Bt().getAngularVelocity()); }
@@ -53,6 +60,7 @@ void RigidBody::SetAngularVelocity(glm::vec3 velocity) {
   btRigidBody& bt = Bt();
   bt.setAngularVelocity(ToBt(velocity));
   if (velocity != glm::vec3(0.0f)) bt.activate(true);
+  ForgetLookAhead();
 }
 
 void RigidBody::SetUseGravity(bool on) {

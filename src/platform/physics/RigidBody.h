@@ -83,6 +83,7 @@ class RigidBody final : public Component {
   /// Asserts on a desc out of range (see RigidBodyDesc).
   explicit RigidBody(const RigidBodyDesc& desc = {});
   [[nodiscard]] btRigidBody& Bt() const;
+  void ForgetLookAhead();
 
   RigidBodyDesc _desc;
   detail::Body* _body = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 
 #include "PhysicsTestContext.h"
 
@@ -69,28 +73,117 @@ TEST(Contacts, ForgottenContactsBeginAgainWhileStillTouching) {
   EXPECT_EQ(log, (std::vector<std::string>{"begin cube-floor"}));
 }
 
-// A cube thrown down fast sinks into the floor by about a step's travel without sub-steps, and by
-// no more than maxTravelPerSubStep with them; away from anything the step is not split.
-TEST(SubSteps, FastApproachIsSplitAndSinksLittle) {
-  struct Case {
-    int maxSubSteps;
-    float mostSink, leastSink;
-  } cases[] = {{1, 1.0f, 0.2f}, {8, 0.1f, 0.0f}};
-  for (const Case& c : cases) {
-    // Dropped from heights a tenth of a step apart, so one of them meets the floor late in a step.
+// A fast cube meets a plane at its surface without any sub-step (its contacts look ahead), also
+// spinning, also thrown from rest against a wall it already touches; another body it meets with a
+// step's travel, unless the step is split so that it travels at most maxTravelPerSubStep.
+TEST(SubSteps, FastApproachesSinkLittle) {
+  // Dropped from heights a tenth of a step apart, so one of them meets the floor late in a step.
+  struct Drop {
+    glm::vec3 spin;
+  } drops[] = {{{0, 0, 0}}, {{15, 0, 4}}};
+  for (const Drop& d : drops) {
     float sink = 0.0f;
     for (int k = 0; k < 5; ++k) {
-      PhysicsContext ctx(PhysicsWorldDesc{.maxSubSteps = c.maxSubSteps, .maxTravelPerSubStep = 0.1f});
+      PhysicsContext ctx(PhysicsWorldDesc{.maxSubSteps = 1});
       ctx.Floor();
       SceneObject& cube = ctx.Cube("cube", {0, 3.0f + 0.1f * static_cast<float>(k), 0});
       Body(cube).SetLinearVelocity({0, -25, 0});
+      Body(cube).SetAngularVelocity(d.spin);
       for (int i = 0; i < 20; ++i) {
         ctx.Step();
-        sink = std::max(sink, 0.5f - cube.transform().Position().y);
+        const glm::mat3 m = glm::mat3_cast(cube.transform().Rotation());
+        // The rounded cube's lowest point: its inner cube's lowest corner less the rounding.
+        float reach = 0.04f;
+        for (int axis = 0; axis < 3; ++axis) reach += 0.46f * std::abs(m[axis][1]);
+        sink = std::max(sink, reach - cube.transform().Position().y);
       }
     }
-    EXPECT_LE(sink, c.mostSink) << "max sub-steps " << c.maxSubSteps;
-    EXPECT_GE(sink, c.leastSink) << "max sub-steps " << c.maxSubSteps;
+    EXPECT_LE(sink, 0.1f) << "spin " << d.spin.x;
+  }
+
+  {
+    PhysicsContext ctx(PhysicsWorldDesc{.maxSubSteps = 1});
+    ctx.Floor();
+    SceneObject& wall = ctx.scene->CreateObject("wall");
+    wall.transform().SetPosition({2, 0, 0});
+    wall.AddComponent<PlaneCollider>(PlaneColliderDesc{.normal = {-1, 0, 0}});
+    // Resting 0.2 from the wall: too far for a contact while it rests.
+    SceneObject& cube = ctx.Cube("cube", {1.3f, 0.5f, 0});
+    ctx.Step(60);
+    Body(cube).SetLinearVelocity({25, 10, 0});
+    float sink = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+      ctx.Step();
+      sink = std::max(sink, cube.transform().Position().x + 0.5f - 2.0f);
+    }
+    EXPECT_LE(sink, 0.1f) << "thrown from rest into a wall near it";
+  }
+
+  struct Case {
+    int maxSubSteps;
+    float mostOverlap, leastOverlap;
+  } cases[] = {{1, 1.0f, 0.2f}, {8, 0.1f, 0.0f}};
+  for (const Case& c : cases) {
+    float overlap = 0.0f;
+    for (int k = 0; k < 5; ++k) {
+      PhysicsContext ctx(
+          PhysicsWorldDesc{.gravity = {0, 0, 0}, .maxSubSteps = c.maxSubSteps, .maxTravelPerSubStep = 0.1f});
+      SceneObject& still = ctx.Cube("still", {0, 0, 0});
+      SceneObject& cube = ctx.Cube("cube", {3.0f + 0.1f * static_cast<float>(k), 0, 0});
+      Body(cube).SetLinearVelocity({-25, 0, 0});
+      for (int i = 0; i < 20; ++i) {
+        ctx.Step();
+        overlap = std::max(overlap, 1.0f - (cube.transform().Position().x - still.transform().Position().x));
+      }
+    }
+    EXPECT_LE(overlap, c.mostOverlap) << "max sub-steps " << c.maxSubSteps;
+    EXPECT_GE(overlap, c.leastOverlap) << "max sub-steps " << c.maxSubSteps;
+  }
+}
+
+// A cube dropped onto an elastic floor leaves it at its restitution times the speed it arrived
+// with, wherever in a step it arrives: the step is cut at the impact. Without cuts, its look-ahead
+// contact stops it at the floor and it arrives at only part of its speed. (A step that ends within
+// Bullet's contact distance of 0.02 from the floor is left to Bullet's own contact, as always.)
+TEST(SubSteps, BouncesAtFullSpeedWhereverInAStepItLands) {
+  struct Case {
+    int maxSubSteps;
+    float leastWorst;  // the weakest bounce over the drops, as a share of the ideal one
+    float mostWorst;
+  } cases[] = {{8, 0.8f, 1.2f}, {1, 0.0f, 0.6f}};
+  for (const Case& c : cases) {
+    float worst = 10.0f;
+    // Steps of 0.2 units that end 0.1, 0.13, 0.16, 0.19 and 0.03 above the floor before it lands.
+    for (float offset : {0.0f, 0.03f, 0.06f, 0.09f, 0.13f}) {
+      PhysicsContext ctx(PhysicsWorldDesc{.gravity = {0, 0, 0}, .maxSubSteps = c.maxSubSteps});
+      ctx.scene->CreateObject("floor").AddComponent<PlaneCollider>(PlaneColliderDesc{.material = {0.5f, 1.0f, 0.0f}});
+      SceneObject& cube = ctx.Cube("cube", {0, 2.0f + offset, 0});
+      Body(cube).SetLinearVelocity({0, -10, 0});
+      float up = 0.0f;
+      for (int i = 0; i < 15; ++i) {
+        ctx.Step();
+        up = std::max(up, Body(cube).LinearVelocity().y);
+      }
+      worst = std::min(worst, up / (0.2f * 10.0f));  // the cube's restitution times the floor's (1)
+    }
+    EXPECT_GE(worst, c.leastWorst) << "max sub-steps " << c.maxSubSteps;
+    EXPECT_LE(worst, c.mostWorst) << "max sub-steps " << c.maxSubSteps;
+  }
+}
+
+// The contacts a fast body gets ahead of a plane are not touching: it reads as touching the floor
+// only once it is there.
+TEST(Contacts, LookingAheadIsNotTouching) {
+  PhysicsContext ctx;
+  SceneObject& floor = ctx.Floor();
+  // Steps of half a unit end 0.2 above the floor, where it is looked ahead for.
+  SceneObject& cube = ctx.Cube("cube", {0, 3.2f, 0});
+  Body(cube).SetLinearVelocity({0, -25, 0});
+  for (int i = 0; i < 15; ++i) {
+    ctx.Step();
+    const float y = cube.transform().Position().y;
+    EXPECT_EQ(ctx.world.AreTouching(cube.RequireComponent<Collider>(), floor.RequireComponent<Collider>()), y < 0.52f)
+        << "step " << i << " at y " << y;
   }
 }
 

@@ -60,6 +60,15 @@ struct PhysicsWorld::Impl {
   /// Sub-steps the next step of `dt` needs so that no body near another travels more than
   /// maxTravelPerSubStep in one (1 when nothing fast is near anything).
   [[nodiscard]] int SubStepsFor(float dt) const;
+  /// Ends of the sub-steps of the next step of `dt`, ascending, the last `dt`; returns how many.
+  /// Those of SubStepsFor, and a cut where a fast body's look-ahead contact would meet a plane
+  /// (up to maxSubSteps in all): there it arrives at full speed and bounces from the contact.
+  int SubStepEnds(float dt, float* ends) const;
+  static constexpr int kMostSubSteps = 32;
+  /// Impacts later than this share of the step are not cut at (the body arrives nearly at speed).
+  static constexpr float kLatestCut = 0.9f;
+  /// An impact this share of the step or less before a cut is met by that cut.
+  static constexpr float kCutSlack = 0.05f;
   void DeliverReports();
   [[nodiscard]] Collider* ColliderById(std::uint32_t id) const;
 
