@@ -32,7 +32,7 @@ constexpr Key kKnownKeys[] = {
     {"ui", "slide_duration"},          {"ui", "long_press_seconds"},    {"ads", "rewarded_ad_unit_id"},
     {"ads", "test_device_id"},         {"ads", "consent_endpoint"},     {"ads", "publisher_id"},
     {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
-    {"links", "store_url"},            {"analytics", "file"},
+    {"links", "store_url"},            {"links", "ad_network_policy_url"}, {"analytics", "file"},
 };
 
 std::string At(const std::filesystem::path& path, const toml::node& node) {
@@ -199,6 +199,7 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.Text("links", "privacy_policy_url", s.privacyPolicyUrl),
            read.Text("links", "terms_url", s.termsUrl),
            read.Text("links", "store_url", s.storeUrl),
+           read.Text("links", "ad_network_policy_url", s.adNetworkPolicyUrl),
            read.AnalyticsFile(s.analyticsFile),
        }) {
     if (!status) return Failure{status.Error()};

@@ -25,6 +25,8 @@ struct Settings {
   // [links]
   std::string contactAddress = "hello@tumbo.app";
   std::string privacyPolicyUrl = "https://tumbo.app/privacy";
+  /// The ad network's privacy policy; empty: the consent popup shows no link for it.
+  std::string adNetworkPolicyUrl;
   std::string termsUrl = "https://tumbo.app/terms";
   std::string storeUrl = "https://tumbo.app/store";
   // [analytics]
