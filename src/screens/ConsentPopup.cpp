@@ -40,4 +40,10 @@ void ConsentPopup::OnNonPersonalizedButtonClicked() {
 
 bool ConsentPopup::IsOpen() const { return _popup && _popup->IsOpened(); }
 
+bool ConsentPopup::DismissIfOpen() {
+  if (!IsOpen() || !_popup->overlay->Object().ActiveSelf()) return false;
+  if (_popup->allowCloseFromOverlay) Close();
+  return true;
+}
+
 }  // namespace tumbo

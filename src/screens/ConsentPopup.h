@@ -29,6 +29,10 @@ class ConsentPopup final : public Component {
   void OnPersonalizedButtonClicked();
   void OnNonPersonalizedButtonClicked();
   [[nodiscard]] bool IsOpen() const;
+  /// Escape on the screen that opened it: while it is open (not closing) it closes as by a tap
+  /// outside (the choice stays; on first use it stays open) and the answer is true; otherwise
+  /// false and nothing happens.
+  bool DismissIfOpen();
 
  private:
   friend class SceneObject;

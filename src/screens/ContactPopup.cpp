@@ -56,6 +56,13 @@ void ContactPopup::SendEmail() { (void)Urls::Open(MailUrl(Settings::Current().co
 
 bool ContactPopup::IsOpen() const { return _popup && _popup->IsOpened(); }
 
+bool ContactPopup::CancelIfOpen() {
+  // While it closes, the tap catcher is already off.
+  if (!IsOpen() || !_popup->overlay->Object().ActiveSelf()) return false;
+  OnCancelButtonClicked();
+  return true;
+}
+
 std::string ContactPopup::MailUrl(std::string_view address) {
   // The address goes in as it stands but for what would end it or start another field.
   std::string url = "mailto:";

@@ -29,6 +29,9 @@ class ContactPopup final : public Component {
   /// Opens "mailto:<contact address>?subject=<escaped subject>".
   void SendEmail();
   [[nodiscard]] bool IsOpen() const;
+  /// Escape on the screen that opened it: while it is open (not closing) it is cancelled as by
+  /// its cancel button, and the answer is true; otherwise false and nothing happens.
+  bool CancelIfOpen();
 
   /// The mail link for `address` with the subject "[TUMBO]:".
   static std::string MailUrl(std::string_view address);

@@ -62,6 +62,11 @@ void CustomizationPanel::OnDataUseButtonClicked() { _consentPopup->Open(); }
 
 void CustomizationPanel::OnContactButtonClicked() { _contactPopup->Open(); }
 
+void CustomizationPanel::GoBack() {
+  if (_contactPopup->CancelIfOpen() || _consentPopup->DismissIfOpen()) return;
+  Exit();
+}
+
 void CustomizationPanel::Exit() { _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, nullptr); }
 
 }  // namespace tumbo

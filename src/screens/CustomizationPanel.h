@@ -36,7 +36,8 @@ class CustomizationPanel final : public Openable {
   void OnContactButtonClicked();
   void OnExitButtonClicked() { Exit(); }
   void Exit();
-  void GoBack() override { Exit(); }
+  /// Escape: cancels an open contact popup or dismisses an open consent popup; otherwise Exit.
+  void GoBack() override;
 
   [[nodiscard]] DiceSetOverviewAdapter* Adapter() const { return _adapter; }
 

@@ -11,6 +11,7 @@
 #include "screens/AppRun.h"
 #include "screens/ConsentPopup.h"
 #include "screens/ContactPopup.h"
+#include "screens/CustomizationPanel.h"
 #include "screens/DataView.h"
 #include "services/ConsentController.h"
 
@@ -75,6 +76,40 @@ TEST_F(LinksTest, TheMailButtonOpensTheMailLinkAndTheOtherWaysOutOpenNothing) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"contact_popup_opened", "contact_popup_closed_email",
                                                 "contact_popup_opened", "contact_popup_closed_cancel",
                                                 "contact_popup_opened", "contact_popup_closed_overlay"}));
+}
+
+TEST_F(LinksTest, EscapeClosesAnOpenPopupBeforeItLeavesTheScreen) {
+  Prefs::SetInt("GDPR", static_cast<int>(ConsentState::NonPersonalized));
+  OpenCustomization();
+  auto& panel = run->scene.Require("Customization").RequireComponent<CustomizationPanel>();
+  TapAndWait("ContactButton");
+  panel.GoBack();
+  run->driver.Wait(0.5f);
+  EXPECT_FALSE(Active("ContactPopup"));
+  EXPECT_TRUE(Active("Customization"));
+
+  TapAndWait("DataUseButton");
+  panel.GoBack();
+  run->driver.Wait(0.5f);
+  EXPECT_FALSE(Active("ConsentPopup"));
+  EXPECT_EQ(ConsentController::GetConsentState(), ConsentState::NonPersonalized);
+  EXPECT_TRUE(Active("Customization"));
+
+  // Asked on first use, the question wants an answer: Escape leaves it open.
+  auto& consent = run->scene.RequireComponent<ConsentPopup>(ConsentPopup::kObjectName);
+  consent.Open(true);
+  run->driver.Wait(0.5f);
+  panel.GoBack();
+  run->driver.Wait(0.5f);
+  EXPECT_TRUE(Active("ConsentPopup/Dialog/Content/PersonalizedButton"));
+  TapAndWait("PersonalizedButton");
+
+  panel.GoBack();
+  run->driver.Wait(0.5f);
+  EXPECT_TRUE(Active("Main"));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"contact_popup_opened", "contact_popup_closed_cancel",
+                                                "consent_popup_opened", "consent_popup_opened",
+                                                "consent_popup_closed_personalized", "ui_screen_opened"}));
 }
 
 TEST_F(LinksTest, ThePrivacyButtonOpensThePolicyPage) {

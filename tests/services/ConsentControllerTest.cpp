@@ -158,15 +158,19 @@ TEST_F(ConsentControllerTest, TheFirstAskerDoesNotWaitAndLaterAskersHearTheAnswe
   EXPECT_TRUE(ConsentController::NonPersonalizedAdsRequired()) << "while the check runs, consent counts as required";
   EXPECT_LT(Clock::now() - start, 200ms) << "starting the check returns at once";
 
+  std::atomic<bool> called{false};
   std::atomic<bool> heard{false};
   std::atomic<bool> onCallerThread{true};
   const auto caller = std::this_thread::get_id();
   ConsentController::WhenGdprApplicableKnown([&](bool applicable) {
     onCallerThread = std::this_thread::get_id() == caller;
     heard = applicable;
+    called = true;
   });
   EXPECT_TRUE(ConsentController::IsGdprApplicable());  // waits for the time limit
   EXPECT_LT(Clock::now() - start, kLimits.totalTimeout + 1s);
+  for (int i = 0; i < 100 && !called; ++i) std::this_thread::sleep_for(10ms);  // delivered just after
+  ASSERT_TRUE(called);
   EXPECT_TRUE(heard);
   EXPECT_FALSE(onCallerThread) << "an answer still to come is delivered on the check's thread";
 
