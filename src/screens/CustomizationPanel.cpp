@@ -3,10 +3,13 @@
 #include "look/DiceSetController.h"
 #include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
-#include "platform/log/Log.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/settings/Settings.h"
+#include "screens/ConsentPopup.h"
+#include "screens/ContactPopup.h"
 #include "screens/DiceSetDisplay.h"
 #include "services/AnalyticsController.h"
+#include "services/ConsentController.h"
 #include "shell/UIController.h"
 
 namespace tumbo {
@@ -18,9 +21,19 @@ void CustomizationPanel::OnCreated() {
   _adapter = Object().GetComponentInChildren<DiceSetOverviewAdapter>(true);
   TUMBO_ASSERT(_adapter, "the customization screen needs a DiceSetOverviewAdapter below it");
   _adapter->OnDiceSetEditListener.Subscribe(*this, [this](DiceSetPtr set) { OnUpdateDiceSet(std::move(set)); });
+  _contactPopup = &scene.RequireComponent<ContactPopup>(ContactPopup::kObjectName);
+  _consentPopup = &scene.RequireComponent<ConsentPopup>(ConsentPopup::kObjectName);
 }
 
-void CustomizationPanel::OnOpening() { _adapter->Refresh(); }
+void CustomizationPanel::OnFirstActive() {
+  _contactPopup->Initialize();
+  _consentPopup->Initialize();
+}
+
+void CustomizationPanel::OnOpening() {
+  _adapter->Refresh();
+  if (dataUseButton) dataUseButton->SetActive(ConsentController::GetConsentState() != ConsentState::Unknown);
+}
 
 void CustomizationPanel::OnUpdateDiceSet(DiceSetPtr diceSet) {
   _diceSetController->StartUpdate(std::move(diceSet));
@@ -42,7 +55,16 @@ void CustomizationPanel::OnCustomizeButtonsButtonClicked() {
 
 void CustomizationPanel::OnPrivacyButtonClicked() {
   AnalyticsController::LogPrivacyPolicyLinkOpenedFromCustomization();
-  Log::Info("Privacy policy: " + Settings::Current().privacyPolicyUrl);
+  (void)Urls::Open(Settings::Current().privacyPolicyUrl);  // failures are logged
+}
+
+void CustomizationPanel::OnDataUseButtonClicked() { _consentPopup->Open(); }
+
+void CustomizationPanel::OnContactButtonClicked() { _contactPopup->Open(); }
+
+void CustomizationPanel::GoBack() {
+  if (_contactPopup->CancelIfOpen() || _consentPopup->DismissIfOpen()) return;
+  Exit();
 }
 
 void CustomizationPanel::Exit() { _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, nullptr); }

@@ -1,7 +1,8 @@
 #pragma once
 // The customization screen: the user's dice sets as cards (tap: make it the dice's look; edit,
-// delete), a button that adds a set, the floor and interface-colour screens and the privacy
-// policy. Its look and the bindings of its controls: CustomizationPanelLayout.cpp.
+// delete), a button that adds a set, the floor and interface-colour screens, and the contact,
+// privacy-policy and data-use links. Its look and the bindings of its controls:
+// CustomizationPanelLayout.cpp.
 
 #include "look/DiceSetRecords.h"
 #include "shell/Openable.h"
@@ -9,6 +10,8 @@
 
 namespace tumbo {
 
+class ConsentPopup;
+class ContactPopup;
 class DiceSetController;
 class DiceSetOverviewAdapter;
 class UIController;
@@ -19,7 +22,7 @@ class CustomizationPanel final : public Openable {
   static void Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette);
 
   [[nodiscard]] UiScreen GetUiScreen() const override { return UiScreen::Customization; }
-  /// Rebuilds the list of dice sets.
+  /// Rebuilds the list of dice sets; shows the data-use button once the consent question was answered.
   void OnOpening() override;
 
   /// The edit button of a card: that set goes to the editor.
@@ -27,16 +30,23 @@ class CustomizationPanel final : public Openable {
   void OnAddDiceSetButtonClicked();
   void OnCustomizeFloorButtonClicked();
   void OnCustomizeButtonsButtonClicked();
-  /// Logs the event and hands the policy's address to the log (the desktop build has no browser
-  /// hand-off yet).
+  /// Logs the event and opens the privacy policy's address in the browser.
   void OnPrivacyButtonClicked();
+  void OnDataUseButtonClicked();
+  void OnContactButtonClicked();
   void OnExitButtonClicked() { Exit(); }
   void Exit();
-  void GoBack() override { Exit(); }
+  /// Escape: cancels an open contact popup or dismisses an open consent popup; otherwise Exit.
+  void GoBack() override;
 
   [[nodiscard]] DiceSetOverviewAdapter* Adapter() const { return _adapter; }
 
   void OnCreated() override;
+  /// Initialises the contact and consent popups.
+  void OnFirstActive() override;
+
+  /// Shown only while the consent state is known (set by the layout).
+  SceneObject* dataUseButton = nullptr;
 
  private:
   friend class SceneObject;
@@ -45,6 +55,8 @@ class CustomizationPanel final : public Openable {
   UIController* _uiController = nullptr;
   DiceSetController* _diceSetController = nullptr;
   DiceSetOverviewAdapter* _adapter = nullptr;
+  ContactPopup* _contactPopup = nullptr;
+  ConsentPopup* _consentPopup = nullptr;
 };
 
 }  // namespace tumbo

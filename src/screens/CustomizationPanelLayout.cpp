@@ -1,5 +1,5 @@
 // The customization screen's look: the title and way back, the dice-set list with its add
-// button, and the tiles that open the floor and interface-colour screens.
+// button, the tiles that open the floor and interface-colour screens, and the links row.
 
 #include "platform/ui/Icon.h"
 #include "platform/ui/Image.h"
@@ -66,11 +66,20 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
   tile("FloorButton", "texture", "Floor", -170, &CustomizationPanel::OnCustomizeFloorButtonClicked);
   tile("ButtonsButton", "palette", "Colours", 170, &CustomizationPanel::OnCustomizeButtonsButtonClicked);
 
-  SceneObject& privacy = UiKit::Element(screen, "PrivacyButton");
-  Layout::Pin(privacy, Anchor::Bottom, {320, 70}, {0, 44});
-  UiKit::TextButton(privacy, "Privacy policy", {0, 0, 0, 0}, palette.textDim, 26).onClick.Subscribe(panel, [&panel] {
-    panel.OnPrivacyButtonClicked();
-  });
+  // The contact, privacy-policy and data-use links in one row at the bottom.
+  auto link = [&](std::string name, std::string caption, float x, void (CustomizationPanel::*handler)()) -> SceneObject& {
+    SceneObject& o = UiKit::Element(screen, std::move(name));
+    Layout::Pin(o, Anchor::Bottom, {210, 70}, {x, 44});
+    UiKit::TextButton(o, std::move(caption), {0, 0, 0, 0}, palette.textDim, 26).onClick.Subscribe(panel, [&panel, handler] {
+      (panel.*handler)();
+    });
+    return o;
+  };
+  // The data-use link is in the middle: while it is hidden the row stays balanced.
+  link("ContactButton", "Contact", -220, &CustomizationPanel::OnContactButtonClicked);
+  panel.dataUseButton = &link("DataUseButton", "Data use", 0, &CustomizationPanel::OnDataUseButtonClicked);
+  link("PrivacyButton", "Privacy policy", 220, &CustomizationPanel::OnPrivacyButtonClicked);
+  panel.dataUseButton->SetActive(false);
 }
 
 }  // namespace tumbo

@@ -7,6 +7,8 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
 #include "screens/ColorPopup.h"
+#include "screens/ConsentPopup.h"
+#include "screens/ContactPopup.h"
 #include "screens/MainPanel.h"
 #include "screens/RuleReplacePopup.h"
 #include "screens/StoreReviewPopup.h"
@@ -63,6 +65,8 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         TriggerExplanationPopup::Build(popups, desc.palette);
         StoreReviewPopup::Build(popups, desc.palette);
         ColorPopup::Build(popups, desc.palette);
+        ContactPopup::Build(popups, desc.palette);
+        ConsentPopup::Build(popups, desc.palette);
         LoadingIndicator::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.

@@ -77,6 +77,7 @@ const Case kCases[] = {
      0, {"plain"}},
     {"rules_switch", kSum12LeftTop, 0, {"plain", "rigged LeftTop"}},
     {"restart_rules_off", nullptr, 0, {"rigged LeftBottom"}, nullptr, "restart_rules_kept"},
+    {"consent_answer", nullptr, 0, {}, nullptr, "consent_answer_kept"},
     {"failed_expectation", nullptr, 1, {}, "failed_expectation.drive:2: expected the text of Score to be \"99\""},
     {"unknown_name", nullptr, 2, {}, "unknown_name.drive:3: no object named 'NoSuchButton'"},
     {"ambiguous_name", nullptr, 2, {}, "ambiguous_name.drive:1: 'Icon' is ambiguous"},

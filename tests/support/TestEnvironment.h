@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide services a test touches, set up for the test and put back afterwards: a fresh
-// data directory, an in-memory preferences store, a recording analytics client, the screen size
+// data directory, an in-memory preferences store, a recording analytics client, a recording URL
+// opener (no test starts a browser or a mail app), the screen size
 // and safe area, the settings, the clock (manual when asked) and the global random seed. One per
 // test; nothing leaks into the next test.
 
@@ -14,6 +15,7 @@
 #include "platform/host/Random.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/settings/Settings.h"
 #include "platform/storage/Files.h"
 #include "platform/ui/Screen.h"
@@ -39,6 +41,9 @@ class TestEnvironment {
     auto client = std::make_unique<RecordingAnalyticsClient>();
     analytics = client.get();
     Analytics::Install(std::move(client));
+    auto opener = std::make_unique<RecordingUrlOpener>();
+    urls = opener.get();
+    Urls::Install(std::move(opener));
     Screen::Reset();
     Screen::SetSize(desc.width, desc.height);
     Screen::SetSafeArea(desc.safeArea);
@@ -50,6 +55,7 @@ class TestEnvironment {
   }
   ~TestEnvironment() {
     Analytics::Install(nullptr);
+    Urls::Install(nullptr);
     Prefs::Install(MakeMemoryPrefs());
     Screen::Reset();
     Settings::Install(_savedSettings);
@@ -64,6 +70,7 @@ class TestEnvironment {
   [[nodiscard]] ManualClock* ManualTime() const { return _clock.get(); }
 
   RecordingAnalyticsClient* analytics = nullptr;
+  RecordingUrlOpener* urls = nullptr;
 
  private:
   TempDir _dir;

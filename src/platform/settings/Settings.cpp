@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -31,7 +32,7 @@ constexpr Key kKnownKeys[] = {
     {"ui", "slide_duration"},          {"ui", "long_press_seconds"},    {"ads", "rewarded_ad_unit_id"},
     {"ads", "test_device_id"},         {"ads", "consent_endpoint"},     {"ads", "publisher_id"},
     {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
-    {"links", "store_url"},            {"analytics", "file"},
+    {"links", "store_url"},            {"links", "ad_network_policy_url"}, {"analytics", "file"},
 };
 
 std::string At(const std::filesystem::path& path, const toml::node& node) {
@@ -68,6 +69,30 @@ class Reader {
     if (value->size() > kMaxTextLength)
       return Failure{Where(*node, table, key) + " is longer than " + std::to_string(kMaxTextLength) + " characters"};
     out = *value;
+    return {};
+  }
+
+  // An address the region check may fetch: empty (no request) or http(s)://host...
+  Status HttpAddress(std::string_view table, std::string_view key, std::string& out) const {
+    std::string text = out;
+    if (Status read = Text(table, key, text); !read) return read;
+    const toml::node* node = Find(table, key);
+    if (!node || text.empty()) {
+      out = text;
+      return {};
+    }
+    auto starts = [&text](std::string_view scheme) {
+      if (text.size() <= scheme.size()) return false;
+      for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
+      return true;
+    };
+    bool printable = true;
+    for (unsigned char c : text) printable = printable && c > 0x20 && c != 0x7f;
+    if (!(starts("http://") || starts("https://")) || !printable)
+      return Failure{Where(*node, table, key) + " " + Quoted(text) +
+                     " must be an http:// or https:// address without spaces, or empty for no request"};
+    out = text;
     return {};
   }
 
@@ -168,12 +193,13 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.Seconds("ui", "long_press_seconds", s.longPressSeconds, 0.05, 5.0),
            read.Text("ads", "rewarded_ad_unit_id", s.rewardedAdUnitId),
            read.Text("ads", "test_device_id", s.testDeviceId),
-           read.Text("ads", "consent_endpoint", s.consentEndpoint),
+           read.HttpAddress("ads", "consent_endpoint", s.consentEndpoint),
            read.Text("ads", "publisher_id", s.publisherId),
            read.Text("links", "contact_address", s.contactAddress),
            read.Text("links", "privacy_policy_url", s.privacyPolicyUrl),
            read.Text("links", "terms_url", s.termsUrl),
            read.Text("links", "store_url", s.storeUrl),
+           read.Text("links", "ad_network_policy_url", s.adNetworkPolicyUrl),
            read.AnalyticsFile(s.analyticsFile),
        }) {
     if (!status) return Failure{status.Error()};

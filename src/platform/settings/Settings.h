@@ -17,11 +17,16 @@ struct Settings {
   // [ads]
   std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
   std::string testDeviceId = "TUMBO-DESKTOP-TEST-DEVICE";
-  std::string consentEndpoint = "https://adservice.google.com/getconfig/pubvendors";
+  /// The ad network's consent-configuration document (http or https). Empty: the region check
+  /// makes no request and consent counts as required, so nothing leaves the machine until a user
+  /// sets one.
+  std::string consentEndpoint;
   std::string publisherId = "pub-0000000000000000";
   // [links]
   std::string contactAddress = "hello@tumbo.app";
   std::string privacyPolicyUrl = "https://tumbo.app/privacy";
+  /// The ad network's privacy policy; empty: the consent popup shows no link for it.
+  std::string adNetworkPolicyUrl;
   std::string termsUrl = "https://tumbo.app/terms";
   std::string storeUrl = "https://tumbo.app/store";
   // [analytics]
@@ -31,7 +36,7 @@ struct Settings {
   static std::filesystem::path DefaultPath();
   /// Reads `path` over the defaults. A missing file gives the defaults unless `mustExist`. A path
   /// that is not a regular file, a malformed file, a value of the wrong type or outside its range
-  /// (durations 0.05 to 5 s; `analytics.file` given relatively must stay inside the data directory
+  /// (durations 0.05 to 5 s; `ads.consent_endpoint` empty or an http or https address; `analytics.file` given relatively must stay inside the data directory
   /// and name none of the app's own files) fails with a message naming the path, line and key.
   /// Unknown sections and keys are not errors: each adds a line to `warnings`.
   static Result<Settings> Load(const std::filesystem::path& path, bool mustExist,

@@ -17,6 +17,7 @@ TEST(Settings, MissingFileGivesDefaultsAndFileOverridesOnlyWhatItNames) {
   auto defaults = Settings::Load(dir / "absent.toml", false);
   ASSERT_TRUE(defaults) << defaults.Error();
   EXPECT_FLOAT_EQ(defaults->longPressSeconds, 0.5f);
+  EXPECT_EQ(defaults->consentEndpoint, "") << "no consent request leaves the machine until a user sets an endpoint";
 
   Write(dir / "tumbo.toml", "[ui]\nlong_press_seconds = 0.8\n[links]\ncontact_address = \"me@example.org\"\n");
   auto s = Settings::Load(dir / "tumbo.toml", true);
@@ -48,6 +49,9 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[analytics]\nfile = \"./prefs.sqlite-wal\"\n", "is one of the app's own files"},
       {"[analytics]\nfile = \"\"\n", "must name a file"},
       {"[analytics]\nfile = \"sub/\"\n", "must name a file"},
+      {"[ads]\nconsent_endpoint = \"file:///etc/passwd\"\n", ":2: key 'ads.consent_endpoint' 'file:///etc/passwd' must be"},
+      {"[ads]\nconsent_endpoint = \"http://\"\n", "ads.consent_endpoint"},
+      {"[ads]\nconsent_endpoint = \"https://a.example/x y\"\n", "without spaces"},
   };
   for (const auto& c : cases) {
     Write(dir / "bad.toml", c.text);

@@ -1,0 +1,83 @@
+#include "platform/net/HttpGet.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include "platform/log/Wording.h"
+
+namespace tumbo {
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Body {
+  std::string text;
+  std::size_t limit = 0;
+  bool tooLarge = false;
+};
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& body = *static_cast<Body*>(user);
+  const std::size_t n = size * count;
+  if (body.text.size() + n > body.limit) {
+    body.tooLarge = true;
+    return 0;  // anything but n ends the transfer with CURLE_WRITE_ERROR
+  }
+  body.text.append(data, n);
+  return n;
+}
+
+bool HasScheme(std::string_view url, std::string_view scheme) {
+  if (url.size() <= scheme.size() + 3) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (static_cast<char>(std::tolower(static_cast<unsigned char>(url[i]))) != scheme[i]) return false;
+  return url.substr(scheme.size(), 3) == "://";
+}
+
+}  // namespace
+
+Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits) {
+  const std::string address(url);
+  const std::string where = "GET " + Quoted(address);
+  if (!HasScheme(url, "http") && !HasScheme(url, "https"))
+    return Failure{where + ": only http:// and https:// addresses are fetched"};
+  GlobalInit();
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return Failure{where + ": the HTTP client could not be set up"};
+
+  Body body;
+  body.limit = limits.maxBodyBytes;
+  char error[CURL_ERROR_SIZE] = {};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM for name lookups off the main thread
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+
+  const CURLcode code = curl_easy_perform(c);
+  if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    return Failure{where + ": the body is larger than " + std::to_string(limits.maxBodyBytes) + " bytes"};
+  if (code == CURLE_OPERATION_TIMEDOUT)
+    return Failure{where + ": no complete answer within " + std::to_string(limits.totalTimeout.count()) + " ms (" +
+                   (error[0] ? error : curl_easy_strerror(code)) + ")"};
+  if (code != CURLE_OK) return Failure{where + ": " + (error[0] ? error : curl_easy_strerror(code))};
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 400) return Failure{where + ": the server answered with HTTP status " + std::to_string(status)};
+  return std::move(body.text);
+}
+
+}  // namespace tumbo
