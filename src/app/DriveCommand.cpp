@@ -25,7 +25,8 @@
 // active object matches: a hidden score still has a text). Every line's syntax and ranges are
 // checked before anything runs; names, points and dice when their step comes.
 // A malformed line, a point outside the canvas, or a name that matches no object or several,
-// stops with exit code 2 naming the line; a failed expectation with 1. Each frame is 1/60 s;
+// stops with exit code 2 naming the line; a failed expectation with 1. Addresses the app would
+// open (links, mail) are printed as "opened URL" instead of starting a browser. Each frame is 1/60 s;
 // every press lasts one frame. The language in full: docs/drive.md.
 
 #include <cmath>
@@ -56,6 +57,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/ui/WidgetDriver.h"
 #include "shell/Popup.h"
 #include "platform/ui/gl/UiOverlay.h"
@@ -209,11 +211,21 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
   return steps;
 }
 
+class PrintingUrlOpener final : public UrlOpener {
+ public:
+  Status Open(const std::string& url) override {
+    std::printf("opened %s\n", url.c_str());
+    return {};
+  }
+};
+
 class Driver {
  public:
   Driver(CommandContext& ctx, const std::string& scriptName) : _ctx(ctx), _scriptName(scriptName), _driver(_scene) {}
 
   void Start(int width, int height) {
+    // A scripted user opens no browser or mail app: the addresses are told instead.
+    Urls::Install(std::make_unique<PrintingUrlOpener>());
     Screen::SetSize(width, height);
     _app = BuildAppScene(_scene);
     if (_ctx.options.seed) _app.dice->SeedRandom(*_ctx.options.seed);

@@ -68,6 +68,7 @@ const Case kCases[] = {
      {"rigged RightTop"}},
     {"total_follows_dice", nullptr, 0, {"plain"}},
     {"popup_blocks_input", nullptr, 0, {"plain"}},
+    {"links_are_told", nullptr, 0, {}, "opened https://tumbo.app/privacy"},
     {"rule_create_sum", nullptr, 0, {"rigged RightTop"}},
     {"rule_create_combination", nullptr, 0, {"rigged LeftBottom"}},
     {"rule_replace_delete",
