@@ -6,8 +6,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
+#include "services/AdController.h"
 #include "screens/ColorPopup.h"
 #include "screens/MainPanel.h"
+#include "screens/RewardedAdView.h"
 #include "screens/RuleReplacePopup.h"
 #include "screens/StoreReviewPopup.h"
 #include "screens/TriggerExplanationPopup.h"
@@ -58,12 +60,13 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         // Popups and the loading indicator over everything, across the whole screen.
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;
-        NoConnectionPopup::Build(popups, desc.palette);
+        NoConnectionPopup& noConnection = NoConnectionPopup::Build(popups, desc.palette);
         RuleReplacePopup::Build(popups, desc.palette);
         TriggerExplanationPopup::Build(popups, desc.palette);
         StoreReviewPopup::Build(popups, desc.palette);
         ColorPopup::Build(popups, desc.palette);
-        LoadingIndicator::Build(popups, desc.palette);
+        LoadingIndicator& loading = LoadingIndicator::Build(popups, desc.palette);
+        RewardedAdView::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.
         SceneObject& ui = scene.CreateObject(std::string(UIController::kObjectName));
@@ -74,6 +77,11 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         controller.bottomBorder = &bottom.RequireComponent<RectTransform>();
         if (SceneObject* hud = slider.FindDescendant("MainHud")) controller.mainHud = &hud->RequireComponent<RectTransform>();
         out.uiController = &controller;
+
+        // The ads and the randomizer drive parts of the interface; the screens find them by name.
+        auto& ads = scene.CreateObject(std::string(AdController::kObjectName)).AddComponent<AdController>();
+        ads.noConnectionPopup = &noConnection;
+        ads.loadingIndicator = &loading;
 
         SceneObject& fit = scene.CreateObject(std::string(ResponsivityController::kObjectName));
         out.responsivity = &fit.AddComponent<ResponsivityController>();
