@@ -1,11 +1,13 @@
 #include "screens/CustomizationPanel.h"
 
 #include "look/DiceSetController.h"
+#include "look/RandomizeController.h"
 #include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "screens/DiceSetDisplay.h"
+#include "screens/RandomizeCreditView.h"
 #include "services/AnalyticsController.h"
 #include "shell/UIController.h"
 
@@ -18,7 +20,13 @@ void CustomizationPanel::OnCreated() {
   _adapter = Object().GetComponentInChildren<DiceSetOverviewAdapter>(true);
   TUMBO_ASSERT(_adapter, "the customization screen needs a DiceSetOverviewAdapter below it");
   _adapter->OnDiceSetEditListener.Subscribe(*this, [this](DiceSetPtr set) { OnUpdateDiceSet(std::move(set)); });
+  _randomizeController = &scene.RequireComponent<RandomizeController>(RandomizeController::kObjectName);
+  _randomizeController->OnRandomizeCreditChangedListener.Subscribe(*this, [this](int credit) {
+    UpdateRandomizeCreditView(credit);
+  });
 }
+
+void CustomizationPanel::OnFirstActive() { UpdateRandomizeCreditView(_randomizeController->randomizeCredit); }
 
 void CustomizationPanel::OnOpening() { _adapter->Refresh(); }
 
@@ -43,6 +51,29 @@ void CustomizationPanel::OnCustomizeButtonsButtonClicked() {
 void CustomizationPanel::OnPrivacyButtonClicked() {
   AnalyticsController::LogPrivacyPolicyLinkOpenedFromCustomization();
   Log::Info("Privacy policy: " + Settings::Current().privacyPolicyUrl);
+}
+
+void CustomizationPanel::OnRandomizeButtonClicked() {
+  if (_randomizeController->randomizeCredit <= 0) {
+    _randomizeController->Randomize();
+    AnalyticsController::LogRandomizeAdOpenedFromCustomizationPanel();
+    return;
+  }
+  // The new look arrives on the rolling screen, once it is in view.
+  _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, [this] {
+    AnalyticsController::LogRandomizedFromCustomizationPanel();
+    _randomizeController->Randomize();
+  });
+}
+
+void CustomizationPanel::OnResetRandomizationButtonClicked() {
+  _randomizeController->Reset();
+  _adapter->Refresh();
+  AnalyticsController::LogRandomizeResetFromCustomizationPanel();
+}
+
+void CustomizationPanel::UpdateRandomizeCreditView(int credit) {
+  if (creditView) creditView->SetCredit(credit);
 }
 
 void CustomizationPanel::Exit() { _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, nullptr); }

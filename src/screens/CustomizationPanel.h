@@ -11,6 +11,8 @@ namespace tumbo {
 
 class DiceSetController;
 class DiceSetOverviewAdapter;
+class RandomizeController;
+class RandomizeCreditView;
 class UIController;
 struct ScreenEntry;
 
@@ -30,6 +32,13 @@ class CustomizationPanel final : public Openable {
   /// Logs the event and hands the policy's address to the log (the desktop build has no browser
   /// hand-off yet).
   void OnPrivacyButtonClicked();
+  /// With a credit: slides to the rolling screen and randomizes there; without: the ad offer.
+  void OnRandomizeButtonClicked();
+  /// The default look back; the highlight moves to the first set.
+  void OnResetRandomizationButtonClicked();
+  void UpdateRandomizeCreditView(int credit);
+  /// The credit badge on the randomize button (set by the layout).
+  RandomizeCreditView* creditView = nullptr;
   void OnExitButtonClicked() { Exit(); }
   void Exit();
   void GoBack() override { Exit(); }
@@ -37,6 +46,7 @@ class CustomizationPanel final : public Openable {
   [[nodiscard]] DiceSetOverviewAdapter* Adapter() const { return _adapter; }
 
   void OnCreated() override;
+  void OnFirstActive() override;
 
  private:
   friend class SceneObject;
@@ -45,6 +55,7 @@ class CustomizationPanel final : public Openable {
   UIController* _uiController = nullptr;
   DiceSetController* _diceSetController = nullptr;
   DiceSetOverviewAdapter* _adapter = nullptr;
+  RandomizeController* _randomizeController = nullptr;
 };
 
 }  // namespace tumbo

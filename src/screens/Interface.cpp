@@ -6,9 +6,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
+#include "look/RandomizeController.h"
 #include "services/AdController.h"
 #include "screens/ColorPopup.h"
 #include "screens/MainPanel.h"
+#include "screens/RandomizePanel.h"
+#include "screens/RandomizePopup.h"
+#include "screens/RandomizeSideView.h"
 #include "screens/RewardedAdView.h"
 #include "screens/RuleReplacePopup.h"
 #include "screens/StoreReviewPopup.h"
@@ -57,6 +61,9 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         }
         SceneObject& top = FillerBar(root, "TopBorder", desc.palette);
         SceneObject& bottom = FillerBar(root, "BottomBorder", desc.palette);
+        // The randomize animation covers the screens and the bars; popups stay above it.
+        RandomizePanel& randomizePanel = RandomizePanel::Build(root, desc.palette);
+        if (SceneObject* main = slider.FindDescendant("Main")) RandomizeSideView::Build(*main, desc.palette);
         // Popups and the loading indicator over everything, across the whole screen.
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;
@@ -65,6 +72,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         TriggerExplanationPopup::Build(popups, desc.palette);
         StoreReviewPopup::Build(popups, desc.palette);
         ColorPopup::Build(popups, desc.palette);
+        RandomizePopup::Build(popups, desc.palette);
         LoadingIndicator& loading = LoadingIndicator::Build(popups, desc.palette);
         RewardedAdView::Build(popups, desc.palette);
 
@@ -82,6 +90,8 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         auto& ads = scene.CreateObject(std::string(AdController::kObjectName)).AddComponent<AdController>();
         ads.noConnectionPopup = &noConnection;
         ads.loadingIndicator = &loading;
+        auto& randomizer = scene.CreateObject(std::string(RandomizeController::kObjectName)).AddComponent<RandomizeController>();
+        randomizer.randomizePanel = &randomizePanel;
 
         SceneObject& fit = scene.CreateObject(std::string(ResponsivityController::kObjectName));
         out.responsivity = &fit.AddComponent<ResponsivityController>();
