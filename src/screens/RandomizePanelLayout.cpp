@@ -44,15 +44,15 @@ RandomizePanel& RandomizePanel::Build(SceneObject& canvas, const UiPalette& pale
   Layout::Pin(title, Anchor::Center, {640, 80}, {0, 60});
   UiKit::Label(title, "A new look", 52, palette.text, FontFace::SemiBold);
   SceneObject& line = UiKit::Element(content, "Message");
-  Layout::Pin(line, Anchor::Center, {600, 90}, {0, -20});
+  Layout::Pin(line, Anchor::Center, {600, 90}, {0, -30});
   UiKit::Label(line, "New colours for the dice, the floor and the buttons", 30, palette.textDim);
 
   SceneObject& track = UiKit::Element(content, "ProgressTrack");
-  Layout::Pin(track, Anchor::Center, {460, 16}, {0, -110});
-  UiKit::Panel(track, {1, 1, 1, 0.14f}, 8);
+  Layout::Pin(track, Anchor::Center, {460, 12}, {0, -130});
+  UiKit::Panel(track, {1, 1, 1, 0.14f});
   SceneObject& bar = UiKit::Fill(track, "ProgressBar");
   UiKit::RectOf(bar).pivot = {0.0f, 0.5f};
-  UiKit::Panel(bar, palette.accent, 8);
+  UiKit::Panel(bar, palette.accent);  // square ends: rounded corners would squeeze with the scale
   panel.progressBar = &bar;
 
   SceneObject& cover = UiKit::Fill(root, "Overlay");

@@ -53,7 +53,8 @@ AdRequest AdController::getAdRequest() const {
 }
 
 void AdController::RequestRewarded() {
-  if (_rewarded) _rewarded->SetHandlers({});  // the replaced ad's load decides nothing any more
+  // A replaced ad keeps its handlers: its load result is dropped on the main thread, but an ad
+  // being watched still earns its reward and closes.
   _rewarded = _service->CreateRewardedAd(Settings::Current().rewardedAdUnitId);
   const RewardedAd* ad = _rewarded.get();
   std::shared_ptr<Relay> relay = _relay;

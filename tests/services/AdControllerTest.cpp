@@ -192,5 +192,17 @@ TEST(AdController, ResultsOfAReplacedAdAreDropped) {
   EXPECT_TRUE(s.view->IsPlaying());
 }
 
+TEST(AdController, AnAdReplacedWhileWatchedStillEarnsItsReward) {
+  AdScene s({.loadSeconds = 0.1f, .clipSeconds = 1.0f});
+  s.app.Frames(0.2f);
+  s.controller->ShowRewardedAd();
+  s.app.Frame();
+  ASSERT_TRUE(s.view->IsPlaying());
+  s.controller->HandleConsentStateChange();  // a new request while the clip plays
+  s.app.Frames(1.1f);
+  EXPECT_EQ(s.rewards, 1);
+  EXPECT_FALSE(s.view->IsPlaying() && s.controller->InActiveFlow());
+}
+
 }  // namespace
 }  // namespace tumbo
