@@ -1,6 +1,7 @@
 #include "screens/CustomizationPanel.h"
 
 #include "look/DiceSetController.h"
+#include "look/RandomizeController.h"
 #include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
 #include "platform/services/UrlOpener.h"
@@ -8,6 +9,7 @@
 #include "screens/ConsentPopup.h"
 #include "screens/ContactPopup.h"
 #include "screens/DiceSetDisplay.h"
+#include "screens/RandomizeCreditView.h"
 #include "services/AnalyticsController.h"
 #include "services/ConsentController.h"
 #include "shell/UIController.h"
@@ -23,11 +25,16 @@ void CustomizationPanel::OnCreated() {
   _adapter->OnDiceSetEditListener.Subscribe(*this, [this](DiceSetPtr set) { OnUpdateDiceSet(std::move(set)); });
   _contactPopup = &scene.RequireComponent<ContactPopup>(ContactPopup::kObjectName);
   _consentPopup = &scene.RequireComponent<ConsentPopup>(ConsentPopup::kObjectName);
+  _randomizeController = &scene.RequireComponent<RandomizeController>(RandomizeController::kObjectName);
+  _randomizeController->OnRandomizeCreditChangedListener.Subscribe(*this, [this](int credit) {
+    UpdateRandomizeCreditView(credit);
+  });
 }
 
 void CustomizationPanel::OnFirstActive() {
   _contactPopup->Initialize();
   _consentPopup->Initialize();
+  UpdateRandomizeCreditView(_randomizeController->randomizeCredit);
 }
 
 void CustomizationPanel::OnOpening() {
@@ -65,6 +72,29 @@ void CustomizationPanel::OnContactButtonClicked() { _contactPopup->Open(); }
 void CustomizationPanel::GoBack() {
   if (_contactPopup->CancelIfOpen() || _consentPopup->DismissIfOpen()) return;
   Exit();
+}
+
+void CustomizationPanel::OnRandomizeButtonClicked() {
+  if (_randomizeController->randomizeCredit <= 0) {
+    _randomizeController->Randomize();
+    AnalyticsController::LogRandomizeAdOpenedFromCustomizationPanel();
+    return;
+  }
+  // The new look arrives on the rolling screen, once it is in view.
+  _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, [this] {
+    AnalyticsController::LogRandomizedFromCustomizationPanel();
+    _randomizeController->Randomize();
+  });
+}
+
+void CustomizationPanel::OnResetRandomizationButtonClicked() {
+  _randomizeController->Reset();
+  _adapter->Refresh();
+  AnalyticsController::LogRandomizeResetFromCustomizationPanel();
+}
+
+void CustomizationPanel::UpdateRandomizeCreditView(int credit) {
+  if (creditView) creditView->SetCredit(credit);
 }
 
 void CustomizationPanel::Exit() { _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, nullptr); }

@@ -14,6 +14,8 @@ class ConsentPopup;
 class ContactPopup;
 class DiceSetController;
 class DiceSetOverviewAdapter;
+class RandomizeController;
+class RandomizeCreditView;
 class UIController;
 struct ScreenEntry;
 
@@ -34,6 +36,13 @@ class CustomizationPanel final : public Openable {
   void OnPrivacyButtonClicked();
   void OnDataUseButtonClicked();
   void OnContactButtonClicked();
+  /// With a credit: slides to the rolling screen and randomizes there; without: the ad offer.
+  void OnRandomizeButtonClicked();
+  /// The default look back; the highlight moves to the first set.
+  void OnResetRandomizationButtonClicked();
+  void UpdateRandomizeCreditView(int credit);
+  /// The credit badge on the randomize button (set by the layout).
+  RandomizeCreditView* creditView = nullptr;
   void OnExitButtonClicked() { Exit(); }
   void Exit();
   /// Escape: cancels an open contact popup or dismisses an open consent popup; otherwise Exit.
@@ -57,6 +66,7 @@ class CustomizationPanel final : public Openable {
   DiceSetOverviewAdapter* _adapter = nullptr;
   ContactPopup* _contactPopup = nullptr;
   ConsentPopup* _consentPopup = nullptr;
+  RandomizeController* _randomizeController = nullptr;
 };
 
 }  // namespace tumbo

@@ -8,6 +8,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "screens/CustomizationPanel.h"
 #include "screens/DiceSetDisplay.h"
+#include "screens/RandomizeCreditView.h"
 #include "screens/ScreenTable.h"
 #include "screens/ScreenLayout.h"
 #include "shell/CustomizableGraphic.h"
@@ -31,7 +32,7 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
 
   // The list fills the middle of the screen; its cards scroll.
   SceneObject& list = UiKit::Element(screen, "DiceSetList");
-  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 390});
+  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 480});
   Image& catcher = UiKit::Panel(list, {0, 0, 0, 0});
   catcher.raycastTarget = true;
   list.AddComponent<RectMask>();
@@ -45,6 +46,21 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
   adapter.diceSetDisplayTemplate = DiceSetDisplay::MakeTemplate(palette);
   auto& scroll = list.AddComponent<ScrollRect>();
   scroll.content = &contentRect;
+
+  // Randomize the whole look (with the credits left on it) or go back to the default look.
+  SceneObject& randomize = UiKit::Element(screen, "RandomizeButton");
+  Layout::Pin(randomize, Anchor::Bottom, {400, 88}, {-118, 372});
+  UiKit::ThemedTextButton(randomize, "Randomize look", UiColor::PRIMARY, 30).onClick.Subscribe(panel, [&panel] {
+    panel.OnRandomizeButtonClicked();
+  });
+  RandomizeCreditView& badge = RandomizeCreditView::Build(randomize, "CreditView", 52, palette);
+  Layout::Pin(badge.Object(), Anchor::Right, {52, 52}, {18, 0});
+  panel.creditView = &badge;
+  SceneObject& reset = UiKit::Element(screen, "ResetRandomizationButton");
+  Layout::Pin(reset, Anchor::Bottom, {220, 88}, {212, 372});
+  UiKit::TextButton(reset, "Reset look", palette.control, palette.text, 28).onClick.Subscribe(panel, [&panel] {
+    panel.OnResetRandomizationButtonClicked();
+  });
 
   // Two tiles for the floor and the interface colours, the policy link under them.
   auto tile = [&](std::string name, std::string_view icon, std::string caption, float x, void (CustomizationPanel::*handler)()) {

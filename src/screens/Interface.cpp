@@ -6,10 +6,16 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/UiSystem.h"
+#include "look/RandomizeController.h"
+#include "services/AdController.h"
 #include "screens/ColorPopup.h"
 #include "screens/ConsentPopup.h"
 #include "screens/ContactPopup.h"
 #include "screens/MainPanel.h"
+#include "screens/RandomizePanel.h"
+#include "screens/RandomizePopup.h"
+#include "screens/RandomizeSideView.h"
+#include "screens/RewardedAdView.h"
 #include "screens/RuleReplacePopup.h"
 #include "screens/StoreReviewPopup.h"
 #include "screens/TriggerExplanationPopup.h"
@@ -57,17 +63,22 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         }
         SceneObject& top = FillerBar(root, "TopBorder", desc.palette);
         SceneObject& bottom = FillerBar(root, "BottomBorder", desc.palette);
+        // The randomize animation covers the screens and the bars; popups stay above it.
+        RandomizePanel& randomizePanel = RandomizePanel::Build(root, desc.palette);
+        if (SceneObject* main = slider.FindDescendant("Main")) RandomizeSideView::Build(*main, desc.palette);
         // Popups and the loading indicator over everything, across the whole screen.
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;
-        NoConnectionPopup::Build(popups, desc.palette);
+        NoConnectionPopup& noConnection = NoConnectionPopup::Build(popups, desc.palette);
         RuleReplacePopup::Build(popups, desc.palette);
         TriggerExplanationPopup::Build(popups, desc.palette);
         StoreReviewPopup::Build(popups, desc.palette);
         ColorPopup::Build(popups, desc.palette);
         ContactPopup::Build(popups, desc.palette);
         ConsentPopup::Build(popups, desc.palette);
-        LoadingIndicator::Build(popups, desc.palette);
+        RandomizePopup::Build(popups, desc.palette);
+        LoadingIndicator& loading = LoadingIndicator::Build(popups, desc.palette);
+        RewardedAdView::Build(popups, desc.palette);
 
         // Made inside the same build, so every component is created after all of them exist.
         SceneObject& ui = scene.CreateObject(std::string(UIController::kObjectName));
@@ -78,6 +89,13 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         controller.bottomBorder = &bottom.RequireComponent<RectTransform>();
         if (SceneObject* hud = slider.FindDescendant("MainHud")) controller.mainHud = &hud->RequireComponent<RectTransform>();
         out.uiController = &controller;
+
+        // The ads and the randomizer drive parts of the interface; the screens find them by name.
+        auto& ads = scene.CreateObject(std::string(AdController::kObjectName)).AddComponent<AdController>();
+        ads.noConnectionPopup = &noConnection;
+        ads.loadingIndicator = &loading;
+        auto& randomizer = scene.CreateObject(std::string(RandomizeController::kObjectName)).AddComponent<RandomizeController>();
+        randomizer.randomizePanel = &randomizePanel;
 
         SceneObject& fit = scene.CreateObject(std::string(ResponsivityController::kObjectName));
         out.responsivity = &fit.AddComponent<ResponsivityController>();

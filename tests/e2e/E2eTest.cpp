@@ -187,5 +187,47 @@ TEST(DriveCustomization, SurvivesARestart) {
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 
+
+// Randomizing with credits and the rewarded ad, as a new user does it; then the same with an ads
+// service that cannot load (ads.fail_loading), where the indicator and the no-connection popup
+// with retry take over.
+class DriveRandomize : public ::testing::Test {
+ protected:
+  testing::ProcessResult Tumbo(const std::string& args) {
+    return testing::RunShell("cd '" + _dir.Path().string() + "' && " + std::string(TUMBO_BINARY) + " --data-dir '" +
+                             (_dir.Path() / "data").string() + "' " + args);
+  }
+  static std::string Script(const char* name) {
+    return std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + name + ".drive";
+  }
+  std::vector<std::string> Events() {
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : ReadAnalyticsFile(_dir.Path() / "data" / "analytics.jsonl"))
+      if (e.name.find("randomiz") != std::string::npos) names.push_back(e.name);
+    return names;
+  }
+  testing::TempDir _dir;
+};
+
+TEST_F(DriveRandomize, ThreeCreditsThenTheAdThenReset) {
+  auto run = Tumbo("--seed 7 drive '" + Script("randomize_credits_ad") + "'");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(Events(), (std::vector<std::string>{"randomized_customization_panel", "randomized_side_view",
+                                                "randomized_side_view", "randomize_ad_opened_side_view",
+                                                "randomize_reset_customization_panel"}));
+  auto listed = Tumbo("sets list");
+  ASSERT_EQ(listed.code, 0) << listed.output;
+  EXPECT_NE(listed.output.find("\n5. "), std::string::npos) << "three randomized sets:\n" << listed.output;
+  EXPECT_EQ(listed.output.find("\n6. "), std::string::npos) << listed.output;
+}
+
+TEST_F(DriveRandomize, WithoutAConnectionTheIndicatorAndRetryShow) {
+  std::ofstream(_dir.Path() / "offline.toml") << "[ads]\nfail_loading = true\nload_seconds = 0.5\n";
+  auto run = Tumbo("--config '" + (_dir.Path() / "offline.toml").string() + "' --seed 7 drive '" +
+                   Script("randomize_ad_no_connection") + "'");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("Ad loading failed with True: "), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace tumbo

@@ -31,6 +31,7 @@ struct Key {
 constexpr Key kKnownKeys[] = {
     {"ui", "slide_duration"},          {"ui", "long_press_seconds"},    {"ads", "rewarded_ad_unit_id"},
     {"ads", "test_device_id"},         {"ads", "consent_endpoint"},     {"ads", "publisher_id"},
+    {"ads", "load_seconds"},           {"ads", "fail_loading"},
     {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
     {"links", "store_url"},            {"links", "ad_network_policy_url"}, {"analytics", "file"},
 };
@@ -58,6 +59,15 @@ class Reader {
       return Failure{msg.str()};
     }
     out = static_cast<float>(*value);
+    return {};
+  }
+
+  Status Flag(std::string_view table, std::string_view key, bool& out) const {
+    const toml::node* node = Find(table, key);
+    if (!node) return {};
+    auto value = node->value<bool>();
+    if (!value || !node->is_boolean()) return Failure{Where(*node, table, key) + " must be true or false"};
+    out = *value;
     return {};
   }
 
@@ -195,6 +205,8 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.Text("ads", "test_device_id", s.testDeviceId),
            read.HttpAddress("ads", "consent_endpoint", s.consentEndpoint),
            read.Text("ads", "publisher_id", s.publisherId),
+           read.Seconds("ads", "load_seconds", s.adLoadSeconds, 0.0, 30.0),
+           read.Flag("ads", "fail_loading", s.adFailLoading),
            read.Text("links", "contact_address", s.contactAddress),
            read.Text("links", "privacy_policy_url", s.privacyPolicyUrl),
            read.Text("links", "terms_url", s.termsUrl),

@@ -22,6 +22,8 @@ struct Settings {
   /// sets one.
   std::string consentEndpoint;
   std::string publisherId = "pub-0000000000000000";
+  float adLoadSeconds = 0.8f;  ///< seconds a rewarded ad takes to load (the local ads service)
+  bool adFailLoading = false;  ///< every ad load fails, as without a connection
   // [links]
   std::string contactAddress = "hello@tumbo.app";
   std::string privacyPolicyUrl = "https://tumbo.app/privacy";
@@ -36,7 +38,7 @@ struct Settings {
   static std::filesystem::path DefaultPath();
   /// Reads `path` over the defaults. A missing file gives the defaults unless `mustExist`. A path
   /// that is not a regular file, a malformed file, a value of the wrong type or outside its range
-  /// (durations 0.05 to 5 s; `ads.consent_endpoint` empty or an http or https address; `analytics.file` given relatively must stay inside the data directory
+  /// (durations 0.05 to 5 s, the ad load 0 to 30 s; `ads.consent_endpoint` empty or an http or https address; `analytics.file` given relatively must stay inside the data directory
   /// and name none of the app's own files) fails with a message naming the path, line and key.
   /// Unknown sections and keys are not errors: each adds a line to `warnings`.
   static Result<Settings> Load(const std::filesystem::path& path, bool mustExist,

@@ -52,6 +52,9 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[ads]\nconsent_endpoint = \"file:///etc/passwd\"\n", ":2: key 'ads.consent_endpoint' 'file:///etc/passwd' must be"},
       {"[ads]\nconsent_endpoint = \"http://\"\n", "ads.consent_endpoint"},
       {"[ads]\nconsent_endpoint = \"https://a.example/x y\"\n", "without spaces"},
+      {"[ads]\nfail_loading = 1\n", ":2: key 'ads.fail_loading' must be true or false"},
+      {"[ads]\nfail_loading = \"yes\"\n", "ads.fail_loading' must be true or false"},
+      {"[ads]\nload_seconds = 31\n", "ads.load_seconds' is 31; it must be from 0 to 30 seconds"},
   };
   for (const auto& c : cases) {
     Write(dir / "bad.toml", c.text);
@@ -72,6 +75,21 @@ TEST(Settings, LimitsAreInclusiveAndAnalyticsNamesInsideTheDataDirectoryAreFine)
   EXPECT_FLOAT_EQ(s->slideDuration, 0.05f);
   EXPECT_FLOAT_EQ(s->longPressSeconds, 5.0f);
   EXPECT_EQ(s->analyticsFile, "logs/events.jsonl");
+}
+
+TEST(Settings, AdsLoadingCanBeMadeToFailAndItsDurationSet) {
+  testing::TempDir dir;
+  auto defaults = Settings::Load(dir / "absent.toml", false);
+  ASSERT_TRUE(defaults) << defaults.Error();
+  EXPECT_FALSE(defaults->adFailLoading);
+  EXPECT_GT(defaults->adLoadSeconds, 0.0f);
+  Write(dir / "ads.toml", "[ads]\nfail_loading = true\nload_seconds = 0\n");
+  std::vector<std::string> warnings;
+  auto s = Settings::Load(dir / "ads.toml", true, &warnings);
+  ASSERT_TRUE(s) << s.Error();
+  EXPECT_TRUE(s->adFailLoading);
+  EXPECT_EQ(s->adLoadSeconds, 0.0f);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST(Settings, UnknownSectionsAndKeysAreWarnedAboutByName) {
