@@ -68,6 +68,7 @@ namespace {
 struct DriveOptions {
   std::string script;
   std::string screen = "540x960";
+  bool prompts = false;
 };
 
 struct Step {
@@ -223,11 +224,13 @@ class Driver {
  public:
   Driver(CommandContext& ctx, const std::string& scriptName) : _ctx(ctx), _scriptName(scriptName), _driver(_scene) {}
 
-  void Start(int width, int height) {
+  void Start(int width, int height, bool prompts) {
     // A scripted user opens no browser or mail app: the addresses are told instead.
     Urls::Install(std::make_unique<PrintingUrlOpener>());
     Screen::SetSize(width, height);
-    _app = BuildAppScene(_scene);
+    AppSceneOptions options;
+    options.interface.prompts = prompts;
+    _app = BuildAppScene(_scene, options);
     if (_ctx.options.seed) _app.dice->SeedRandom(*_ctx.options.seed);
     _driver.Frame();
   }
@@ -413,7 +416,7 @@ void RunDrive(CommandContext& ctx, const DriveOptions& o) {
     return;
   }
   Driver driver(ctx, o.script);
-  driver.Start(screenWidth, screenHeight);
+  driver.Start(screenWidth, screenHeight, o.prompts);
   for (const Step& s : steps) {
     if (auto problem = driver.Run(s)) {
       ctx.Fail(problem->message, problem->code);
@@ -431,6 +434,8 @@ void RegisterDriveCommand(CLI::App& app, CommandContext& ctx) {
   CLI::App* cmd = app.add_subcommand("drive", "Run a script of taps, holds, waits and expectations on the real scene (headless)");
   cmd->add_option("SCRIPT", options->script, "The script file (one command a line)")->required();
   cmd->add_option("--screen", options->screen, "Screen size WIDTHxHEIGHT in pixels (default 540x960)");
+  cmd->add_flag("--prompts", options->prompts,
+                "Greet and offer as the app does (welcome popup on a first start, randomize offers after rolls)");
   cmd->callback([&ctx, options] { RunDrive(ctx, *options); });
 }
 

@@ -104,6 +104,7 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   Screen::SetSize(w, h);
   AppSceneOptions sceneOptions;
   sceneOptions.ui = !o.noUi;
+  sceneOptions.interface.prompts = false;  // no greeting over the picture
   AppScene app = BuildAppScene(scene, sceneOptions);
   std::unique_ptr<UiOverlay> overlay;
   if (!o.noUi) {

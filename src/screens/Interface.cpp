@@ -19,6 +19,7 @@
 #include "screens/RuleReplacePopup.h"
 #include "screens/StoreReviewPopup.h"
 #include "screens/TriggerExplanationPopup.h"
+#include "screens/TutorialPopup.h"
 #include "shell/LoadingIndicator.h"
 #include "shell/NoConnectionPopup.h"
 #include "shell/Openable.h"
@@ -75,8 +76,14 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         StoreReviewPopup::Build(popups, desc.palette);
         ColorPopup::Build(popups, desc.palette);
         ContactPopup::Build(popups, desc.palette);
-        ConsentPopup::Build(popups, desc.palette);
-        RandomizePopup::Build(popups, desc.palette);
+        ConsentPopup& consent = ConsentPopup::Build(popups, desc.palette);
+        RandomizePopup& randomizeOffer = RandomizePopup::Build(popups, desc.palette);
+        TutorialPopup& tutorialOffer = TutorialPopup::Build(popups, desc.palette);
+        if (auto* main = slider.GetComponentInChildren<MainPanel>(true); main && desc.prompts) {
+          main->randomizePopup = &randomizeOffer;
+          main->tutorialPopup = &tutorialOffer;
+          main->consentPopup = &consent;
+        }
         LoadingIndicator& loading = LoadingIndicator::Build(popups, desc.palette);
         RewardedAdView::Build(popups, desc.palette);
 

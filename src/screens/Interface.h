@@ -31,6 +31,9 @@ struct UiDesc {
   UiPalette palette = UiPalette::Default();
   /// Builders that replace the table's for some screens (tests put recording screens there).
   std::map<UiScreen, ScreenBuilder> screens;
+  /// The rolling screen's prompts (the greeting at start, the randomize offer after rolls). Off
+  /// for scripted and test users who want a quiet screen whatever the statistics say.
+  bool prompts = true;
 };
 
 struct Interface {

@@ -36,12 +36,14 @@ void MainPanel::OnCreated() {
   _diceController->OnRollStartedListener.Subscribe(*this, [this] { HideScore(); });
   _diceController->OnDiceCountChangedListener.Subscribe(*this, [this](int n) { OnAdaptToDiceCount(n); });
   UiSystem::Of(scene).OnKeyPressedListener.Subscribe(*this, [this](Key key) { OnKeyPressed(key); });
+  SetUpPopups();
 }
 
 void MainPanel::OnFirstActive() {
   _rulesDisabledIndicator->SetActive(_ruleController->RulesDisabled());
   HideScore();
   UpdateControls();
+  RunStartupPrompts();
 }
 
 void MainPanel::OnOpening() { _rulesDisabledIndicator->SetActive(_ruleController->RulesDisabled()); }
@@ -111,6 +113,7 @@ void MainPanel::OnDiceRollEnded() {
   } else {
     HideScore();  // every die was tapped out of play during the roll
   }
+  RunAfterRollPrompts();
 }
 
 void MainPanel::UpdateControls() {

@@ -15,7 +15,10 @@
 
 namespace tumbo {
 
+class ConsentPopup;
 class DiceController;
+class RandomizePopup;
+class TutorialPopup;
 class RuleController;
 class TriggerController;
 class UIController;
@@ -58,6 +61,24 @@ class MainPanel final : public Openable {
 
   void OnCreated() override;
   void OnFirstActive() override;
+
+  /// The prompts' popups, set in the scene; a scene without them (tests, tools) never prompts.
+  RandomizePopup* randomizePopup = nullptr;
+  TutorialPopup* tutorialPopup = nullptr;
+  ConsentPopup* consentPopup = nullptr;
+
+  /// Prompts (MainPanelPrompts.cpp). At creation: readies the popups and starts the consent
+  /// region check, so the answer is there when the welcome popup is skipped.
+  void SetUpPopups();
+  /// Once, when the screen first becomes active: counts the opening, greets a first start with
+  /// the welcome popup (consent follows a skip where it applies), offers the tour again to a user
+  /// back after some days, and records this start's time for the next one.
+  void RunStartupPrompts();
+  /// At the end of a roll: the randomize offer, introductory at the seventh roll ever, ordinary
+  /// after more than 40 rolls since the last randomization while fewer than ten were made.
+  void RunAfterRollPrompts();
+  /// The welcome popup's skip: the consent question when it is unanswered and applies here.
+  void OnWelcomeSkipped();
 
  private:
   friend class SceneObject;

@@ -32,6 +32,8 @@ struct Case {
   const char* outputHas = nullptr;
   /// A script run after the first one, on the same data (the app restarted), or nullptr.
   const char* thenScript = nullptr;
+  /// Runs the scripts with the rolling screen's prompts (drive --prompts).
+  bool prompts = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.script; }
@@ -79,6 +81,7 @@ const Case kCases[] = {
     {"rules_switch", kSum12LeftTop, 0, {"plain", "rigged LeftTop"}},
     {"restart_rules_off", nullptr, 0, {"rigged LeftBottom"}, nullptr, "restart_rules_kept"},
     {"consent_answer", nullptr, 0, {}, nullptr, "consent_answer_kept"},
+    {"first_start_welcome", nullptr, 0, {"plain", "plain"}, nullptr, "first_start_welcome_again", true},
     {"failed_expectation", nullptr, 1, {}, "failed_expectation.drive:2: expected the text of Score to be \"99\""},
     {"unknown_name", nullptr, 2, {}, "unknown_name.drive:3: no object named 'NoSuchButton'"},
     {"ambiguous_name", nullptr, 2, {}, "ambiguous_name.drive:1: 'Icon' is ambiguous"},
@@ -120,10 +123,11 @@ TEST_P(DriveScripts, Run) {
     ASSERT_EQ(imported.code, 0) << imported.output;
   }
   std::string script = std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + c.script + ".drive";
-  Result run = Tumbo("--seed 7 drive '" + script + "'");
+  const std::string drive = c.prompts ? "--seed 7 drive --prompts '" : "--seed 7 drive '";
+  Result run = Tumbo(drive + script + "'");
   EXPECT_EQ(run.code, c.exitCode) << run.output;
   if (c.thenScript && run.code == 0) {
-    run = Tumbo("--seed 7 drive '" + std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + c.thenScript + ".drive'");
+    run = Tumbo(drive + std::string(TUMBO_SOURCE_DIR) + "/tests/e2e/scripts/" + c.thenScript + ".drive'");
     EXPECT_EQ(run.code, 0) << run.output;
   }
   if (c.outputHas) {

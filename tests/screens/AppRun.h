@@ -15,14 +15,15 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/WidgetDriver.h"
+#include "support/AppTestScene.h"
 #include "support/TestEnvironment.h"
 
 namespace tumbo::testing {
 
 struct AppRun {
-  AppRun() : driver(scene) {
+  explicit AppRun(const AppSceneOptions& options = WithoutPrompts()) : driver(scene) {
     driver.onError = [](const std::string& message) { ADD_FAILURE() << message; };
-    app = BuildAppScene(scene);
+    app = BuildAppScene(scene, options);
     driver.Frame();
   }
   ~AppRun() { scene.ProcessDestroyed(); }
@@ -47,12 +48,12 @@ struct AppRun {
 /// A test with one environment and the app started in it; Restart starts it again.
 class AppRunTest : public ::testing::Test {
  protected:
-  AppRun& Start() {
+  AppRun& Start(const AppSceneOptions& options = WithoutPrompts()) {
     run.reset();
-    run = std::make_unique<AppRun>();
+    run = std::make_unique<AppRun>(options);
     return *run;
   }
-  AppRun& Restart() { return Start(); }
+  AppRun& Restart(const AppSceneOptions& options = WithoutPrompts()) { return Start(options); }
 
   TestEnvironment env;
   std::unique_ptr<AppRun> run;

@@ -13,9 +13,18 @@
 
 namespace tumbo::testing {
 
+/// The app's scene without the rolling screen's prompts, so a test starts on a quiet screen
+/// whatever the statistics say; tests of the prompts ask for WithPrompts().
+inline AppSceneOptions WithoutPrompts() {
+  AppSceneOptions options;
+  options.interface.prompts = false;
+  return options;
+}
+inline AppSceneOptions WithPrompts() { return AppSceneOptions{}; }
+
 struct AppTestScene {
   /// Builds the scene and runs its first frame; every driver failure fails the test.
-  explicit AppTestScene(const TestEnvironmentDesc& environment = {}, const AppSceneOptions& options = {})
+  explicit AppTestScene(const TestEnvironmentDesc& environment = {}, const AppSceneOptions& options = WithoutPrompts())
       : env(environment), driver(scene) {
     driver.onError = [](const std::string& message) { ADD_FAILURE() << message; };
     app = BuildAppScene(scene, options);
