@@ -19,6 +19,7 @@
 #include "screens/RuleReplacePopup.h"
 #include "screens/StoreReviewPopup.h"
 #include "screens/TriggerExplanationPopup.h"
+#include "screens/TutorialController.h"
 #include "screens/TutorialPopup.h"
 #include "shell/LoadingIndicator.h"
 #include "shell/NoConnectionPopup.h"
@@ -72,7 +73,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         out.popupLayer = &popups;
         NoConnectionPopup& noConnection = NoConnectionPopup::Build(popups, desc.palette);
         RuleReplacePopup::Build(popups, desc.palette);
-        TriggerExplanationPopup::Build(popups, desc.palette);
+        TriggerExplanationPopup& triggerExplanation = TriggerExplanationPopup::Build(popups, desc.palette);
         StoreReviewPopup::Build(popups, desc.palette);
         ColorPopup::Build(popups, desc.palette);
         ContactPopup::Build(popups, desc.palette);
@@ -107,6 +108,11 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         SceneObject& fit = scene.CreateObject(std::string(ResponsivityController::kObjectName));
         out.responsivity = &fit.AddComponent<ResponsivityController>();
         out.responsivity->rollingArea = scene.Find("rollingArea");
+
+        auto& tutorial = scene.CreateObject(std::string(TutorialController::kObjectName)).AddComponent<TutorialController>();
+        tutorial.consentPopup = &consent;
+        tutorial.triggerExplanationPopup = &triggerExplanation;
+        tutorialOffer.tutorialController = &tutorial;
       },
       "Canvas");
   out.mainPanel = canvas.GetComponentInChildren<MainPanel>(true);

@@ -5,6 +5,7 @@
 #include "platform/host/Assert.h"
 #include "platform/host/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "screens/TutorialController.h"
 #include "services/AnalyticsController.h"
 #include "shell/Popup.h"
 
@@ -45,6 +46,7 @@ void TutorialPopup::OnSkipButtonClicked() {
 }
 
 void TutorialPopup::OnTutorialButtonClicked() {
+  if (tutorialController) tutorialController->StartTutorial();
   if (_isWelcome) {
     AnalyticsController::LogWelcomePopupClosedWithTutorial();
   } else {

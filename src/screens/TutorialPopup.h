@@ -1,7 +1,8 @@
 #pragma once
 // The offer of the guided pass (popup "TutorialPopup"): as the welcome popup on the very first
 // start ("Welcome to Tumbo!", answered only with one of its buttons) or as the "Need a heads-up?"
-// popup (a tap outside closes it too). Skip calls the stored callback. Every way out is logged.
+// popup (a tap outside closes it too). Skip calls the stored callback; the tutorial button
+// starts a pass of the tutorial controller. Every way out is logged.
 
 #include <functional>
 
@@ -12,6 +13,7 @@ namespace tumbo {
 
 class Popup;
 class Text;
+class TutorialController;
 
 class TutorialPopup final : public Component {
  public:
@@ -33,6 +35,10 @@ class TutorialPopup final : public Component {
   [[nodiscard]] bool IsOpen() const;
   [[nodiscard]] bool IsWelcome() const { return _isWelcome; }
 
+  void OnCreated() override { Initialize(); }
+
+  /// Starts the pass from the tutorial button; none: the button only closes the popup.
+  TutorialController* tutorialController = nullptr;
   /// The headline.
   Text* topText = nullptr;
 
