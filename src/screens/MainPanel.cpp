@@ -126,6 +126,7 @@ void MainPanel::UpdateControls() {
 
 void MainPanel::OnKeyPressed(Key key) {
   if (!Object().ActiveInHierarchy() || _uiController->CurrentScreen() != UiScreen::Main) return;
+  if (_uiController->ModalPopup()) return;  // a popup over the screen takes the keyboard too
   auto press = [](Button& button, void (MainPanel::*handler)(), MainPanel& panel) {
     if (button.IsInteractable()) (panel.*handler)();
   };

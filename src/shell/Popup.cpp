@@ -27,6 +27,7 @@ void Popup::Open() {
     return;
   }
   overlay->Object().SetActive(true);
+  _closesFromOutside = allowCloseFromOverlay;
   if (allowCloseFromOverlay) _overlayClick = overlay->onClick.Subscribe(*this, [this] { CloseByOverlayClick(); });
   _background->SetEnabled(false);
   content->SetActive(false);
@@ -61,8 +62,14 @@ void Popup::StartOpenAnimation() {
   _cover.Append(Tweens::Color(cover, _backgroundTransparent, kReveal).SetEase(Ease::Smooth));
 }
 
+bool Popup::TakesInput() const {
+  const Button* catcher = overlay.Get();
+  return _opened && catcher && catcher->Object().ActiveSelf();
+}
+
 void Popup::Close() {
   if (!_opened) return;
+  _closesFromOutside = false;
   _overlayClick.Cancel();
   overlay->Object().SetActive(false);
   StartCloseAnimation();

@@ -58,6 +58,11 @@ class Popup final : public Component {
 
   /// From Open until the close animation has finished.
   [[nodiscard]] bool IsOpened() const { return _opened; }
+  /// Open and not yet closing: its tap catcher takes every press (and the keyboard, see
+  /// UIController).
+  [[nodiscard]] bool TakesInput() const;
+  /// Whether a tap outside (or Escape) closes it, as allowed at Open.
+  [[nodiscard]] bool ClosesFromOutside() const { return _opened && _closesFromOutside; }
   [[nodiscard]] bool ShouldReopen() const { return _shouldReopen; }
 
  private:
@@ -68,6 +73,7 @@ class Popup final : public Component {
 
   bool _opened = false;
   bool _shouldReopen = false;
+  bool _closesFromOutside = false;
   Image* _background = nullptr;
   glm::vec4 _backgroundColor{0.223f, 0.223f, 0.223f, 1.0f};
   glm::vec4 _backgroundTransparent{0.223f, 0.223f, 0.223f, 0.0f};

@@ -7,6 +7,7 @@
 #include "platform/tween/Tween.h"
 #include "services/AnalyticsController.h"
 #include "shell/Openable.h"
+#include "shell/Popup.h"
 #include "shell/ResponsivityController.h"
 #include "shell/SafeAreaScaler.h"
 #include "shell/UiHelper.h"
@@ -152,8 +153,22 @@ void UIController::SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAn
   AnalyticsController::LogScreenOpen(toPanel);
 }
 
+Popup* UIController::ModalPopup() const {
+  SceneObject* canvas = GetScene().Find("Canvas");
+  if (!canvas) return nullptr;
+  Popup* top = nullptr;
+  for (Popup* popup : canvas->GetComponentsInChildren<Popup>())
+    if (popup->TakesInput()) top = popup;  // hierarchy order: the last is drawn on top
+  return top;
+}
+
 void UIController::OnKeyPressed(Key key) {
-  if (key == Key::Escape) GetOpenable(_target).GoBack();
+  if (key != Key::Escape) return;
+  if (Popup* popup = ModalPopup()) {
+    if (popup->ClosesFromOutside()) popup->CloseByOverlayClick();
+    return;
+  }
+  GetOpenable(_target).GoBack();
 }
 
 void UIController::KeepOnlyTargetActive() {

@@ -26,6 +26,7 @@
 namespace tumbo {
 
 class Openable;
+class Popup;
 
 class UIController final : public Component {
  public:
@@ -73,8 +74,13 @@ class UIController final : public Component {
   void OnFirstActive() override;
   /// Fits again when the window changed size or the simulated safe area changed.
   void OnUpdate(float dt) override;
-  /// Escape goes back from the current screen (nothing on the rolling screen).
+  /// Escape closes the topmost popup that takes input as a tap outside it would (nothing when it
+  /// may not be closed so), else goes back from the current screen (nothing on the rolling
+  /// screen).
   void OnKeyPressed(Key key);
+  /// The topmost popup that takes input, or nullptr: while there is one, keys reach nothing
+  /// beneath it.
+  [[nodiscard]] Popup* ModalPopup() const;
 
  private:
   friend class SceneObject;

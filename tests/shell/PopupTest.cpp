@@ -19,6 +19,7 @@
 #include "shell/Popup.h"
 #include "shell/PopupParts.h"
 #include "shell/ToggleButton.h"
+#include "shell/UIController.h"
 #include "shell/UiKit.h"
 #include "support/AppTestScene.h"
 
@@ -102,6 +103,32 @@ TEST(Popup, ATapOutsideClosesOnlyWhenAllowedAndTellsTheListenersFirst) {
     EXPECT_EQ(s.Shown(), !allowed);
     EXPECT_EQ(log, allowed ? std::vector<std::string>{"heard while open"} : std::vector<std::string>{});
   }
+}
+
+TEST(Popup, TheKeyboardReachesOnlyTheTopmostOpenPopup) {
+  for (bool allowed : {false, true}) {
+    PopupScene s;
+    s.popup.allowCloseFromOverlay = allowed;
+    s.app.app.ui.uiController->SwitchPanel(UiScreen::Main, UiScreen::Customization, true, nullptr);
+    s.popup.Open();
+    s.Frames(0.5f);
+    int heard = 0;
+    s.popup.OnClosedFromOverlayListener.Add([&] { ++heard; });
+    UiSystem::Of(s.app.scene).KeyDown(Key::Escape);
+    s.Frames(0.6f);
+    EXPECT_EQ(s.Shown(), !allowed) << "Escape closes a popup exactly as a tap outside would";
+    EXPECT_EQ(heard, allowed ? 1 : 0);
+    EXPECT_EQ(s.app.app.ui.uiController->CurrentScreen(), UiScreen::Customization) << "the screen beneath stayed";
+  }
+  PopupScene s;
+  s.popup.allowCloseFromOverlay = false;
+  s.popup.Open();
+  s.Frames(0.5f);
+  int rolls = 0;
+  s.app.app.dice->OnRollStartedListener.Add([&] { ++rolls; });
+  UiSystem::Of(s.app.scene).KeyDown(Key::Space);
+  s.Frames(0.1f);
+  EXPECT_EQ(rolls, 0) << "Space rolled beneath an open popup";
 }
 
 TEST(NoConnectionPopup, RetryRunsTheCallbackBeforeClosingAndCancelForgetsIt) {
