@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "app/AppScene.h"
 #include "engine/DiceController.h"
+#include "engine/PhysicsDie.h"
+#include "engine/PhysicsDieVisual.h"
+#include "look/DiceCustomizationController.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/host/Scene.h"
 #include "platform/ui/WidgetDriver.h"
 #include "support/TestEnvironment.h"
@@ -22,24 +30,51 @@ inline AppSceneOptions WithoutPrompts() {
 }
 inline AppSceneOptions WithPrompts() { return AppSceneOptions{}; }
 
-struct AppTestScene {
-  /// Builds the scene and runs its first frame; every driver failure fails the test.
-  explicit AppTestScene(const TestEnvironmentDesc& environment = {}, const AppSceneOptions& options = WithoutPrompts())
-      : env(environment), driver(scene) {
+/// One start of the app: the scene built and its first frame run; every driver failure fails the
+/// test. Build several in sequence over one TestEnvironment for a restart (same data directory
+/// and preferences store).
+struct AppRun {
+  explicit AppRun(const AppSceneOptions& options = WithoutPrompts(), std::optional<std::uint64_t> seed = {})
+      : driver(scene) {
     driver.onError = [](const std::string& message) { ADD_FAILURE() << message; };
     app = BuildAppScene(scene, options);
-    app.dice->SeedRandom(environment.seed);
+    if (seed) app.dice->SeedRandom(*seed);
     driver.Frame();
   }
-  ~AppTestScene() { scene.ProcessDestroyed(); }
+  ~AppRun() { scene.ProcessDestroyed(); }
+  AppRun(const AppRun&) = delete;
+  AppRun& operator=(const AppRun&) = delete;
+
+  /// Taps `name` and lets a screen slide finish.
+  void TapAndSettle(std::string_view name) {
+    EXPECT_TRUE(driver.Tap(name)) << name;
+    driver.Wait(0.5f);
+  }
+  /// The primary colour die `i` of the table shows.
+  glm::vec4 DiePrimary(int i) {
+    auto& renderer = app.dice->Dice()[static_cast<std::size_t>(i)]->visual->Object().RequireComponent<MeshRenderer>();
+    EXPECT_NE(renderer.material, nullptr);
+    return renderer.material ? renderer.material->GetColor(DiceCustomizationController::PrimaryColor) : glm::vec4(-1);
+  }
+
+  Scene scene;
+  WidgetDriver driver;
+  AppScene app;
+};
+
+/// A test environment and one start of the app in it, the dice table seeded with its seed.
+struct AppTestScene {
+  explicit AppTestScene(const TestEnvironmentDesc& environment = {}, const AppSceneOptions& options = WithoutPrompts())
+      : env(environment), run(options, environment.seed) {}
 
   void Frame() { driver.Frame(); }
   void Frames(float seconds) { driver.Wait(seconds); }
 
   TestEnvironment env;
-  Scene scene;
-  WidgetDriver driver;
-  AppScene app;
+  AppRun run;
+  Scene& scene = run.scene;
+  WidgetDriver& driver = run.driver;
+  AppScene& app = run.app;
 };
 
 }  // namespace tumbo::testing
