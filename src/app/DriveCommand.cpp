@@ -110,6 +110,15 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
   return v;
 }
 
+// A key by the name the scripts use.
+std::optional<Key> KeyNamed(const std::string& name) {
+  static const std::pair<const char*, Key> kKeys[] = {
+      {"Space", Key::Space}, {"Return", Key::Return}, {"Plus", Key::Plus}, {"Minus", Key::Minus}, {"Escape", Key::Escape}};
+  for (const auto& [keyName, key] : kKeys)
+    if (name == keyName) return key;
+  return std::nullopt;
+}
+
 // "X,Y" in canvas units.
 std::optional<glm::vec2> CanvasPoint(const std::string& text) {
   std::size_t comma = text.find(',');
@@ -182,6 +191,11 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
       if (hold && !seconds(s.args[1])) return fail(c + ": '" + s.args[1] + "' is not a number of seconds from 0 to 3600");
     } else if (c == "open-popup") {
       if (!want(1) || !noMore()) return fail("open-popup takes NAME");
+    } else if (c == "expect-absent") {
+      if (!want(1) || !noMore()) return fail("expect-absent takes one NAME");
+    } else if (c == "key") {
+      if (!want(1) || !noMore()) return fail("key takes one of Space, Return, Plus, Minus, Escape");
+      if (!KeyNamed(s.args[0])) return fail("key: '" + s.args[0] + "' is not one of Space, Return, Plus, Minus, Escape");
     } else if (c == "wait") {
       if (!want(1) || !noMore()) return fail("wait takes SECONDS");
       if (!seconds(s.args[0])) return fail("wait: '" + s.args[0] + "' is not a number of seconds from 0 to 3600");
@@ -263,6 +277,12 @@ class Driver {
       if (!popup) return Error(s.args[0] + " is not a popup");
       popup->Initialize();
       popup->Open();
+    } else if (c == "expect-absent") {
+      auto found = _driver.Find(s.args[0], true);
+      if (found) return Error("expected no object named '" + s.args[0] + "', found " + (*found)->Path(), kExitFailed);
+      if (found.Error().find("ambiguous") != std::string::npos) return Error(found.Error(), kExitFailed);
+    } else if (c == "key") {
+      _driver.PressKey(*KeyNamed(s.args[0]));
     } else if (c == "expect-dice") {
       int want = *WholeNumber(s.args[0], 0, 6), is = _app.dice->GetAmountOfDice();
       if (want != is)

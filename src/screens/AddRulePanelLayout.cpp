@@ -40,7 +40,9 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
   SceneObject& exit = UiKit::Element(screen, "ExitButton");
   Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
-  bind(UiKit::IconButton(exit, "arrow_back", palette.control, palette.text), &AddRulePanel::OnExitButtonClicked);
+  Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);
+  bind(back, &AddRulePanel::OnExitButtonClicked);
+  panel.backButton = &back;
 
   // The dice count.
   SectionLabel(screen, "AmountLabel", "NUMBER OF DICE", 150, palette);

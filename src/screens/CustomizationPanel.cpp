@@ -10,6 +10,7 @@
 #include "screens/ContactPopup.h"
 #include "screens/DiceSetDisplay.h"
 #include "screens/RandomizeCreditView.h"
+#include "screens/TutorialPopup.h"
 #include "services/AnalyticsController.h"
 #include "services/ConsentController.h"
 #include "shell/UIController.h"
@@ -26,6 +27,7 @@ void CustomizationPanel::OnCreated() {
   _contactPopup = &scene.RequireComponent<ContactPopup>(ContactPopup::kObjectName);
   _consentPopup = &scene.RequireComponent<ConsentPopup>(ConsentPopup::kObjectName);
   _randomizeController = &scene.RequireComponent<RandomizeController>(RandomizeController::kObjectName);
+  if (!tutorialPopup) tutorialPopup = scene.FindComponent<TutorialPopup>(TutorialPopup::kObjectName);
   _randomizeController->OnRandomizeCreditChangedListener.Subscribe(*this, [this](int credit) {
     UpdateRandomizeCreditView(credit);
   });
@@ -50,6 +52,13 @@ void CustomizationPanel::OnUpdateDiceSet(DiceSetPtr diceSet) {
 void CustomizationPanel::OnAddDiceSetButtonClicked() {
   _diceSetController->Create(false);
   _uiController->SwitchPanel(UiScreen::Customization, UiScreen::DiceSetInput, false, nullptr);
+}
+
+void CustomizationPanel::OnTutorialButtonClicked() {
+  TutorialPopup* offer = tutorialPopup;
+  _uiController->SwitchPanel(UiScreen::Customization, UiScreen::Main, false, [offer] {
+    if (offer) offer->Open(false);
+  });
 }
 
 void CustomizationPanel::OnCustomizeFloorButtonClicked() {

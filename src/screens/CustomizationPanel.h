@@ -1,7 +1,7 @@
 #pragma once
 // The customization screen: the user's dice sets as cards (tap: make it the dice's look; edit,
-// delete), a button that adds a set, the floor and interface-colour screens, and the contact,
-// privacy-policy and data-use links. Its look and the bindings of its controls:
+// delete), a button that adds a set, the floor and interface-colour screens, the guided tour
+// again, and the contact, privacy-policy and data-use links. Its look and the bindings of its controls:
 // CustomizationPanelLayout.cpp.
 
 #include "look/DiceSetRecords.h"
@@ -16,6 +16,7 @@ class DiceSetController;
 class DiceSetOverviewAdapter;
 class RandomizeController;
 class RandomizeCreditView;
+class TutorialPopup;
 class UIController;
 struct ScreenEntry;
 
@@ -30,6 +31,8 @@ class CustomizationPanel final : public Openable {
   /// The edit button of a card: that set goes to the editor.
   void OnUpdateDiceSet(DiceSetPtr diceSet);
   void OnAddDiceSetButtonClicked();
+  /// Slides back to the rolling screen and offers the tour there ("Need a heads-up?").
+  void OnTutorialButtonClicked();
   void OnCustomizeFloorButtonClicked();
   void OnCustomizeButtonsButtonClicked();
   /// Logs the event and opens the privacy policy's address in the browser.
@@ -54,6 +57,8 @@ class CustomizationPanel final : public Openable {
   /// Initialises the contact and consent popups.
   void OnFirstActive() override;
 
+  /// The tour's offer; found by its scene name at creation when not set.
+  TutorialPopup* tutorialPopup = nullptr;
   /// Shown only while the consent state is known (set by the layout).
   SceneObject* dataUseButton = nullptr;
 

@@ -20,6 +20,12 @@ using Layout::Anchor;
 void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
   auto& panel = screen.AddComponent<CustomizationPanel>();
   ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnExitButtonClicked(); });
+  // The guided tour again, opposite the way back.
+  SceneObject& tour = UiKit::Element(screen, "TutorialButton");
+  Layout::Pin(tour, Anchor::TopRight, {88, 88}, {26, 41});
+  UiKit::IconButton(tour, "help_outline", palette.control, palette.text).onClick.Subscribe(panel, [&panel] {
+    panel.OnTutorialButtonClicked();
+  });
 
   SceneObject& label = UiKit::Element(screen, "DiceSetsLabel");
   Layout::Pin(label, Anchor::TopLeft, {400, 60}, {40, 170});

@@ -67,9 +67,9 @@ void DiceSetInputPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
   UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
   SceneObject& exit = UiKit::Element(screen, "ExitButton");
   Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
-  UiKit::IconButton(exit, "close", palette.control, palette.text).onClick.Subscribe(panel, [&panel] {
-    panel.OnExitButtonClicked();
-  });
+  Button& back = UiKit::IconButton(exit, "close", palette.control, palette.text);
+  back.onClick.Subscribe(panel, [&panel] { panel.OnExitButtonClicked(); });
+  panel.backButton = &back;
 
   // The die row: all dice, then dice 1 to 6.
   SceneObject& dice = UiKit::Element(screen, "DiceSelector");

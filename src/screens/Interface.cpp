@@ -20,6 +20,7 @@
 #include "screens/StoreReviewPopup.h"
 #include "screens/TriggerExplanationPopup.h"
 #include "screens/TutorialController.h"
+#include "screens/TutorialOverlays.h"
 #include "screens/TutorialPopup.h"
 #include "shell/LoadingIndicator.h"
 #include "shell/NoConnectionPopup.h"
@@ -112,6 +113,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         auto& tutorial = scene.CreateObject(std::string(TutorialController::kObjectName)).AddComponent<TutorialController>();
         tutorial.consentPopup = &consent;
         tutorial.triggerExplanationPopup = &triggerExplanation;
+        TutorialOverlays::Install(tutorial, desc.palette);
         tutorialOffer.tutorialController = &tutorial;
       },
       "Canvas");

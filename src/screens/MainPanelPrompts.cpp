@@ -4,6 +4,7 @@
 #include "screens/ConsentPopup.h"
 #include "screens/MainPanel.h"
 #include "screens/RandomizePopup.h"
+#include "screens/TutorialController.h"
 #include "screens/TutorialPopup.h"
 #include "services/ConsentController.h"
 
@@ -58,6 +59,8 @@ void MainPanel::OnWelcomeSkipped() {
 
 void MainPanel::RunAfterRollPrompts() {
   if (!randomizePopup) return;
+  // The tour's roll ends on the tour's own last card; an offer on top of it would hide it.
+  if (tutorialPopup && tutorialPopup->tutorialController && tutorialPopup->tutorialController->IsRunning()) return;
   if (Stats::TimesRandomized() == 0 && Stats::TimesRolled() == kIntroductoryRoll) {
     randomizePopup->Open(true);
   } else if (Stats::TimesRandomized() <= kMostRandomizationsOffered &&

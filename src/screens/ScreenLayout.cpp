@@ -2,12 +2,13 @@
 
 #include "platform/ui/Layout.h"
 #include "screens/ScreenTable.h"
+#include "shell/Openable.h"
 
 namespace tumbo::ScreenLayout {
 
 using Layout::Anchor;
 
-Button& Header(SceneObject& screen, Component& owner, const ScreenEntry& entry, const UiPalette& palette,
+Button& Header(SceneObject& screen, Openable& owner, const ScreenEntry& entry, const UiPalette& palette,
                std::function<void()> onExit) {
   UiKit::Panel(screen, palette.screen);
   SceneObject& title = UiKit::Element(screen, "Title");
@@ -17,6 +18,7 @@ Button& Header(SceneObject& screen, Component& owner, const ScreenEntry& entry, 
   Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
   Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);
   back.onClick.Subscribe(owner, std::move(onExit));
+  owner.backButton = &back;
   return back;
 }
 

@@ -11,12 +11,13 @@ namespace tumbo {
 
 struct ScreenEntry;
 class Button;
+class Openable;
 
 namespace ScreenLayout {
 
 /// The opaque screen background, the title ("Title") and the back button ("ExitButton") top left,
-/// which calls `onExit` for as long as `owner` lives. Returns the back button.
-Button& Header(SceneObject& screen, Component& owner, const ScreenEntry& entry, const UiPalette& palette,
+/// which calls `onExit` for as long as `owner` lives and is `owner`'s back button. Returns it.
+Button& Header(SceneObject& screen, Openable& owner, const ScreenEntry& entry, const UiPalette& palette,
                std::function<void()> onExit);
 
 /// A left-aligned caption `name` at `top` below the screen's top edge.

@@ -4,9 +4,12 @@
 // active and before the slide.
 
 #include "platform/host/Component.h"
+#include "platform/host/SceneObject.h"
 #include "services/UiScreen.h"
 
 namespace tumbo {
+
+class Selectable;
 
 class Openable : public Component {
  public:
@@ -16,8 +19,15 @@ class Openable : public Component {
 
   [[nodiscard]] virtual UiScreen GetUiScreen() const = 0;
   virtual void OnOpening() = 0;
+  /// The screen's own back button (set by its layout; none on the rolling screen). Escape goes
+  /// back only while that button could be pressed: a hidden or locked back button keeps the
+  /// user on the screen from the keyboard too.
+  ComponentRef<Selectable> backButton;
+
   /// Switches to wayBack with the slide; nothing on a screen whose way back is itself.
   virtual void GoBack();
+  /// Whether the back button is shown and interactable (true for a screen without one).
+  [[nodiscard]] bool BackButtonAvailable() const;
 
  protected:
   Openable() = default;

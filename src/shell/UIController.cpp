@@ -168,7 +168,8 @@ void UIController::OnKeyPressed(Key key) {
     if (popup->ClosesFromOutside()) popup->CloseByOverlayClick();
     return;
   }
-  GetOpenable(_target).GoBack();
+  Openable& screen = GetOpenable(_target);
+  if (screen.BackButtonAvailable()) screen.GoBack();
 }
 
 void UIController::KeepOnlyTargetActive() {

@@ -82,6 +82,13 @@ const Case kCases[] = {
     {"restart_rules_off", nullptr, 0, {"rigged LeftBottom"}, nullptr, "restart_rules_kept"},
     {"consent_answer", nullptr, 0, {}, nullptr, "consent_answer_kept"},
     {"first_start_welcome", nullptr, 0, {"plain", "plain"}, nullptr, "first_start_welcome_again", true},
+    {"tutorial_pass", nullptr, 0, {"rigged LeftTop"}, nullptr, nullptr, true},
+    {"tutorial_end_early", nullptr, 0, {}, nullptr, nullptr, true},
+    {"tutorial_replay",
+     R"({"rules": [
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 1, "trigger": "RightBottom", "sum": 5},
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 3, "trigger": "LeftTop", "sum": 12}]})",
+     0, {"rigged RightBottom"}},
     {"failed_expectation", nullptr, 1, {}, "failed_expectation.drive:2: expected the text of Score to be \"99\""},
     {"unknown_name", nullptr, 2, {}, "unknown_name.drive:3: no object named 'NoSuchButton'"},
     {"ambiguous_name", nullptr, 2, {}, "ambiguous_name.drive:1: 'Icon' is ambiguous"},

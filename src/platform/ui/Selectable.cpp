@@ -14,14 +14,22 @@ void Selectable::OnCreated() {
 
 void Selectable::SetInteractable(bool interactable) {
   _interactable = interactable;
-  if (!interactable && _selected) {
-    if (auto* system = GetScene().GetSystem<UiSystem>(); system && system->Selected() == &Object())
-      system->SetSelected(nullptr);
-  }
+  DropSelectionIfDisabled();
+}
+
+void Selectable::SetLocked(bool locked) {
+  _locked = locked;
+  DropSelectionIfDisabled();
+}
+
+void Selectable::DropSelectionIfDisabled() {
+  if (IsInteractable() || !_selected) return;
+  if (auto* system = GetScene().GetSystem<UiSystem>(); system && system->Selected() == &Object())
+    system->SetSelected(nullptr);
 }
 
 SelectionState Selectable::CurrentState() const {
-  if (!_interactable) return SelectionState::Disabled;
+  if (!IsInteractable()) return SelectionState::Disabled;
   if (_pointerDown) return SelectionState::Pressed;
   if (_selected) return SelectionState::Selected;
   if (_pointerInside) return SelectionState::Highlighted;

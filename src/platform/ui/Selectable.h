@@ -6,6 +6,11 @@
 //
 // States, first match wins: Disabled (not interactable), Pressed (a pointer is down on it),
 // Selected (it was the last control pressed), Highlighted (the mouse is over it), Normal.
+//
+// Interactable takes two voices: the owner's (SetInteractable, what the screen itself decides,
+// e.g. "no roll while the dice roll") and a lock (SetLocked, held from outside, e.g. by a guided
+// tour). A locked control is not interactable whatever its owner sets, and releasing the lock
+// gives it back the owner's latest decision: neither voice can undo the other.
 
 #include <glm/vec4.hpp>
 
@@ -43,8 +48,13 @@ class Selectable : public Component,
   /// The graphic the transition tints; the graphic on the same object unless set.
   ComponentRef<Graphic> targetGraphic;
 
-  [[nodiscard]] bool IsInteractable() const { return _interactable; }
+  /// The owner's decision and no lock held.
+  [[nodiscard]] bool IsInteractable() const { return _interactable && !_locked; }
+  /// The owner's decision (kept while a lock is held).
   void SetInteractable(bool interactable);
+  /// Locks the control (not interactable) or releases the lock.
+  void SetLocked(bool locked);
+  [[nodiscard]] bool IsLocked() const { return _locked; }
   [[nodiscard]] SelectionState CurrentState() const;
   /// The tint the transition is heading for in the current state.
   [[nodiscard]] glm::vec4 StateTint() const;
@@ -70,7 +80,10 @@ class Selectable : public Component,
   void SnapTransition();
 
  private:
+  void DropSelectionIfDisabled();
+
   bool _interactable = true;
+  bool _locked = false;
   bool _pointerDown = false;
   bool _pointerInside = false;
   bool _selected = false;

@@ -136,4 +136,9 @@ void WidgetDriver::Wait(float seconds) {
   for (int i = 0, n = FramesFor(seconds); i < n; ++i) Frame();
 }
 
+void WidgetDriver::PressKey(Key key) {
+  UiSystem::Of(_scene).KeyDown(key);
+  Frame();
+}
+
 }  // namespace tumbo

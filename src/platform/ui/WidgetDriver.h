@@ -20,6 +20,7 @@
 
 #include "platform/host/Result.h"
 #include "platform/host/Scene.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tumbo {
 
@@ -49,6 +50,8 @@ class WidgetDriver {
   void TapAt(glm::vec2 pixel) { HoldAt(pixel, 0.0f); }
   void HoldAt(glm::vec2 pixel, float seconds);
   void DragAt(glm::vec2 fromPixel, glm::vec2 toPixel, float seconds);
+  /// A key press as the window delivers it, then one frame.
+  void PressKey(Key key);
 
   /// The text of `name`'s Text component.
   Result<std::string> TextOf(std::string_view name);

@@ -1,0 +1,31 @@
+#include "shell/ControlLocks.h"
+
+#include <memory>
+
+namespace tumbo::ControlLockKinds {
+
+ControlLock NotInteractable(Selectable& control) {
+  ComponentRef<Selectable> ref(&control);
+  return {[ref] {
+            if (Selectable* c = ref.Get()) c->SetLocked(true);
+          },
+          [ref] {
+            if (Selectable* c = ref.Get()) c->SetLocked(false);
+          }};
+}
+
+ControlLock Hidden(SceneObject& object) {
+  ObjectRef ref(&object);
+  auto wasActive = std::make_shared<bool>(object.ActiveSelf());
+  return {[ref, wasActive] {
+            if (SceneObject* o = ref.Get()) {
+              *wasActive = o->ActiveSelf();
+              o->SetActive(false);
+            }
+          },
+          [ref, wasActive] {
+            if (SceneObject* o = ref.Get()) o->SetActive(*wasActive);
+          }};
+}
+
+}  // namespace tumbo::ControlLockKinds
