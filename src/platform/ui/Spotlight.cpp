@@ -47,14 +47,20 @@ void Spotlight::Populate(UiPainter& painter, const UiRect& rect) {
   const UiRect lit = *hole;
   const UiRect box{lit.x - f, lit.y - f, lit.width + 2 * f, lit.height + 2 * f};
 
-  // The four bands around the box, clipped to the layer.
+  // The four bands around the box, clipped to the layer. Plain quads, without the anti-aliased
+  // fringe of FillRect: the pieces meet edge to edge and must not overlap.
+  painter.UseTexture({});
   const glm::vec2 lo = rect.Min(), hi = rect.Max();
   auto band = [&](float x0, float y0, float x1, float y1) {
     x0 = std::clamp(x0, lo.x, hi.x);
     x1 = std::clamp(x1, lo.x, hi.x);
     y0 = std::clamp(y0, lo.y, hi.y);
     y1 = std::clamp(y1, lo.y, hi.y);
-    if (x1 > x0 && y1 > y0) painter.FillRect({x0, y0, x1 - x0, y1 - y0}, dim);
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::uint32_t a = painter.Vertex({x0, y0}, {0, 0}, dim), b = painter.Vertex({x1, y0}, {0, 0}, dim);
+    const std::uint32_t c = painter.Vertex({x1, y1}, {0, 0}, dim), d = painter.Vertex({x0, y1}, {0, 0}, dim);
+    painter.Triangle(a, b, c);
+    painter.Triangle(a, c, d);
   };
   band(lo.x, box.y + box.height, hi.x, hi.y);
   band(lo.x, lo.y, hi.x, box.y);
@@ -71,7 +77,6 @@ void Spotlight::Populate(UiPainter& painter, const UiRect& rect) {
                                             glm::vec2{box.x, box.y + box.height}, glm::vec2{box.x, box.y},
                                             glm::vec2{box.x + box.width, box.y}};
   const glm::vec4 clear{dim.r, dim.g, dim.b, 0.0f};
-  painter.UseTexture({});
   std::uint32_t firstInner = 0, firstOuter = 0, prevInner = 0, prevOuter = 0;
   bool first = true;
   for (int c = 0; c < 4; ++c) {
