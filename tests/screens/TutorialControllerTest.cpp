@@ -244,7 +244,9 @@ TEST_F(Tutorial, EachStepLocksWhatWouldLeadAstrayAndTheEndGivesItAllBack) {
     WalkTo(r.state);
     ASSERT_EQ(tutorial->CurrentState(), r.state);
     check(r, "in state " + std::to_string(static_cast<int>(r.state)));
-    if (r.state == S::MainAfterTrigger) EXPECT_TRUE(Control<Button>("RollButton").IsInteractable());
+    if (r.state == S::MainAfterTrigger) {
+      EXPECT_TRUE(Control<Button>("RollButton").IsInteractable());
+    }
     tutorial->EndTutorial();
     check({r.state, true, true, true, true, true, true, true, true, true}, "after ending in that state");
   }
