@@ -109,6 +109,7 @@ void TutorialController::StartTutorial() {
       diceController->OnRollEndedListener.Subscribe(*this, [this] { HandleOnRollEnded(); }),
   };
   _running = true;
+  _rollFollowedTheRule = false;
   _createdRule = nullptr;
   _rulesBeforeCreating.clear();
   _currentState = TutorialStates::MainBeforeCreate;
@@ -174,7 +175,12 @@ void TutorialController::HandleTriggerSet(Trigger trigger) {
   ApplyViews();
 }
 
-void TutorialController::HandleOnRollStarted() { DestroyOverlay(); }
+void TutorialController::HandleOnRollStarted() {
+  DestroyOverlay();
+  // The rolling screen has just looked the rule up the same way for this roll.
+  _rollFollowedTheRule = _currentState == TutorialStates::MainAfterTrigger && _createdRule &&
+                         ruleController->GetRule(_createdRule->trigger, diceController->GetAmountOfDice()) == _createdRule;
+}
 
 void TutorialController::HandleOnRollEnded() {
   if (_currentState != TutorialStates::MainAfterTrigger) return;

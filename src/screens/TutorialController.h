@@ -98,6 +98,9 @@ class TutorialController final : public Component {
   [[nodiscard]] TutorialStates CurrentState() const { return _currentState; }
   /// The rule saved during this pass; none before it was saved and after the pass.
   [[nodiscard]] const RulePtr& CreatedRule() const { return _createdRule; }
+  /// Whether the pass's roll (the one after the zone press) was thrown with the pass's rule: not
+  /// with rules switched off or a die out of play, which make a free roll.
+  [[nodiscard]] bool RollFollowedTheRule() const { return _rollFollowedTheRule; }
   /// The overlay shown now, or nullptr.
   [[nodiscard]] SceneObject* CurrentOverlay() const { return _tutorialOverlay.Get(); }
 
@@ -151,6 +154,7 @@ class TutorialController final : public Component {
   /// The rules when the add-rule screen opened: the one saved there is the one not among them
   /// (a save that replaces a rule keeps the old rule's place in the list).
   std::vector<RulePtr> _rulesBeforeCreating;
+  bool _rollFollowedTheRule = false;
   ObjectRef _tutorialOverlay;
   ControlLocks<Lock> _locks;
   std::vector<SubscriptionHandle> _subscriptions;

@@ -187,9 +187,14 @@ void MainAfterTrigger(SceneObject& root, const UiPalette& palette) {
 void MainFinish(SceneObject& root, const UiPalette& palette) {
   Dim(root, "Score", 0.0f, 40.0f);
   Arrow(root, {0.0f, -300.0f}, 90.0f, true);
+  auto* tutorial = root.GetScene().FindComponent<TutorialController>(TutorialController::kObjectName);
+  const bool followed = !tutorial || tutorial->RollFollowedTheRule();
   Card(root, palette, Anchor::Center, {0, -20}, 330,
-       "That's the trick: the dice landed on your rule, and the throw looked like any other.\nMake a rule for "
-       "each zone and number of dice, and switch them all off on the rule screen whenever you like.",
+       followed ? "That's the trick: the dice landed on your rule, and the throw looked like any other.\nMake a "
+                  "rule for each zone and number of dice, and switch them all off on the rule screen whenever you "
+                  "like."
+                : "This roll was a free one: your rules are switched off, or a die was out of play.\nA rule "
+                  "holds when rules are on and its number of dice is in play as you press its zone and roll.",
        false);
   SceneObject& done = UiKit::Element(root, "FinishButton");
   Layout::Pin(done, Anchor::Center, {300, 96}, {0, -260});

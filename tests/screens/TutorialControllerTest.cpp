@@ -367,5 +367,19 @@ TEST_F(Tutorial, TheRandomizeOfferWaitsOutThePassesRoll) {
   EXPECT_FALSE(run->scene.RequireComponent<RandomizePopup>("RandomizePopup").IsOpen());
 }
 
+TEST_F(Tutorial, TheLastCardTellsARollThatFollowedTheRuleFromAFreeOne) {
+  for (bool rulesOff : {false, true}) {
+    SCOPED_TRACE(rulesOff ? "rules switched off before the pass" : "rules on");
+    StartAfresh();
+    run->app.rules->SetRulesDisabled(rulesOff);
+    WalkTo(S::MainFinish);
+    ASSERT_EQ(tutorial->CurrentState(), S::MainFinish);
+    EXPECT_EQ(tutorial->RollFollowedTheRule(), !rulesOff);
+    auto text = run->driver.TextOf("MainFinishTutorial/Card/Text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->rfind(rulesOff ? "This roll was a free one" : "That's the trick", 0), 0u) << *text;
+  }
+}
+
 }  // namespace
 }  // namespace tumbo
