@@ -134,7 +134,7 @@ void MainBeforeCreate(SceneObject& root, const UiPalette& palette) {
 
 void OverviewBeforeCreate(SceneObject& root, const UiPalette& palette) {
   Dim(root, "AddRuleButton", 12.0f, 60.0f);
-  Arrow(root, {0.0f, 215.0f}, -90.0f);
+  Arrow(root, {-275.0f, 94.0f}, 0.0f);  // beside the button: the empty list's own hint is above it
   Card(root, palette, Anchor::Center, {0, 40}, 270,
        "These are your secret rules: nobody else knows this screen is here.\nTap \"Add rule\" to make your first one.",
        true);
