@@ -34,6 +34,8 @@ void TutorialController::OnCreated() {
   if (!ruleController) ruleController = &scene.RequireComponent<RuleController>(RuleController::kObjectName);
   if (!diceController) diceController = &scene.RequireComponent<DiceController>(DiceController::kObjectName);
   if (consentPopup) consentPopup->Initialize();
+  // Asked now, so the answer is there when a pass ends (the check runs once per process).
+  ConsentController::StartRegionCheck();
   FindHandles();
   DefineLocks();
 }
@@ -118,7 +120,8 @@ void TutorialController::StartTutorial() {
 
 void TutorialController::EndTutorial() {
   if (!_running) return;
-  // Asked by now: the region check starts with the scene.
+  // The region check's cached answer (started at creation; a check still under way is waited out
+  // within its time limit).
   if (consentPopup && ConsentController::GetConsentState() == ConsentState::Unknown &&
       ConsentController::IsGdprApplicable())
     consentPopup->Open(true);
