@@ -1,6 +1,7 @@
 #include "screens/TutorialController.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/DiceController.h"
 #include "platform/host/Scene.h"
@@ -102,7 +103,7 @@ void TutorialController::DefineLocks() {
 }
 
 void TutorialController::StartTutorial() {
-  if (_running) EndTutorial();
+  StopFollowing();  // a pass already running starts over, without the end's question
   _subscriptions = {
       uiController->OnScreenOpeningListener.Subscribe(*this, [this](UiScreen s) { HandleScreenOpening(s); }),
       uiController->OnScreenOpenedListener.Subscribe(*this, [this](UiScreen s) { HandleScreenOpened(s); }),
@@ -125,6 +126,11 @@ void TutorialController::EndTutorial() {
   if (consentPopup && ConsentController::GetConsentState() == ConsentState::Unknown &&
       ConsentController::IsGdprApplicable())
     consentPopup->Open(true);
+  StopFollowing();
+}
+
+void TutorialController::StopFollowing() {
+  if (!_running) return;
   DestroyOverlay();
   for (SubscriptionHandle& s : _subscriptions) s.Cancel();
   _subscriptions.clear();

@@ -142,6 +142,8 @@ class TutorialController final : public Component {
   static std::set<Lock> LocksOf(TutorialStates state);
   void FindHandles();
   void DefineLocks();
+  /// The overlay gone, every control given back, no more following.
+  void StopFollowing();
   /// The state's locks, its overlay and what it does on entry.
   void ApplyViews();
   /// Destroys the overlay shown and shows `overlay` as the last child of `screen`.
