@@ -12,11 +12,6 @@
 
 namespace tumbo {
 
-void Spotlight::OnCreated() {
-  Graphic::OnCreated();
-  raycastTarget = false;
-}
-
 std::optional<UiRect> Spotlight::Hole() const {
   RectTransform* t = target.Get();
   if (!t || !t->Object().ActiveInHierarchy()) return std::nullopt;

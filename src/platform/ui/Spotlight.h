@@ -26,11 +26,10 @@ class Spotlight final : public Graphic {
 
   void Populate(UiPainter& painter, const UiRect& rect) override;
   [[nodiscard]] bool HitTest(glm::vec2 localPoint, const UiRect& rect) const override;
-  void OnCreated() override;
 
  private:
   friend class SceneObject;
-  Spotlight() = default;
+  Spotlight() { raycastTarget = false; }
 };
 
 }  // namespace tumbo
