@@ -89,6 +89,9 @@ RectTransform& Arrow(SceneObject& root, glm::vec2 position, float degrees, bool 
   auto& bob = head.AddComponent<Bobbing>();
   bob.origin = {-10.0f, 0.0f};
   bob.direction = {1.0f, 0.0f};
+  // A few nudges as the step appears, then still: an arrow bobbing on forever would keep the
+  // whole scene drawing 60 times a second while the user reads.
+  bob.cycles = 4;
   return rect;
 }
 

@@ -8,14 +8,16 @@
 namespace tumbo {
 
 /// Moves an interface element to and fro from `origin` along `direction` (its parent's space):
-/// out by `distance` and back every `period` seconds, eased, for as long as it is active. Asks
-/// for the frames it needs.
+/// out by `distance` and back every `period` seconds, eased, `cycles` times from when it first
+/// updates (0: for as long as it is active), then rests at the origin. Asks for the frames it
+/// needs while it moves and none after: a resting nudge costs nothing.
 class Bobbing final : public Component {
  public:
   glm::vec2 origin{0.0f, 0.0f};
   glm::vec2 direction{1.0f, 0.0f};
   float distance = 18.0f;
   float period = 1.1f;
+  int cycles = 0;
 
   void OnUpdate(float dt) override;
 

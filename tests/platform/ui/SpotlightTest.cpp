@@ -137,6 +137,23 @@ TEST(Bobbing, GoesOutAlongItsDirectionAndBackEachPeriodWhileAskingForFrames) {
   EXPECT_TRUE(FrameRequests::Of(ctx.scene).FrameWanted());
 }
 
+TEST(Bobbing, ANudgeOfSomeCyclesRestsAtItsOriginAndStopsAskingForFrames) {
+  UiTestContext ctx;
+  SceneObject& arrow = ctx.Box("Arrow", {0, 0}, {50, 50});
+  auto& bob = arrow.AddComponent<Bobbing>();
+  bob.origin = {10, 10};
+  bob.direction = {1, 0};
+  bob.period = 0.5f;
+  bob.cycles = 2;
+  for (int i = 0; i < 45; ++i) ctx.Frame();  // 0.75 s: in the second cycle, half way out
+  EXPECT_GT(arrow.RequireComponent<RectTransform>().anchoredPosition.x, 20.0f);
+  EXPECT_TRUE(FrameRequests::Of(ctx.scene).FrameWanted());
+  for (int i = 0; i < 30; ++i) ctx.Frame();
+  EXPECT_EQ(arrow.RequireComponent<RectTransform>().anchoredPosition, glm::vec2(10, 10));
+  ctx.Frame();
+  EXPECT_FALSE(FrameRequests::Of(ctx.scene).FrameWanted());
+}
+
 TEST(Selectable, ALockAndTheOwnersDecisionNeverUndoEachOther) {
   UiTestContext ctx;
   auto& button = ctx.Box("Button", {100, 100}, {80, 80}).AddComponent<Button>();
