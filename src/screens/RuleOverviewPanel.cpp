@@ -5,6 +5,7 @@
 #include "platform/services/AndroidReviewManager.h"
 #include "rules/RuleController.h"
 #include "screens/RuleOverviewAdapter.h"
+#include "screens/TutorialController.h"
 #include "shell/UIController.h"
 
 namespace tumbo {
@@ -15,6 +16,7 @@ void RuleOverviewPanel::OnCreated() {
   _ruleController = &scene.RequireComponent<RuleController>(RuleController::kObjectName);
   // Scenes without the review prompt (interface benchmarks) simply never prompt.
   _reviewController = scene.FindComponent<ReviewController>(ReviewController::kObjectName);
+  _tutorial = scene.FindComponent<TutorialController>(TutorialController::kObjectName);
   _adapter = Object().GetComponentInChildren<RuleOverviewAdapter>(true);
   TUMBO_ASSERT(_adapter, "the rule overview needs a RuleOverviewAdapter among its children");
 }
@@ -33,7 +35,9 @@ void RuleOverviewPanel::OnDisableButtonToggled(bool en) { _ruleController->SetRu
 void RuleOverviewPanel::OnExitButtonClicked() { Exit(); }
 
 void RuleOverviewPanel::Exit() {
-  if (_reviewController && _reviewController->ConditionsApply()) _reviewController->Prompt();
+  // Not over the guided tour: its next step waits on the rolling screen.
+  const bool touring = _tutorial && _tutorial->IsRunning();
+  if (_reviewController && !touring && _reviewController->ConditionsApply()) _reviewController->Prompt();
   _uiController->SwitchPanel(UiScreen::RuleOverview, UiScreen::Main, false, nullptr);
 }
 

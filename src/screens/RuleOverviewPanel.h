@@ -12,6 +12,7 @@ class ReviewController;
 class RuleController;
 class RuleOverviewAdapter;
 class ToggleButton;
+class TutorialController;
 class UIController;
 struct ScreenEntry;
 
@@ -43,6 +44,7 @@ class RuleOverviewPanel final : public Openable {
   RuleController* _ruleController = nullptr;
   ReviewController* _reviewController = nullptr;
   RuleOverviewAdapter* _adapter = nullptr;
+  TutorialController* _tutorial = nullptr;
 };
 
 }  // namespace tumbo

@@ -381,5 +381,15 @@ TEST_F(Tutorial, TheLastCardTellsARollThatFollowedTheRuleFromAFreeOne) {
   }
 }
 
+TEST_F(Tutorial, TheStoreReviewCardWaitsOutAPass) {
+  Stats::SetTimesOpened(3);  // a user the card would ask on leaving the overview
+  Stats::SetTimesCheated(6);
+  StartAfresh();
+  WalkTo(S::MainBeforeTrigger);
+  ASSERT_EQ(tutorial->CurrentState(), S::MainBeforeTrigger);
+  run->driver.Wait(1.5f);
+  EXPECT_FALSE(*run->driver.IsActive("StoreReviewPopup"));
+}
+
 }  // namespace
 }  // namespace tumbo
