@@ -121,8 +121,9 @@ void AimAtZone(SceneObject& root, RectTransform& arrow, std::string_view zoneNam
   const glm::vec2 local = glm::normalize(glm::vec2(local3));
   head->transform().SetLocalRotation(AboutZ(glm::degrees(std::atan2(local.y, local.x))));
   if (auto* bob = head->GetComponent<Bobbing>()) {
+    // Out from the fixed place towards the zone: clear of the dice lined up in the middle.
     bob->direction = local;
-    bob->origin = -local * 10.0f;
+    bob->origin = local * 60.0f;
   }
 }
 
