@@ -338,14 +338,19 @@ TEST_F(Tutorial, TheZoneStepsArrowTakesItsPlaceFromTheTableAndPointsAtTheZone) {
     auto& animator = overlay.RequireComponent<Animator>();
     EXPECT_TRUE(animator.GetBool(Animator::StringToHash(TriggerName(trigger))));
     EXPECT_EQ(animator.CurrentState(), TriggerName(trigger));
-    // Drawn: the head points from the arrow towards the zone, which the dim leaves lit.
+    // Drawn: the head points at the zone, which the dim leaves lit.
     auto& head = step.arrow->Object().FindDescendant("Head")->RequireComponent<RectTransform>();
     const glm::mat4 m = head.CanvasMatrix();
     const glm::vec2 from(m * glm::vec4(0, 0, 0, 1)), along(m * glm::vec4(1, 0, 0, 0));
     const UiRect zone = run->driver.Find(std::string(TriggerName(trigger)) + "Trigger").Value()
                             ->RequireComponent<RectTransform>()
                             .CanvasBounds();
-    EXPECT_GT(glm::dot(glm::normalize(along), glm::normalize(zone.Center() - from)), 0.7f);
+    const glm::vec2 way = glm::normalize(along);
+    bool reaches = false;  // the head's ray meets the zone within a short reach...
+    for (float t = 0.0f; t <= 250.0f && !reaches; t += 5.0f) reaches = zone.Contains(from + way * t);
+    EXPECT_TRUE(reaches) << "head at " << from.x << "," << from.y;
+    // ...and a step along it comes closer to the zone's middle.
+    EXPECT_LT(glm::length(zone.Center() - (from + way * 40.0f)), glm::length(zone.Center() - from));
     EXPECT_EQ(overlay.FindDescendant("Dim")->RequireComponent<Spotlight>().target.Get(),
               &run->driver.Find(std::string(TriggerName(trigger)) + "Trigger").Value()->RequireComponent<RectTransform>());
     run->scene.Destroy(overlay);
