@@ -42,8 +42,8 @@ void Spotlight::Populate(UiPainter& painter, const UiRect& rect) {
   const UiRect lit = *hole;
   const UiRect box{lit.x - f, lit.y - f, lit.width + 2 * f, lit.height + 2 * f};
 
-  // The four bands around the box, clipped to the layer. Plain quads, without the anti-aliased
-  // fringe of FillRect: the pieces meet edge to edge and must not overlap.
+  // The four bands around the box, clipped to the layer. Plain quads like the rest: the pieces
+  // meet edge to edge and must not overlap (FillRect would add a fringe on a turned layer).
   painter.UseTexture({});
   const glm::vec2 lo = rect.Min(), hi = rect.Max();
   auto band = [&](float x0, float y0, float x1, float y1) {
