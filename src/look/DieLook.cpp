@@ -111,61 +111,66 @@ float PipCoverage(int value, float s, float t, float softness) {
   return 1.0f - Smooth(p.radius - softness, p.radius + softness, r);
 }
 
-std::shared_ptr<Texture> MakePipsTexture(int cell) {
-  TextureDesc desc{.name = kPipsTexturePath, .width = cell * 3, .height = cell * 2,
+namespace {
+
+/// What both pip maps need of a texel of the 3 x 2 atlas: its nearest pip, the distance from that
+/// pip's centre and how much of the texel the pip covers.
+struct PipTexel {
+  Pip pip;
+  float r;
+  float mask;
+};
+
+/// A lazily generated pips atlas of `cell`-pixel faces: `shade` writes each texel's four bytes.
+template <class Shade>
+std::shared_ptr<Texture> PipsAtlas(std::string_view name, int cell, Shade shade) {
+  TextureDesc desc{.name = std::string(name), .width = cell * 3, .height = cell * 2,
                    .encoding = TextureEncoding::Linear};
-  return Texture::CreateLazy(desc, [cell](std::uint8_t* px, int w, int h) {
-    float soft = 0.8f / static_cast<float>(cell);
+  return Texture::CreateLazy(desc, [cell, shade](std::uint8_t* px, int w, int h) {
+    const float soft = 0.8f / static_cast<float>(cell);
     detail::ParallelRows(h, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y)
         for (int x = 0; x < w; ++x) {
           int value;
           float s, t;
           AtlasToFace(x, y, cell, value, s, t);
-          Pip p = Nearest(value, s, t);
-          float r = std::sqrt(p.s * p.s + p.t * p.t);
-          float mask = 1.0f - Smooth(p.radius - soft, p.radius + soft, r);
-          float q = std::min(r / p.radius, 1.0f);
-          // The bottom of a dimple sees less of the room than its rim.
-          float ao = 1.0f - mask * (0.55f - 0.5f * q * q);
-          // A faint contact darkening just outside the rim, where the drill left an edge.
-          float ring = Smooth(p.radius + 3 * soft, p.radius + soft, r) * (1.0f - mask);
-          ao -= ring * 0.12f;
-          std::uint8_t* o = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-          o[0] = Byte(mask);
-          o[1] = Byte(ao);
-          o[2] = 0;
-          o[3] = 255;
+          const Pip p = Nearest(value, s, t);
+          const float r = std::sqrt(p.s * p.s + p.t * p.t);
+          const PipTexel texel{p, r, 1.0f - Smooth(p.radius - soft, p.radius + soft, r)};
+          shade(texel, soft, px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4);
         }
     });
   });
 }
 
+}  // namespace
+
+std::shared_ptr<Texture> MakePipsTexture(int cell) {
+  return PipsAtlas(kPipsTexturePath, cell, [](const PipTexel& texel, float soft, std::uint8_t* o) {
+    const float q = std::min(texel.r / texel.pip.radius, 1.0f);
+    // The bottom of a dimple sees less of the room than its rim.
+    float ao = 1.0f - texel.mask * (0.55f - 0.5f * q * q);
+    // A faint contact darkening just outside the rim, where the drill left an edge.
+    const float ring = Smooth(texel.pip.radius + 3 * soft, texel.pip.radius + soft, texel.r) * (1.0f - texel.mask);
+    ao -= ring * 0.12f;
+    o[0] = Byte(texel.mask);
+    o[1] = Byte(ao);
+    o[2] = 0;
+    o[3] = 255;
+  });
+}
+
 std::shared_ptr<Texture> MakePipsNormalTexture(int cell) {
-  TextureDesc desc{.name = kPipsNormalPath, .width = cell * 3, .height = cell * 2,
-                   .encoding = TextureEncoding::Linear};
-  return Texture::CreateLazy(desc, [cell](std::uint8_t* px, int w, int h) {
-    float soft = 0.8f / static_cast<float>(cell);
-    detail::ParallelRows(h, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < w; ++x) {
-          int value;
-          float s, t;
-          AtlasToFace(x, y, cell, value, s, t);
-          Pip p = Nearest(value, s, t);
-          float r = std::sqrt(p.s * p.s + p.t * p.t);
-          float inside = 1.0f - Smooth(p.radius - soft, p.radius + soft, r);
-          // A paraboloid dimple h = -D (1 - r^2 / R^2): the slope grows towards the rim.
-          float depth = kDimpleDepth * p.radius;
-          float k = 2.0f * depth / (p.radius * p.radius) * inside;
-          glm::vec3 n = glm::normalize(glm::vec3(-k * p.s, -k * p.t, 1.0f));
-          std::uint8_t* o = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-          o[0] = Byte(n.x * 0.5f + 0.5f);
-          o[1] = Byte(n.y * 0.5f + 0.5f);
-          o[2] = Byte(n.z * 0.5f + 0.5f);
-          o[3] = 255;
-        }
-    });
+  return PipsAtlas(kPipsNormalPath, cell, [](const PipTexel& texel, float, std::uint8_t* o) {
+    const Pip& p = texel.pip;
+    // A paraboloid dimple h = -D (1 - r^2 / R^2): the slope grows towards the rim.
+    const float depth = kDimpleDepth * p.radius;
+    const float k = 2.0f * depth / (p.radius * p.radius) * texel.mask;
+    const glm::vec3 n = glm::normalize(glm::vec3(-k * p.s, -k * p.t, 1.0f));
+    o[0] = Byte(n.x * 0.5f + 0.5f);
+    o[1] = Byte(n.y * 0.5f + 0.5f);
+    o[2] = Byte(n.z * 0.5f + 0.5f);
+    o[3] = 255;
   });
 }
 
