@@ -95,18 +95,15 @@ RectTransform& Arrow(SceneObject& root, glm::vec2 position, float degrees, bool 
   return rect;
 }
 
-/// Turns the zone step's arrow head (inside the arrow's fixed pose) towards `zoneName`'s middle
+/// Turns the zone step's arrow head (inside the arrow's fixed pose) towards the zone's middle
 /// and nudges it that way: the fixed pose places the arrow beside the zone, the head makes it
 /// point at it on any screen.
-void AimAtZone(SceneObject& root, RectTransform& arrow, std::string_view zoneName) {
-  SceneObject* screen = root.Parent();
-  SceneObject* zone = screen ? screen->FindDescendant(zoneName) : nullptr;
-  auto* screenRect = screen ? screen->GetComponent<RectTransform>() : nullptr;
-  auto* zoneRect = zone ? zone->GetComponent<RectTransform>() : nullptr;
+void AimAtZone(SceneObject& root, RectTransform& arrow, RectTransform& zoneRect) {
+  auto* screenRect = root.Parent() ? root.Parent()->GetComponent<RectTransform>() : nullptr;
   SceneObject* head = arrow.Object().FindDescendant("Head");
-  if (!screenRect || !zoneRect || !head) return;
+  if (!screenRect || !head) return;
   // Both in the screen's own space, which the slide of the screens does not change.
-  const UiRect bounds = zoneRect->CanvasBounds();
+  const UiRect bounds = zoneRect.CanvasBounds();
   auto lo = screenRect->CanvasToLocal(bounds.Min());
   auto hi = screenRect->CanvasToLocal(bounds.Max());
   if (!lo || !hi) return;
@@ -168,11 +165,11 @@ void MainBeforeTrigger(SceneObject& root, const UiPalette& palette) {
     const std::string name(TriggerName(trigger));
     ObjectRef self(&root);
     animator.AddState(name, [self, &arrow, name](Scene&) {
-      if (SceneObject* r = self.Get()) {
-        AimAtZone(*r, arrow, name + "Trigger");
-        if (SceneObject* screen = r->Parent(); screen)
-          if (SceneObject* zone = screen->FindDescendant(name + "Trigger"))
-            r->FindDescendant("Dim")->RequireComponent<Spotlight>().target = zone->GetComponent<RectTransform>();
+      SceneObject* r = self.Get();
+      SceneObject* zone = r && r->Parent() ? r->Parent()->FindDescendant(name + "Trigger") : nullptr;
+      if (auto* zoneRect = zone ? zone->GetComponent<RectTransform>() : nullptr) {
+        AimAtZone(*r, arrow, *zoneRect);
+        r->FindDescendant("Dim")->RequireComponent<Spotlight>().target = zoneRect;
       }
       return Sequence{};
     });
