@@ -12,6 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs" --timeout 600
+# The Debian package, unpacked and checked as an installed app.
+./scripts/check_package.sh build/ci
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${TUMBO_SKIP_ASAN:-0}" != 1 ]; then

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "app/BuildInfo.h"
 #include "app/Cli.h"
 #include "platform/log/Log.h"
 #include "platform/log/Wording.h"
@@ -28,7 +29,7 @@ std::string ShortenedMessage(const std::string& message) {
 
 int Run(int argc, char** argv) {
   CLI::App app{"Tumbo: realistic 3-D dice with a few tricks up their sleeve.", "tumbo"};
-  app.set_version_flag("--version", std::string("tumbo ") + TUMBO_VERSION);
+  app.set_version_flag("--version", std::string("tumbo ") + TUMBO_VERSION + " (commit " + BuildCommit() + ")");
   app.footer(
       "Without a subcommand tumbo opens the app in a window. Keys: Space or Return rolls, + and - add and\n"
       "remove a die, Escape goes back (or closes an open popup). A click or a tap on a die takes it out of\n"

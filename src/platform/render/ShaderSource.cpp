@@ -44,14 +44,17 @@ Status Expand(const std::filesystem::path& dir, const std::string& file, std::se
 std::filesystem::path ShaderDirectory() {
   std::error_code ec;
   if (const char* env = std::getenv("TUMBO_SHADER_DIR"); env && *env) return env;
+  // An installed binary takes the shaders installed beside it (PREFIX/bin -> PREFIX/share), even
+  // where the tree it was built from still exists; a binary in its build tree finds none there.
+  auto exe = ExecutableDir();
+  if (auto installed = exe / ".." / "share" / "tumbo" / "shaders"; std::filesystem::is_directory(installed, ec))
+    return installed.lexically_normal();
 #ifdef TUMBO_SOURCE_DIR
   if (std::filesystem::path src = std::filesystem::path(TUMBO_SOURCE_DIR) / "assets" / "shaders";
       std::filesystem::is_directory(src, ec))
     return src;
 #endif
-  auto exe = ExecutableDir();
-  for (auto candidate : {exe / ".." / "share" / "tumbo" / "shaders", exe / "assets" / "shaders"})
-    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+  if (auto beside = exe / "assets" / "shaders"; std::filesystem::is_directory(beside, ec)) return beside;
   return std::filesystem::path("assets") / "shaders";
 }
 
