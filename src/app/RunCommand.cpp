@@ -14,6 +14,7 @@
 #include "app/AppScene.h"
 #include "app/Cli.h"
 #include "app/StartupTimings.h"
+#include "app/desktop/WindowState.h"
 #include "engine/DiceController.h"
 #include "look/DiceCustomizationController.h"
 #include "look/TableLook.h"
@@ -33,7 +34,8 @@ namespace tumbo {
 namespace {
 
 struct RunOptions {
-  std::string window = "540x960";
+  /// Empty: the size (and place) the window had when the app last closed, else 540x960.
+  std::string window;
   /// Frames to draw back to back before closing by itself (0 = until the window is closed); for
   /// smoke tests and measurements.
   int frames = 0;
@@ -73,7 +75,12 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   if (!stopSignals) Log::Warning(stopSignals.Error() + "; SIGINT and SIGTERM end the app at once");
   if (!ctx.Setup()) return;
   WindowDesc desc;
-  if (!ParseSizeOption(ctx, "--window", o.window, 160, 8192, "screen points", desc.width, desc.height)) return;
+  if (!o.window.empty()) {
+    if (!ParseSizeOption(ctx, "--window", o.window, 160, 8192, "screen points", desc.width, desc.height)) return;
+  } else if ((desc.placement = LoadWindowPlacement())) {
+    desc.width = desc.placement->width;
+    desc.height = desc.placement->height;
+  }
   if (auto display = Window::CheckDisplay(); !display) {
     ctx.Fail(display.Error(), kExitUsage);
     return;
@@ -120,7 +127,12 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   }
   std::unique_ptr<UiOverlay> overlay = std::move(*madeOverlay);
   win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
-  Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ")");
+  {
+    int pw = 0, ph = 0;
+    win.Size(pw, ph);
+    Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ", " + std::to_string(pw) + "x" +
+              std::to_string(ph) + " points)");
+  }
   Log::Flush();  // what went before the first frame is in the file even if the app is killed
   timings.Mark("interface renderer");
   double compileBefore = renderer.Backend().ShaderCompileSeconds();
@@ -166,6 +178,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
       std::fflush(stdout);
     }
   }
+  if (win.Driver() != "offscreen" && win.Driver() != "dummy") SaveWindowPlacement(win.Placement());
   Log::Info(stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
   stopHandoff->Attach(nullptr);
   // The overlay's GL objects go while the window's context still exists.
@@ -179,7 +192,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
 
 void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
   auto options = std::make_shared<RunOptions>();
-  app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default 540x960)");
+  app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default: the size it had when last closed, else 540x960)");
   app.add_option("--frames", options->frames, "Draw this many frames back to back, then close (0: run until closed)")
       ->check(CLI::Range(0, 100000000));
   app.add_flag("--timings", options->timings,

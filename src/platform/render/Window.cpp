@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -27,6 +28,20 @@ bool DriverAskedFor(std::string_view driver) {
   return false;
 }
 
+/// Whether a rectangle (screen points) overlaps a connected display by a usable amount, so a window
+/// placed there could be seen and grabbed.
+bool OnSomeDisplay(int x, int y, int width, int height) {
+  constexpr int kGrabbable = 64;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect d;
+    if (SDL_GetDisplayUsableBounds(i, &d) != 0 && SDL_GetDisplayBounds(i, &d) != 0) continue;
+    int overlapW = std::min(x + width, d.x + d.w) - std::max(x, d.x);
+    int overlapH = std::min(y + height, d.y + d.h) - std::max(y, d.y);
+    if (overlapW >= kGrabbable && overlapH >= kGrabbable) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Status Window::CheckDisplay() {
@@ -46,7 +61,12 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowDesc& desc) {
   auto fail = [](const std::string& message) -> Result<std::unique_ptr<Window>> {
     return Failure{message + ": " + SDL_GetError()};
   };
-  if (desc.width <= 0 || desc.height <= 0) return Failure{"window size must be positive"};
+  int width = desc.placement ? desc.placement->width : desc.width;
+  int height = desc.placement ? desc.placement->height : desc.height;
+  if (width <= 0 || height <= 0) return Failure{"window size must be positive"};
+  // SDL reads the desktop class of its windows from these when the video system starts.
+  setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", desc.className.c_str(), 0);
   // SIGINT and SIGTERM are the app's to handle (see StopSignals): SDL's own handlers would turn
   // them into a quit event that a sleeping loop does not see.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -64,9 +84,17 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowDesc& desc) {
   flags |= desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
   std::unique_ptr<Window> w(new Window());
-  w->_window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
-                                desc.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (desc.placement && OnSomeDisplay(desc.placement->x, desc.placement->y, width, height)) {
+    x = desc.placement->x;
+    y = desc.placement->y;
+  }
+  w->_window = SDL_CreateWindow(desc.title.c_str(), x, y, width, height, flags);
   if (!w->_window) return fail("cannot open the window");
+  SDL_SetWindowMinimumSize(w->_window, std::min(desc.minWidth, width), std::min(desc.minHeight, height));
+  w->RememberRestored();
+  if (desc.placement && desc.placement->maximized) SDL_MaximizeWindow(w->_window);
+  if (desc.placement && desc.placement->fullscreen) SDL_SetWindowFullscreen(w->_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   w->_context = SDL_GL_CreateContext(w->_window);
   if (!w->_context) return fail("cannot create an OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(w->_window, w->_context);
@@ -96,6 +124,14 @@ bool Window::Poll() {
   while (SDL_PollEvent(&e)) {
     any = true;
     if (e.type == _wakeEvent) continue;
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                                      e.window.event == SDL_WINDOWEVENT_RESTORED))
+      RememberRestored();
+    // Fullscreen is the desktop's business, not the app's: F11 never reaches the interface.
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+      if (!e.key.repeat) ToggleFullscreen();
+      continue;
+    }
     if (_handler) _handler(e);
     if (e.type == SDL_QUIT) _closeRequested = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
@@ -148,6 +184,27 @@ void Window::Present() { SDL_GL_SwapWindow(_window); }
 void Window::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(_window, &width, &height); }
 
 void Window::Size(int& width, int& height) const { SDL_GetWindowSize(_window, &width, &height); }
+
+void Window::RememberRestored() {
+  Uint32 flags = SDL_GetWindowFlags(_window);
+  if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) return;
+  SDL_GetWindowPosition(_window, &_restored.x, &_restored.y);
+  SDL_GetWindowSize(_window, &_restored.width, &_restored.height);
+}
+
+WindowPlacement Window::Placement() const {
+  WindowPlacement p = _restored;
+  Uint32 flags = SDL_GetWindowFlags(_window);
+  p.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  p.fullscreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return p;
+}
+
+void Window::ToggleFullscreen() {
+  bool fullscreen = (SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  if (!fullscreen) RememberRestored();
+  SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 float Window::PixelScale() const {
   int pw = 0, ph = 0, w = 0, h = 0;

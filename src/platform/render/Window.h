@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/host/FrameLoop.h"
@@ -21,8 +22,22 @@ struct SDL_Window;
 
 namespace tumbo {
 
+/// Where the window was and how it was shown, to open it the same way next time.
+struct WindowPlacement {
+  /// Position and size in screen points of the window when neither maximized nor fullscreen.
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool maximized = false;
+  bool fullscreen = false;
+};
+
 struct WindowDesc {
   std::string title = "Tumbo";
+  /// The window's class on the desktop (X11 WM_CLASS, Wayland app id): what the menu entry's
+  /// StartupWMClass names, so the running window and its entry match.
+  std::string className = "tumbo";
   /// Size in screen points (the drawable may have more pixels on high-DPI screens).
   int width = 540;
   int height = 960;
@@ -31,6 +46,12 @@ struct WindowDesc {
   bool vsync = true;
   /// Hidden windows still render (tests with SDL_VIDEODRIVER=offscreen).
   bool hidden = false;
+  /// Where to open (a placement from an earlier run): its size replaces width and height; its
+  /// position is used only where it still lies on a connected display.
+  std::optional<WindowPlacement> placement;
+  /// The smallest size the user can resize to, in screen points (never above the opening size).
+  int minWidth = 320;
+  int minHeight = 480;
 };
 
 class Window final : public FrameEventSource {
@@ -73,6 +94,12 @@ class Window final : public FrameEventSource {
   [[nodiscard]] bool Vsync() const { return _vsync; }
   /// The display's refresh rate in frames per second, 0 when unknown.
   [[nodiscard]] int RefreshRate() const;
+  /// Where the window is now (the size and position it returns to when it leaves maximized or
+  /// fullscreen), to be stored and handed to the next Create.
+  [[nodiscard]] WindowPlacement Placement() const;
+  /// Switches between fullscreen (on the window's display, at the desktop's resolution) and a
+  /// window; F11 does it from the keyboard.
+  void ToggleFullscreen();
   /// The SDL video driver ("x11", "wayland", "offscreen", ...).
   [[nodiscard]] std::string Driver() const;
   [[nodiscard]] SDL_Window* Handle() const { return _window; }
@@ -84,6 +111,9 @@ class Window final : public FrameEventSource {
   EventHandler _handler;
   bool _closeRequested = false;
   bool _vsync = false;
+  // The last size and position seen while the window was neither maximized nor fullscreen.
+  WindowPlacement _restored;
+  void RememberRestored();
   // Drivers without input (offscreen) wait on this instead of polling SDL's queue.
   bool _noInput = false;
   std::uint32_t _wakeEvent = 0;
