@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-material-design-icons-iconfont
   libegl-dev libegl1-mesa-dev libgl1-mesa-dri xvfb xauth python3
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev python3-pil
 )
 
 missing=()

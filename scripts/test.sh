@@ -14,6 +14,11 @@ cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs" --timeout 600
 # The Debian package, unpacked and checked as an installed app.
 ./scripts/check_package.sh build/ci
+# Every screen, popup and tour step at two phone shapes: each picture made and none blank
+# (the sheets are left in build/contact-sheets to look at). Debian's python has Pillow.
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+"$py" tools/contact_sheet.py --tumbo build/ci/src/app/tumbo --out build/contact-sheets --jobs "$jobs"
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${TUMBO_SKIP_ASAN:-0}" != 1 ]; then
