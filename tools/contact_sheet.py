@@ -19,7 +19,10 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageDraw, ImageFont, ImageStat
+try:
+    from PIL import Image, ImageDraw, ImageFont
+except ImportError:
+    sys.exit("contact_sheet: needs Pillow (Debian: apt-get install python3-pil, then run it with /usr/bin/python3)")
 
 HERE = pathlib.Path(__file__).resolve().parent
 SCENES = HERE / "contact_sheet"
