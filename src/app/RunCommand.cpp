@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/AppAudio.h"
 #include "app/AppScene.h"
 #include "app/Cli.h"
 #include "app/StartupTimings.h"
@@ -28,6 +29,8 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
+#include "platform/audio/AudioOutput.h"
+#include "sound/SoundController.h"
 
 namespace tumbo {
 namespace {
@@ -84,7 +87,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   // the window tells its drawable size.
   Scene scene;
   Screen::SetSize(desc.width, desc.height);
-  BuildAppScene(scene);
+  AppScene app = BuildAppScene(scene);
   Renderer::PrefetchTextures(scene, desc.width, desc.height);
   timings.Mark("scene");
 
@@ -121,6 +124,9 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   std::unique_ptr<UiOverlay> overlay = std::move(*madeOverlay);
   win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
   Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ")");
+  // An offscreen window has no one to listen: SDL's dummy driver keeps the same path running.
+  StartAudio(*app.sound, win.Driver() == "offscreen" ? "dummy" : "");
+  timings.Mark("audio");
   Log::Flush();  // what went before the first frame is in the file even if the app is killed
   timings.Mark("interface renderer");
   double compileBefore = renderer.Backend().ShaderCompileSeconds();
@@ -167,6 +173,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     }
   }
   Log::Info(stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
+  app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
   stopHandoff->Attach(nullptr);
   // The overlay's GL objects go while the window's context still exists.
   win.SetEventHandler(nullptr);
