@@ -89,13 +89,16 @@ AudioClip Strike(const BodySound& body, int layer, std::uint64_t seed) {
   // The contact click: a burst of noise under a half-cosine window, low-passed by the hit's
   // hardness as well.
   const int burst = std::max(1, static_cast<int>(body.burstSeconds * kRate));
-  const float lowpass = std::min(body.burstLowpassHz, corner * 1.5f);
+  // A harder hit clicks louder and brighter against the body's ring.
+  const float hardness = 0.5f + 0.5f * static_cast<float>(layer);
+  const float lowpass = std::min(body.burstLowpassHz * hardness, corner * 1.5f);
+  const float burstLevel = body.burstLevel * (0.6f + 0.4f * static_cast<float>(layer));
   const float a = 1.0f - std::exp(-2.0f * kPi * lowpass / kRate);
   float state = 0.0f;
   for (int i = 0; i < std::min(burst, n); ++i) {
     state += a * (rnd.Signed() - state);
     const float window = std::sin(kPi * static_cast<float>(i) / static_cast<float>(burst));
-    clip.samples[static_cast<std::size_t>(i)] += body.burstLevel * window * state;
+    clip.samples[static_cast<std::size_t>(i)] += burstLevel * window * state;
   }
   // A half-millisecond fade-in takes the edge off the first sample; the tail fades to exactly zero.
   const int fadeIn = static_cast<int>(0.0005f * kRate);
