@@ -2,7 +2,7 @@
 """Soak of the dice's sound through `tumbo roll --audio` (not part of ctest; takes a few minutes).
 
 Renders N free and N rigged rolls of three dice (default 1,000 each, in batches, so no WAV file
-grows large) and compares, per roll, the number of onsets in the sound and its peak level with a
+grows large) and compares, per roll, the number of onsets in the sound and the median peak of its hits with a
 two-sample Kolmogorov-Smirnov test at the 0.1 % level: a rigged roll must sound like a free one.
 Also checks that no sample of any roll reaches full scale and that each roll ends in silence.
 
@@ -40,9 +40,12 @@ def onsets_and_peak(samples, start, end):
     for w in range(len(mono) // WINDOW):
         seg = mono[w * WINDOW:(w + 1) * WINDOW]
         energy.append(sum((seg[i] - seg[i - 1]) ** 2 for i in range(1, len(seg))))
-    count = sum(1 for w in range(2, len(energy)) if energy[w] > 1e-7 and energy[w] > 3 * max(energy[w - 1], energy[w - 2]))
+    onsets = [w for w in range(2, len(energy)) if energy[w] > 1e-7 and energy[w] > 3 * max(energy[w - 1], energy[w - 2])]
+    # The typical loudness of its hits (the loudest all meet the limiter): the median onset peak.
+    hits = sorted(max(mono[w * WINDOW:(w + 2) * WINDOW]) for w in onsets)
+    median = hits[len(hits) // 2] if hits else 0.0
     tail = mono[-RATE // 2:]
-    return count, peak, max(tail) if tail else 0.0
+    return len(onsets), peak, median, max(tail) if tail else 0.0
 
 
 def ks_distance(a, b):
@@ -77,9 +80,9 @@ def run(tumbo, rolls, seed, rule, floor, failures):
             samples = read_wav(wav)
             starts = [int(round(l["audio"]["start_s"] * RATE)) for l in lines] + [len(samples) // 2]
             for k, line in enumerate(lines):
-                count, peak, tail = onsets_and_peak(samples, starts[k], starts[k + 1])
+                count, peak, median, tail = onsets_and_peak(samples, starts[k], starts[k + 1])
                 counts.append(count)
-                peaks.append(peak)
+                peaks.append(median)
                 if peak >= 1.0:
                     failures.append(f"roll at {starts[k] / RATE:.2f} s reaches full scale ({peak})")
                 if tail > 1e-4:
@@ -98,7 +101,7 @@ def main():
     free = run(a.tumbo, a.rolls, a.seed, None, a.floor, failures)
     rigged = run(a.tumbo, a.rolls, a.seed + 10 ** 6, "sum:4", a.floor, failures)
     critical = 1.95 * math.sqrt(2.0 / a.rolls)
-    for name, i in (("onsets per roll", 0), ("peak level", 1)):
+    for name, i in (("onsets per roll", 0), ("median hit peak", 1)):
         d = ks_distance(free[i], rigged[i])
         mean_f = sum(free[i]) / len(free[i])
         mean_r = sum(rigged[i]) / len(rigged[i])

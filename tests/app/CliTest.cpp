@@ -93,8 +93,9 @@ TEST(Cli, RollAudioWritesTheSameRollsAsAWavAndAFailedWriteNamesTheFile) {
   EXPECT_NE(heard.output.find("\"audio\":{\"start_s\":"), std::string::npos) << heard.output;
   // The sound changes nothing of the rolls.
   auto faces = [](const std::string& out) {
+    static const std::regex final(R"("final":\[[0-9,]*\])");
     std::string all;
-    for (std::sregex_iterator it(out.begin(), out.end(), std::regex(R"("final":\[[0-9,]*\])")), end; it != end; ++it)
+    for (std::sregex_iterator it(out.begin(), out.end(), final), end; it != end; ++it)
       all += it->str();
     return all;
   };

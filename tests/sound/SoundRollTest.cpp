@@ -223,15 +223,24 @@ TEST(RollSound, RiggedRollsSoundLikeFreeOnes) {
     Roller roller(3, 100 + static_cast<std::uint64_t>(rigged));
     for (int r = 0; r < kRolls; ++r) {
       const HeardRoll roll = roller.Roll(rigged ? rule.get() : nullptr);
-      counts[rigged].push_back(static_cast<double>(Onsets(roll.left).size()));
-      peaks[rigged].push_back(PeakIn(roll.left, 0, roll.left.size()));
+      const auto onsets = Onsets(roll.left);
+      counts[rigged].push_back(static_cast<double>(onsets.size()));
+      // The typical loudness of its hits (the loudest all meet the limiter): the median of the
+      // onsets' peaks.
+      std::vector<double> hits;
+      for (int w : onsets) {
+        const auto at = static_cast<std::size_t>(w) * kWindow;
+        hits.push_back(PeakIn(roll.left, at, at + 2 * kWindow));
+      }
+      std::sort(hits.begin(), hits.end());
+      peaks[rigged].push_back(hits.empty() ? 0.0 : hits[hits.size() / 2]);
     }
     EXPECT_LT(roller.maxSample, 1.0f);
   }
   // Critical distance at the 0.1 % level for two samples of kRolls.
   const double critical = 1.95 * std::sqrt(2.0 / kRolls);
   EXPECT_LT(KsDistance(counts[0], counts[1]), critical) << "onsets per roll";
-  EXPECT_LT(KsDistance(peaks[0], peaks[1]), critical) << "peak level";
+  EXPECT_LT(KsDistance(peaks[0], peaks[1]), critical) << "peak level of the hits";
 }
 
 }  // namespace
