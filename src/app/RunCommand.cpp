@@ -124,11 +124,11 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   std::unique_ptr<UiOverlay> overlay = std::move(*madeOverlay);
   win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
   Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ")");
+  Log::Flush();  // what went before the first frame is in the file even if the app is killed
+  timings.Mark("interface renderer");
   // An offscreen window has no one to listen: SDL's dummy driver keeps the same path running.
   StartAudio(*app.sound, win.Driver() == "offscreen" ? "dummy" : "");
   timings.Mark("audio");
-  Log::Flush();  // what went before the first frame is in the file even if the app is killed
-  timings.Mark("interface renderer");
   double compileBefore = renderer.Backend().ShaderCompileSeconds();
   double fillBefore = Texture::FillSeconds();
 
