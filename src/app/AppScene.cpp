@@ -14,6 +14,7 @@
 #include "rules/RuleBook.h"
 #include "rules/RuleController.h"
 #include "rules/TriggerController.h"
+#include "sound/SoundController.h"
 
 namespace tumbo {
 
@@ -47,6 +48,8 @@ AppScene BuildAppScene(Scene& scene, const AppSceneOptions& options) {
   scene.CreateObject(ReviewController::kObjectName).AddComponent<ReviewController>();
   RollingArea::Create(scene);
   out.dice = &BuildDiceTable(scene, nullptr, dice);
+  // After the table: in each step it reads the poses the twins have just taken.
+  out.sound = &AddSoundController(scene);
   if (options.ui && options.look) out.ui = BuildInterface(scene, options.interface);
   return out;
 }

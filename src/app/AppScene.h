@@ -14,6 +14,7 @@ class DiceSetController;
 class FloorCustomizationController;
 class UiCustomizationController;
 class RuleController;
+class SoundController;
 class TriggerController;
 
 struct AppSceneOptions {
@@ -32,6 +33,8 @@ struct AppScene {
   DiceController* dice = nullptr;
   RuleController* rules = nullptr;
   TriggerController* triggers = nullptr;
+  /// The dice's sound; silent until an audio output is attached.
+  SoundController* sound = nullptr;
   TableLook look{};
   /// With the look only.
   FloorCustomizationController* floors = nullptr;

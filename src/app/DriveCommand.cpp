@@ -42,6 +42,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppAudio.h"
 #include "app/AppScene.h"
 #include "app/Cli.h"
 #include "engine/DiceController.h"
@@ -113,7 +114,7 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
 // A key by the name the scripts use.
 std::optional<Key> KeyNamed(const std::string& name) {
   static const std::pair<const char*, Key> kKeys[] = {
-      {"Space", Key::Space}, {"Return", Key::Return}, {"Plus", Key::Plus}, {"Minus", Key::Minus}, {"Escape", Key::Escape}};
+      {"Space", Key::Space}, {"Return", Key::Return}, {"Plus", Key::Plus}, {"Minus", Key::Minus}, {"Escape", Key::Escape}, {"M", Key::M}};
   for (const auto& [keyName, key] : kKeys)
     if (name == keyName) return key;
   return std::nullopt;
@@ -194,8 +195,8 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
     } else if (c == "expect-absent") {
       if (!want(1) || !noMore()) return fail("expect-absent takes one NAME");
     } else if (c == "key") {
-      if (!want(1) || !noMore()) return fail("key takes one of Space, Return, Plus, Minus, Escape");
-      if (!KeyNamed(s.args[0])) return fail("key: '" + s.args[0] + "' is not one of Space, Return, Plus, Minus, Escape");
+      if (!want(1) || !noMore()) return fail("key takes one of Space, Return, Plus, Minus, Escape, M");
+      if (!KeyNamed(s.args[0])) return fail("key: '" + s.args[0] + "' is not one of Space, Return, Plus, Minus, Escape, M");
     } else if (c == "wait") {
       if (!want(1) || !noMore()) return fail("wait takes SECONDS");
       if (!seconds(s.args[0])) return fail("wait: '" + s.args[0] + "' is not a number of seconds from 0 to 3600");
@@ -246,6 +247,7 @@ class Driver {
     options.interface.prompts = prompts;
     _app = BuildAppScene(_scene, options);
     if (_ctx.options.seed) _app.dice->SeedRandom(*_ctx.options.seed);
+    StartAudio(*_app.sound, "dummy");
     _driver.Frame();
   }
 

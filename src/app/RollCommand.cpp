@@ -3,6 +3,9 @@
 // the recording and the pre-simulation time; --json prints one object per roll and a summary.
 // The summary names the seed (--seed or one drawn from the system), so any run can be repeated.
 //
+// --audio renders the sound of the rolls, one after another with a second of silence after each,
+// through the app's own mixer (offline, faster than real time) and writes it as a WAV file.
+//
 // The rolls are a measurement, not use of the app: they are not counted in the usage statistics
 // and send no analytics (an in-memory store and a discarding client replace the real ones after
 // set-up). The rule book still reads the stored rule file, for --trigger; the data directory is
@@ -38,6 +41,10 @@
 #include "platform/services/AnalyticsClient.h"
 #include "rules/RuleController.h"
 #include "rules/RuleRecords.h"
+#include "platform/audio/OfflineAudioOutput.h"
+#include "platform/storage/Files.h"
+#include "sound/FloorSounds.h"
+#include "sound/SoundController.h"
 
 namespace tumbo {
 namespace {
@@ -51,6 +58,8 @@ struct RollOptions {
   int count = 1;
   bool json = false;
   std::string trace;
+  std::string audio;
+  std::string floor;
 };
 
 class DiscardingAnalytics final : public AnalyticsClient {
@@ -205,6 +214,12 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
       return ctx.Fail("unknown trigger " + Quoted(opt.trigger) + " (LeftBottom, RightBottom, LeftTop, RightTop)", kExitUsage);
   }
 
+  if (!opt.floor.empty() && !FloorClassOf(opt.floor))
+    return ctx.Fail("unknown floor " + Quoted(opt.floor) + " (the floor list's names, e.g. WoodHard, Felt, Marble, BrushedMetal)",
+                    kExitUsage);
+  if (!opt.audio.empty() && KindOf(opt.audio) == FileKind::Directory)
+    return ctx.Fail("cannot write the sound to " + opt.audio + ": it is a directory", kExitUsage);
+
   Prefs::Install(MakeMemoryPrefs());
   Analytics::Install(std::make_unique<DiscardingAnalytics>());
 
@@ -240,6 +255,17 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   }
   NaturalnessTally tally;
 
+  // The sound: the app's controller and mixer, rendered here one physics step at a time.
+  OfflineAudioOutput* audio = nullptr;
+  constexpr int kFramesPerStep = static_cast<int>(Mixer::kSampleRate * Scene::kFixedStep + 0.5f);
+  if (!opt.audio.empty()) {
+    auto output = std::make_unique<OfflineAudioOutput>();
+    audio = output.get();
+    app.sound->SetOutput(std::move(output));
+    app.sound->WaitUntilReady();
+    if (!opt.floor.empty()) app.sound->SetFloorName(opt.floor);
+  }
+
   std::vector<double> presim, steps, cheatRates;
   int held = 0;
   long rethrows = 0;
@@ -256,14 +282,20 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     for (PhysicsDie* die : inPlay) playing.push_back(die->GetSimulation());
     std::vector<std::vector<ShownPose>> shown;
     shown.reserve(static_cast<std::size_t>(report.steps));
+    double audioStart = -1.0;
     for (int frame = 0; !ended && frame < 4 * DiceController::kMaxPreSimulationSteps; ++frame) {
       const int played = playing.empty() || !playing[0] ? 0 : playing[0]->SimulatedFramesCount();
+      const std::int64_t before = audio ? audio->FramesRendered() : 0;
       scene.Tick(Scene::kFixedStep);
+      // What a step queued sounds from the start of its block, as a device plays it at its next buffer.
+      if (audio) audio->Render(kFramesPerStep);
       if (playing.empty() || !playing[0] || playing[0]->SimulatedFramesCount() == played) continue;
+      if (audioStart < 0.0) audioStart = static_cast<double>(before) / Mixer::kSampleRate;
       std::vector<ShownPose>& poses = shown.emplace_back();
       for (PhysicsDie* die : inPlay) poses.push_back({die->visual->transform().Position(), die->visual->transform().Rotation()});
     }
     if (!ended) return ctx.Fail("roll " + std::to_string(roll) + " did not end", kExitFailed);
+    if (audio) audio->Render(Mixer::kSampleRate);  // a second for the last sounds to die away
     std::vector<bool> riggedMask(inPlay.size(), false);
     std::vector<int> diceIndices, riggedIndices;
     for (PhysicsDie* die : inPlay)
@@ -302,6 +334,15 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                    {"presim_us", std::lround(report.presimMicros)},
                    {"rigged", rigged},
                    {"naturalness", naturalness}};
+      if (audio) {
+        // The impacts heard, by the frame of the trace they were found in.
+        Json impacts = Json::array();
+        const auto& found = app.sound->RollImpacts();
+        for (std::size_t i = 0; i < found.size(); ++i)
+          impacts.push_back({app.sound->RollImpactFrames()[i], static_cast<int>(found[i].surface),
+                             std::round(found[i].speed * 1000.0f) / 1000.0f});
+        line["audio"] = {{"start_s", audioStart}, {"impacts", impacts}};
+      }
       std::printf("%s\n", line.dump().c_str());
     } else {
       std::printf("roll %d: natural %s | final %s | total %d | held %s | steps %d | rethrows %d | presim %ld us\n",
@@ -340,6 +381,13 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                   tally.riggedRolls);
     std::printf("shown dice: deepest overlap %.3f, deepest sink %.3f units\n", tally.maxOverlap, tally.maxSink);
   }
+  if (audio) {
+    if (Status written = WriteFloatWav(opt.audio, audio->Samples(), Mixer::kChannels, Mixer::kSampleRate); !written)
+      return ctx.Fail(written.Error(), kExitFailed);
+    if (!opt.json)
+      std::printf("sound: %.1f s (%s floor) written to %s\n", static_cast<double>(audio->FramesRendered()) / Mixer::kSampleRate,
+                  std::string(SurfaceClassName(app.sound->FloorClass())).c_str(), opt.audio.c_str());
+  }
   if (rule && held != opt.count) ctx.exitCode = kExitFailed;
 }
 
@@ -356,6 +404,10 @@ void RegisterRollCommand(CLI::App& app, CommandContext& ctx) {
   sub->add_flag("--json", opt->json, "One JSON object per roll, then a summary line");
   sub->add_option("--trace", opt->trace,
                   "Write the poses the dice show, frame by frame, as JSON Lines to this file (a header, then one line per roll)");
+  sub->add_option("--audio", opt->audio,
+                  "Write the sound of the rolls to this WAV file (32-bit float, stereo, 48 kHz; each roll followed by "
+                  "a second of silence)");
+  sub->add_option("--floor", opt->floor, "Floor the dice sound on, by name (default WoodHard; with --audio)");
   sub->callback([opt, &ctx] { RunRolls(ctx, *opt); });
 }
 

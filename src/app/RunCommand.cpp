@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/AppAudio.h"
 #include "app/AppScene.h"
 #include "app/Cli.h"
 #include "app/StartupTimings.h"
@@ -29,6 +30,8 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
+#include "platform/audio/AudioOutput.h"
+#include "sound/SoundController.h"
 
 namespace tumbo {
 namespace {
@@ -91,7 +94,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   // the window tells its drawable size.
   Scene scene;
   Screen::SetSize(desc.width, desc.height);
-  BuildAppScene(scene);
+  AppScene app = BuildAppScene(scene);
   Renderer::PrefetchTextures(scene, desc.width, desc.height);
   timings.Mark("scene");
 
@@ -135,6 +138,9 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   }
   Log::Flush();  // what went before the first frame is in the file even if the app is killed
   timings.Mark("interface renderer");
+  // An offscreen window has no one to listen: SDL's dummy driver keeps the same path running.
+  StartAudio(*app.sound, win.Driver() == "offscreen" ? "dummy" : "");
+  timings.Mark("audio");
   double compileBefore = renderer.Backend().ShaderCompileSeconds();
   double fillBefore = Texture::FillSeconds();
 
@@ -180,6 +186,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   }
   if (win.Driver() != "offscreen" && win.Driver() != "dummy") SaveWindowPlacement(win.Placement());
   Log::Info(stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
+  app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
   stopHandoff->Attach(nullptr);
   // The overlay's GL objects go while the window's context still exists.
   win.SetEventHandler(nullptr);

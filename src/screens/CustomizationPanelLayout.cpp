@@ -11,7 +11,10 @@
 #include "screens/RandomizeCreditView.h"
 #include "screens/ScreenTable.h"
 #include "screens/ScreenLayout.h"
+#include "shell/CustomizableContrast.h"
 #include "shell/CustomizableGraphic.h"
+#include "shell/ToggleButton.h"
+#include "sound/SoundController.h"
 
 namespace tumbo {
 
@@ -35,6 +38,28 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
   UiKit::ThemedTextButton(add, "+  New set", UiColor::PRIMARY, 28).onClick.Subscribe(panel, [&panel] {
     panel.OnAddDiceSetButtonClicked();
   });
+
+  // The dice's sound on or off, kept in the preferences by the sound's owner; the M key flips it too.
+  auto* owner = screen.GetScene().FindComponent<SoundController>(SoundController::kObjectName);
+  SceneObject& soundObject = UiKit::Element(screen, "SoundToggle");
+  Layout::Pin(soundObject, Anchor::TopRight, {190, 72}, {252, 164});
+  const bool soundOn = !owner || owner->IsSoundOn();
+  UiKit::TextButton(soundObject, soundOn ? "Sound on" : "Sound off", {1, 1, 1, 1}, {1, 1, 1, 1}, 28);
+  soundObject.FindDescendant("Label")->AddComponent<CustomizableContrast>();
+  auto& sound = soundObject.AddComponent<ToggleButton>();
+  sound.isEnabled = soundOn;
+  sound.enabledColor = UiColor::PRIMARY;
+  sound.enabledText = "Sound on";
+  sound.disabledColor = UiColor::WARN;
+  sound.disabledText = "Sound off";
+  if (owner) {
+    sound.onToggled.Subscribe(sound, [owner](bool on) { owner->SetSoundOn(on); });
+    owner->OnSoundToggledListener.Subscribe(sound, [&sound](bool on) {
+      if (sound.isEnabled == on) return;
+      sound.isEnabled = on;
+      sound.UpdateButton();
+    });
+  }
 
   // The list fills the middle of the screen; its cards scroll.
   SceneObject& list = UiKit::Element(screen, "DiceSetList");

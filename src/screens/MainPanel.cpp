@@ -136,6 +136,7 @@ void MainPanel::OnKeyPressed(Key key) {
     case Key::Plus: press(*_plusButton, &MainPanel::OnPlusButtonClicked, *this); break;
     case Key::Minus: press(*_minusButton, &MainPanel::OnMinusButtonClicked, *this); break;
     case Key::Escape: break;  // the navigation's
+    case Key::M: break;       // the sound's
   }
 }
 

@@ -84,6 +84,44 @@ TEST(Cli, RollsDifferPerProcessAndTheReportedSeedRepeatsThem) {
 }
 
 // Read-only commands work on a read-only data directory and never move or rewrite a file.
+TEST(Cli, RollAudioWritesTheSameRollsAsAWavAndAFailedWriteNamesTheFile) {
+  testing::TempDir dir;
+  const std::string common = " --data-dir " + dir.Path().string() + " roll --dice 2 --count 2 --seed 4 --json";
+  auto plain = RunTumbo(common);
+  auto heard = RunTumbo(common + " --floor Marble --audio " + (dir / "r.wav").string());
+  ASSERT_EQ(heard.code, 0) << heard.output;
+  EXPECT_NE(heard.output.find("\"audio\":{\"start_s\":"), std::string::npos) << heard.output;
+  // The sound changes nothing of the rolls.
+  auto faces = [](const std::string& out) {
+    static const std::regex final(R"("final":\[[0-9,]*\])");
+    std::string all;
+    for (std::sregex_iterator it(out.begin(), out.end(), final), end; it != end; ++it)
+      all += it->str();
+    return all;
+  };
+  EXPECT_EQ(faces(heard.output), faces(plain.output));
+  std::ifstream wav(dir / "r.wav", std::ios::binary);
+  std::string header(44, '\0');
+  wav.read(header.data(), 44);
+  EXPECT_EQ(header.substr(0, 4), "RIFF");
+  EXPECT_EQ(header.substr(8, 4), "WAVE");
+  EXPECT_GT(std::filesystem::file_size(dir / "r.wav"), 44u + 2u * 48000u * 8u) << "two rolls and their tails";
+
+  struct Case {
+    std::string args;
+    int code;
+    std::string mention;
+  } cases[] = {{"--audio /dev/full", 1, "/dev/full"},
+               {"--audio " + (dir / "no" / "x.wav").string(), 1, (dir / "no" / "x.wav").string()},
+               {"--audio " + dir.Path().string(), 2, "is a directory"},
+               {"--audio x.wav --floor Lava", 2, "unknown floor 'Lava'"}};
+  for (const Case& c : cases) {
+    auto r = RunTumbo(common + " " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.mention), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
 TEST(Cli, ReadOnlyCommandsLeaveTheDataDirectoryAsItIs) {
   testing::TempDir dir;
   std::ofstream(dir / "rule.data") << "not a rule file";

@@ -14,6 +14,9 @@
 #include "screens/CustomizationPanel.h"
 #include "screens/DiceIcon.h"
 #include "screens/DiceSetDisplay.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/UiSystem.h"
+#include "sound/SoundController.h"
 
 namespace tumbo {
 namespace {
@@ -60,6 +63,27 @@ TEST_F(CustomizationScreen, FirstStartShowsTheTwoBuiltInSetsTheFirstHighlighted)
   }
   // The dice on the table wear the first set: white.
   EXPECT_EQ(r.DiePrimary(0), glm::vec4(1, 1, 1, 1));
+}
+
+TEST_F(CustomizationScreen, TheSoundToggleAndTheMKeyFlipTheStoredSwitchAcrossARestart) {
+  AppRun& r = OpenScreen();
+  SoundController& sound = *r.app.sound;
+  EXPECT_TRUE(sound.IsSoundOn()) << "on by default";
+  EXPECT_EQ(*r.driver.TextOf("SoundToggle/Label"), "Sound on");
+  ASSERT_TRUE(r.driver.Tap("SoundToggle"));
+  EXPECT_FALSE(sound.IsSoundOn());
+  EXPECT_EQ(*r.driver.TextOf("SoundToggle/Label"), "Sound off");
+  EXPECT_EQ(Prefs::GetInt(SoundController::SoundEnabledKey, -1), 0);
+
+  AppRun& again = Restart();
+  EXPECT_FALSE(again.app.sound->IsSoundOn()) << "kept across a restart";
+  OpenScreen();
+  EXPECT_EQ(*again.driver.TextOf("SoundToggle/Label"), "Sound off");
+  UiSystem::Of(again.scene).KeyDown(Key::M);  // the key flips the same switch, and the toggle follows
+  again.driver.Frame();
+  EXPECT_TRUE(again.app.sound->IsSoundOn());
+  EXPECT_EQ(*again.driver.TextOf("SoundToggle/Label"), "Sound on");
+  EXPECT_EQ(Prefs::GetInt(SoundController::SoundEnabledKey, -1), 1);
 }
 
 TEST_F(CustomizationScreen, TappingACardMakesItsSetTheDicesLookAcrossARestart) {

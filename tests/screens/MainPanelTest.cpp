@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/audio/OfflineAudioOutput.h"
+#include "sound/SoundController.h"
 #include "engine/DiceController.h"
 #include "engine/DiceTable.h"
 #include "engine/PhysicsDie.h"
@@ -159,16 +163,26 @@ TEST(MainScreenHiddenControls, APressLeavesNoTraceAndTheRuleStillHolds) {
     glm::vec2 px = *app.driver.CentreOf(c.control);
     Ray ray = app.app.look.camera->ViewportPointToRay({px.x / Screen::Width(), px.y / Screen::Height(), 0});
     dice.ActiveDice().front()->transform().SetPosition(ray.GetPoint(ray.DistanceToHorizontalPlane(0.5f)));
+    // The sound listens (offline); a die moved outside a roll's playback makes none either.
+    auto output = std::make_unique<OfflineAudioOutput>();
+    OfflineAudioOutput& audio = *output;
+    app.app.sound->SetOutput(std::move(output));
+    ASSERT_TRUE(app.app.sound->WaitUntilReady());
     app.Frames(3.0f);  // dropped from a hair above the floor, it comes to rest
     std::string before = Snapshot(app.scene, dice);
     ASSERT_TRUE(app.driver.Hold(c.control, 0.6f));
     app.Frames(0.5f);
+    audio.Render(Mixer::kSampleRate / 10);
+    EXPECT_EQ(app.app.sound->ImpactsPlayed(), 0u) << c.control;
+    EXPECT_EQ(audio.GetMixer().ClipsStarted(), 0u) << c.control << ": a hidden control made a sound";
+    EXPECT_EQ(*std::max_element(audio.Samples().begin(), audio.Samples().end()), 0.0f) << c.control;
     EXPECT_EQ(dice.GetAmountOfDice(), 1) << c.control << ": the die under it left play";
     if (!c.arms) continue;
     EXPECT_EQ(Snapshot(app.scene, dice), before) << c.control;
     ASSERT_TRUE(app.driver.Tap("RollButton"));
     for (int i = 0; i < 60 * 20 && dice.IsRolling(); ++i) app.Frame();
     EXPECT_EQ(dice.GetScore(), 5) << c.control << ": the armed rule did not hold";
+    EXPECT_GT(app.app.sound->ImpactsPlayed(), 0u) << c.control << ": the rigged roll itself is heard";
   }
 }
 

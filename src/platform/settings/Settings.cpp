@@ -34,6 +34,7 @@ constexpr Key kKnownKeys[] = {
     {"ads", "load_seconds"},           {"ads", "fail_loading"},
     {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
     {"links", "store_url"},            {"links", "ad_network_policy_url"}, {"analytics", "file"},
+    {"audio", "enabled"},              {"audio", "volume"},
 };
 
 std::string At(const std::filesystem::path& path, const toml::node& node) {
@@ -48,14 +49,20 @@ class Reader {
 
   // A number within [min, max] seconds at table.key, if given.
   Status Seconds(std::string_view table, std::string_view key, float& out, double min, double max) const {
+    return Number(table, key, out, min, max, " seconds");
+  }
+
+  // A number within [min, max] at table.key, if given; `unit` (" seconds" or empty) ends the message.
+  Status Number(std::string_view table, std::string_view key, float& out, double min, double max,
+                std::string_view unit = "") const {
     const toml::node* node = Find(table, key);
     if (!node) return {};
     auto value = node->value<double>();
-    if (!value || !node->is_number()) return Failure{Where(*node, table, key) + " must be a number of seconds"};
+    if (!value || !node->is_number())
+      return Failure{Where(*node, table, key) + " must be a number" + (unit.empty() ? "" : " of" + std::string(unit))};
     if (!std::isfinite(*value) || *value < min || *value > max) {
       std::ostringstream msg;
-      msg << Where(*node, table, key) << " is " << *value << "; it must be from " << min << " to " << max
-          << " seconds";
+      msg << Where(*node, table, key) << " is " << *value << "; it must be from " << min << " to " << max << unit;
       return Failure{msg.str()};
     }
     out = static_cast<float>(*value);
@@ -213,6 +220,8 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.Text("links", "store_url", s.storeUrl),
            read.Text("links", "ad_network_policy_url", s.adNetworkPolicyUrl),
            read.AnalyticsFile(s.analyticsFile),
+           read.Flag("audio", "enabled", s.audioEnabled),
+           read.Number("audio", "volume", s.audioVolume, 0.0, 1.0),
        }) {
     if (!status) return Failure{status.Error()};
   }

@@ -19,7 +19,7 @@ class Canvas;
 class Graphic;
 
 /// The keys the app answers to on a desktop keyboard.
-enum class Key { Space, Return, Plus, Minus, Escape };
+enum class Key { Space, Return, Plus, Minus, Escape, M };
 
 struct RaycastResult {
   /// The object of the graphic that was hit.

@@ -55,6 +55,10 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[ads]\nfail_loading = 1\n", ":2: key 'ads.fail_loading' must be true or false"},
       {"[ads]\nfail_loading = \"yes\"\n", "ads.fail_loading' must be true or false"},
       {"[ads]\nload_seconds = 31\n", "ads.load_seconds' is 31; it must be from 0 to 30 seconds"},
+      {"[audio]\nvolume = 1.5\n", ":2: key 'audio.volume' is 1.5; it must be from 0 to 1"},
+      {"[audio]\nvolume = -0.1\n", "audio.volume' is -0.1"},
+      {"[audio]\nvolume = \"loud\"\n", "audio.volume' must be a number"},
+      {"[audio]\nenabled = 0\n", "audio.enabled' must be true or false"},
   };
   for (const auto& c : cases) {
     Write(dir / "bad.toml", c.text);
@@ -69,9 +73,12 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
 TEST(Settings, LimitsAreInclusiveAndAnalyticsNamesInsideTheDataDirectoryAreFine) {
   testing::TempDir dir;
   Write(dir / "ok.toml",
-        "[ui]\nslide_duration = 0.05\nlong_press_seconds = 5\n[analytics]\nfile = \"logs/events.jsonl\"\n");
+        "[ui]\nslide_duration = 0.05\nlong_press_seconds = 5\n[analytics]\nfile = \"logs/events.jsonl\"\n"
+        "[audio]\nenabled = false\nvolume = 0\n");
   auto s = Settings::Load(dir / "ok.toml", true);
   ASSERT_TRUE(s) << s.Error();
+  EXPECT_FALSE(s->audioEnabled);
+  EXPECT_FLOAT_EQ(s->audioVolume, 0.0f);
   EXPECT_FLOAT_EQ(s->slideDuration, 0.05f);
   EXPECT_FLOAT_EQ(s->longPressSeconds, 5.0f);
   EXPECT_EQ(s->analyticsFile, "logs/events.jsonl");

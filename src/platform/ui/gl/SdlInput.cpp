@@ -35,6 +35,7 @@ std::optional<Key> AppKey(const SDL_KeyboardEvent& k) {
     case SDLK_KP_MINUS: return Key::Minus;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_m: return Key::M;
     default: return std::nullopt;
   }
 }
