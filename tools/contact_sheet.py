@@ -101,6 +101,7 @@ def main():
     ap.add_argument("--shapes", default="540x960,1170x2532")
     ap.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
     args = ap.parse_args()
+    args.tumbo = str(pathlib.Path(args.tumbo).resolve())
     outdir = pathlib.Path(args.out).resolve()
     outdir.mkdir(parents=True, exist_ok=True)
     scripts = sorted(SCENES.glob("*.drive"))
