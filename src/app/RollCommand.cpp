@@ -31,13 +31,13 @@
 #include "engine/PhysicsDie.h"
 #include "engine/PhysicsDieVisual.h"
 #include "engine/RollingArea.h"
-#include "engine/detail/RigTargets.h"
+#include "engine/RigTargets.h"
 #include "platform/host/Scene.h"
 #include "platform/host/SceneObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "rules/RuleController.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 
 namespace tumbo {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <glm/vec4.hpp>
 
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 #include "platform/services/AnalyticsClient.h"
-#include "rules/RuleRecords.h"
-#include "services/UiScreen.h"
+#include "records/RuleRecords.h"
+#include "shell/UiScreen.h"
 
 namespace tumbo {
 

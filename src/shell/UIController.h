@@ -21,7 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
-#include "services/UiScreen.h"
+#include "shell/UiScreen.h"
 
 namespace tumbo {
 

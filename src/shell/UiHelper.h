@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/UiScreen.h"
+#include "shell/UiScreen.h"
 
 namespace tumbo {
 

@@ -2,7 +2,7 @@
 
 #include "support/TestEnvironment.h"
 
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "services/AnalyticsController.h"

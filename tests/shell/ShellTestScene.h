@@ -11,7 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiSystem.h"
-#include "screens/ScreenTable.h"
+#include "shell/ScreenTable.h"
 #include "shell/Openable.h"
 #include "shell/ResponsivityController.h"
 #include "shell/UIController.h"
