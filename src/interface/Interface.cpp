@@ -8,16 +8,11 @@
 #include "platform/ui/UiSystem.h"
 #include "randomize/RandomizeController.h"
 #include "ads/AdController.h"
-#include "customize/ColorPopup.h"
 #include "dialogs/ConsentPopup.h"
-#include "dialogs/ContactPopup.h"
 #include "rolling/MainPanel.h"
 #include "randomize/RandomizePanel.h"
 #include "randomize/RandomizePopup.h"
 #include "randomize/RandomizeSideView.h"
-#include "ads/RewardedAdView.h"
-#include "rulescreens/RuleReplacePopup.h"
-#include "onboarding/StoreReviewPopup.h"
 #include "dialogs/TriggerExplanationPopup.h"
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialOverlays.h"
@@ -56,7 +51,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         out.canvas = &root.AddComponent<Canvas>();
 
         SceneObject& slider = UiKit::Fill(root, "PanelSlider");
-        for (const ScreenEntry& entry : AllScreens()) {
+        for (const ScreenEntry& entry : desc.screenTable) {
           SceneObject& screen = UiKit::Fill(slider, std::string(entry.objectName));
           auto replaced = desc.screens.find(entry.screen);
           (replaced != desc.screens.end() ? replaced->second : entry.build)(screen, entry, desc.palette);
@@ -72,27 +67,29 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         // Popups and the loading indicator over everything, across the whole screen.
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;
-        NoConnectionPopup& noConnection = NoConnectionPopup::Build(popups, desc.palette);
-        RuleReplacePopup::Build(popups, desc.palette);
-        TriggerExplanationPopup& triggerExplanation = TriggerExplanationPopup::Build(popups, desc.palette);
-        StoreReviewPopup::Build(popups, desc.palette);
-        ColorPopup::Build(popups, desc.palette);
-        ContactPopup::Build(popups, desc.palette);
-        ConsentPopup& consent = ConsentPopup::Build(popups, desc.palette);
-        RandomizePopup& randomizeOffer = RandomizePopup::Build(popups, desc.palette);
-        TutorialPopup& tutorialOffer = TutorialPopup::Build(popups, desc.palette);
-        if (auto* main = slider.GetComponentInChildren<MainPanel>(true); main && desc.prompts) {
-          main->randomizePopup = &randomizeOffer;
-          main->tutorialPopup = &tutorialOffer;
-          main->consentPopup = &consent;
+        for (const PopupEntry& entry : desc.popupTable) {
+          entry.build(popups, desc.palette);
+          TUMBO_ASSERT(popups.FindDescendant(entry.name),
+                       "the builder of popup '" + std::string(entry.name) + "' made no object of that name");
         }
-        LoadingIndicator& loading = LoadingIndicator::Build(popups, desc.palette);
-        RewardedAdView::Build(popups, desc.palette);
+        // The popups some controllers drive; a table without one leaves its handle empty.
+        auto* noConnection = popups.GetComponentInChildren<NoConnectionPopup>(true);
+        auto* triggerExplanation = popups.GetComponentInChildren<TriggerExplanationPopup>(true);
+        auto* consent = popups.GetComponentInChildren<ConsentPopup>(true);
+        auto* randomizeOffer = popups.GetComponentInChildren<RandomizePopup>(true);
+        auto* tutorialOffer = popups.GetComponentInChildren<TutorialPopup>(true);
+        auto* loading = popups.GetComponentInChildren<LoadingIndicator>(true);
+        if (auto* main = slider.GetComponentInChildren<MainPanel>(true); main && desc.prompts) {
+          main->randomizePopup = randomizeOffer;
+          main->tutorialPopup = tutorialOffer;
+          main->consentPopup = consent;
+        }
 
         // Made inside the same build, so every component is created after all of them exist.
         SceneObject& ui = scene.CreateObject(std::string(UIController::kObjectName));
         auto& controller = ui.AddComponent<UIController>();
         controller.animationTime = desc.slideDuration >= 0.0f ? desc.slideDuration : Settings::Current().slideDuration;
+        controller.screens.assign(desc.screenTable.begin(), desc.screenTable.end());
         controller.canvasScaler = &scaler;
         controller.topBorder = &top.RequireComponent<RectTransform>();
         controller.bottomBorder = &bottom.RequireComponent<RectTransform>();
@@ -101,8 +98,8 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
 
         // The ads and the randomizer drive parts of the interface; the screens find them by name.
         auto& ads = scene.CreateObject(std::string(AdController::kObjectName)).AddComponent<AdController>();
-        ads.noConnectionPopup = &noConnection;
-        ads.loadingIndicator = &loading;
+        ads.noConnectionPopup = noConnection;
+        ads.loadingIndicator = loading;
         auto& randomizer = scene.CreateObject(std::string(RandomizeController::kObjectName)).AddComponent<RandomizeController>();
         randomizer.randomizePanel = &randomizePanel;
 
@@ -111,10 +108,10 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         out.responsivity->rollingArea = scene.Find("rollingArea");
 
         auto& tutorial = scene.CreateObject(std::string(TutorialController::kObjectName)).AddComponent<TutorialController>();
-        tutorial.consentPopup = &consent;
-        tutorial.triggerExplanationPopup = &triggerExplanation;
+        tutorial.consentPopup = consent;
+        tutorial.triggerExplanationPopup = triggerExplanation;
         TutorialOverlays::Install(tutorial, desc.palette);
-        tutorialOffer.tutorialController = &tutorial;
+        if (tutorialOffer) tutorialOffer->tutorialController = &tutorial;
       },
       "Canvas");
   out.mainPanel = canvas.GetComponentInChildren<MainPanel>(true);

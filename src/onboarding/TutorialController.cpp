@@ -1,31 +1,19 @@
 #include "onboarding/TutorialController.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "engine/DiceController.h"
 #include "platform/host/Scene.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/LongPressButton.h"
 #include "rules/RuleController.h"
 #include "rules/TriggerController.h"
 #include "dialogs/ConsentPopup.h"
 #include "onboarding/detail/MainBeforeTriggerTutorial.h"
-#include "rulescreens/RuleOverviewAdapter.h"
 #include "dialogs/TriggerExplanationPopup.h"
 #include "services/ConsentController.h"
+#include "shell/Openable.h"
 #include "shell/UIController.h"
 
 namespace tumbo {
-namespace {
-
-template <class T>
-T* ControlNamed(SceneObject* screen, std::string_view name) {
-  SceneObject* o = screen ? screen->FindDescendant(name) : nullptr;
-  return o ? o->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
 
 void TutorialController::OnCreated() {
   Scene& scene = GetScene();
@@ -37,69 +25,11 @@ void TutorialController::OnCreated() {
   if (consentPopup) consentPopup->Initialize();
   // Asked now, so the answer is there when a pass ends (the check runs once per process).
   ConsentController::StartRegionCheck();
-  FindHandles();
   DefineLocks();
 }
 
-void TutorialController::FindHandles() {
-  SceneObject* canvas = GetScene().Find("Canvas");
-  auto screen = [canvas](SceneObject*& handle, std::string_view name) {
-    if (!handle && canvas) handle = canvas->FindDescendant(name);
-  };
-  screen(mainPanel, "Main");
-  screen(overviewPanel, "RuleOverview");
-  screen(addRulePanel, "AddRule");
-  auto control = [](auto*& handle, SceneObject* parent, std::string_view name) {
-    using T = std::remove_pointer_t<std::remove_reference_t<decltype(handle)>>;
-    if (!handle) handle = ControlNamed<T>(parent, name);
-  };
-  control(mainConfigButton, mainPanel, "ConfigButton");
-  control(mainPlusButton, mainPanel, "PlusButton");
-  control(mainMinusButton, mainPanel, "MinusButton");
-  control(mainRollButton, mainPanel, "RollButton");
-  control(mainReorderButton, mainPanel, "ReorderButton");
-  control(mainSecretButton, mainPanel, "SecretButton");
-  control(mainLeftTopTriggerButton, mainPanel, "LeftTopTrigger");
-  control(mainRightTopTriggerButton, mainPanel, "RightTopTrigger");
-  control(mainRightBottomTriggerButton, mainPanel, "RightBottomTrigger");
-  control(mainLeftBottomTriggerButton, mainPanel, "LeftBottomTrigger");
-  control(overviewExitButton, overviewPanel, "ExitButton");
-  control(overviewAddRuleButton, overviewPanel, "AddRuleButton");
-  if (!overviewDisableAllButton && overviewPanel) overviewDisableAllButton = overviewPanel->FindDescendant("RulesSwitch");
-  if (!overviewAdapter && overviewPanel) overviewAdapter = overviewPanel->GetComponentInChildren<RuleOverviewAdapter>(true);
-  control(addRuleExitButton, addRulePanel, "ExitButton");
-}
-
 void TutorialController::DefineLocks() {
-  auto off = [this](Lock key, Selectable* control) {
-    if (control) _locks.Define(key, ControlLockKinds::NotInteractable(*control));
-  };
-  auto hidden = [this](Lock key, SceneObject* object) {
-    if (object) _locks.Define(key, ControlLockKinds::Hidden(*object));
-  };
-  off(Lock::Config, mainConfigButton);
-  off(Lock::Plus, mainPlusButton);
-  off(Lock::Minus, mainMinusButton);
-  off(Lock::Roll, mainRollButton);
-  off(Lock::Reorder, mainReorderButton);
-  off(Lock::Secret, mainSecretButton);
-  off(Lock::LeftTop, mainLeftTopTriggerButton);
-  off(Lock::RightTop, mainRightTopTriggerButton);
-  off(Lock::RightBottom, mainRightBottomTriggerButton);
-  off(Lock::LeftBottom, mainLeftBottomTriggerButton);
-  off(Lock::OverviewAddRule, overviewAddRuleButton);
-  hidden(Lock::OverviewExit, overviewExitButton ? &overviewExitButton->Object() : nullptr);
-  hidden(Lock::DisableAll, overviewDisableAllButton);
-  hidden(Lock::AddRuleExit, addRuleExitButton ? &addRuleExitButton->Object() : nullptr);
-  if (overviewAdapter) {
-    ComponentRef<RuleOverviewAdapter> adapter(overviewAdapter);
-    _locks.Define(Lock::OverviewDelete, {[adapter] {
-                                           if (adapter) adapter->SetAllowDelete(false);
-                                         },
-                                         [adapter] {
-                                           if (adapter) adapter->SetAllowDelete(true);
-                                         }});
-  }
+  for (const auto& [key, lock] : TourControls::Of(GetScene()).Handed()) _locks.Define(key, lock);
 }
 
 void TutorialController::StartTutorial() {
@@ -236,18 +166,18 @@ void TutorialController::ApplyViews() {
   _locks.HoldExactly(LocksOf(_currentState));
   switch (_currentState) {
     case TutorialStates::MainBeforeCreate:
-      ReplaceOverlay(mainBeforeCreateTutorial, "MainBeforeCreateTutorial", mainPanel);
+      ReplaceOverlay(mainBeforeCreateTutorial, "MainBeforeCreateTutorial", UiScreen::Main);
       break;
     case TutorialStates::OverviewBeforeCreate:
-      ReplaceOverlay(overviewBeforeCreateTutorial, "OverviewBeforeCreateTutorial", overviewPanel);
+      ReplaceOverlay(overviewBeforeCreateTutorial, "OverviewBeforeCreateTutorial", UiScreen::RuleOverview);
       break;
     case TutorialStates::Creating: break;  // the overview's overlay stays where it is
     case TutorialStates::OverviewAfterCreate:
-      ReplaceOverlay(overviewAfterCreateTutorial, "OverviewAfterCreateTutorial", overviewPanel);
+      ReplaceOverlay(overviewAfterCreateTutorial, "OverviewAfterCreateTutorial", UiScreen::RuleOverview);
       break;
     case TutorialStates::MainBeforeTrigger:
       if (_createdRule) diceController->SetAmountOfDice(_createdRule->numberOfDice);
-      ReplaceOverlay(mainBeforeTriggerTutorial, "MainBeforeTriggerTutorial", mainPanel);
+      ReplaceOverlay(mainBeforeTriggerTutorial, "MainBeforeTriggerTutorial", UiScreen::Main);
       if (SceneObject* overlay = _tutorialOverlay.Get()) {
         overlay->SetSiblingIndex(0);  // behind the zones and the bar: they stay lit and pressable
         if (auto* arrow = overlay->GetComponent<MainBeforeTriggerTutorial>(); arrow && _createdRule)
@@ -255,16 +185,16 @@ void TutorialController::ApplyViews() {
       }
       break;
     case TutorialStates::MainAfterTrigger:
-      ReplaceOverlay(mainAfterTriggerTutorial, "MainAfterTriggerTutorial", mainPanel);
+      ReplaceOverlay(mainAfterTriggerTutorial, "MainAfterTriggerTutorial", UiScreen::Main);
       break;
-    case TutorialStates::MainFinish: ReplaceOverlay(mainFinishTutorial, "MainFinishTutorial", mainPanel); break;
+    case TutorialStates::MainFinish: ReplaceOverlay(mainFinishTutorial, "MainFinishTutorial", UiScreen::Main); break;
   }
 }
 
-void TutorialController::ReplaceOverlay(const Template& overlay, std::string_view name, SceneObject* screen) {
+void TutorialController::ReplaceOverlay(const Template& overlay, std::string_view name, UiScreen screen) {
   DestroyOverlay();
-  if (!overlay || !screen) return;
-  _tutorialOverlay = &GetScene().Instantiate(overlay, std::string(name), screen);
+  if (!overlay) return;
+  _tutorialOverlay = &GetScene().Instantiate(overlay, std::string(name), &uiController->GetOpenable(screen).Object());
 }
 
 void TutorialController::DestroyOverlay() {

@@ -4,8 +4,8 @@
 // state machine over TutorialStates that follows the screen changes, the trigger presses and the
 // rolls from StartTutorial to EndTutorial. Not stored: a restart ends a pass.
 //
-// Each state holds a set of control locks (ControlLocks): the controls that would lead astray are
-// not interactable or hidden, and the screens' own updates (the rolling screen re-enabling its
+// Each state holds a set of control locks (ControlLocks) over the controls the screens hand over
+// (TourControls): the controls that would lead astray are not interactable or hidden, and the screens' own updates (the rolling screen re-enabling its
 // buttons after a dice-count change, say) cannot undo a lock while its state holds it. Each state
 // also lays its overlay (a dimmed layer with a lit hole over the one control to use, an
 // instruction and a bobbing arrow; TutorialOverlays.h) as the last child of its screen.
@@ -20,16 +20,14 @@
 #include "platform/host/Scene.h"
 #include "records/RuleRecords.h"
 #include "shell/UiScreen.h"
+#include "onboarding/TourControls.h"
 #include "shell/ControlLocks.h"
 
 namespace tumbo {
 
-class Button;
 class ConsentPopup;
 class DiceController;
-class LongPressButton;
 class RuleController;
-class RuleOverviewAdapter;
 class TriggerController;
 class TriggerExplanationPopup;
 class UIController;
@@ -57,28 +55,6 @@ class TutorialController final : public Component {
   ConsentPopup* consentPopup = nullptr;
   /// Set in the scene; none: the add-rule screen opens without the explanation.
   TriggerExplanationPopup* triggerExplanationPopup = nullptr;
-
-  /// The screens' controls. Unset handles are looked up by their names under the screen objects
-  /// "Main", "RuleOverview" and "AddRule" at creation; a control a scene lacks is simply not
-  /// locked.
-  SceneObject* mainPanel = nullptr;
-  Button* mainConfigButton = nullptr;
-  Button* mainPlusButton = nullptr;
-  Button* mainMinusButton = nullptr;
-  Button* mainRollButton = nullptr;
-  Button* mainReorderButton = nullptr;
-  LongPressButton* mainSecretButton = nullptr;
-  LongPressButton* mainLeftTopTriggerButton = nullptr;
-  LongPressButton* mainRightTopTriggerButton = nullptr;
-  LongPressButton* mainRightBottomTriggerButton = nullptr;
-  LongPressButton* mainLeftBottomTriggerButton = nullptr;
-  SceneObject* overviewPanel = nullptr;
-  SceneObject* overviewDisableAllButton = nullptr;
-  Button* overviewExitButton = nullptr;
-  Button* overviewAddRuleButton = nullptr;
-  RuleOverviewAdapter* overviewAdapter = nullptr;
-  SceneObject* addRulePanel = nullptr;
-  Button* addRuleExitButton = nullptr;
 
   /// The overlays of the six states that have one; an empty template shows none.
   Template mainBeforeCreateTutorial;
@@ -120,34 +96,18 @@ class TutorialController final : public Component {
   TutorialController() = default;
 
   /// What a state keeps out of reach.
-  enum class Lock {
-    Config,
-    Plus,
-    Minus,
-    Roll,
-    Reorder,
-    Secret,
-    LeftTop,
-    RightTop,
-    RightBottom,
-    LeftBottom,
-    OverviewExit,
-    DisableAll,
-    OverviewAddRule,
-    OverviewDelete,
-    AddRuleExit,
-  };
+  using Lock = TourControl;
 
   /// Every lock `state` holds.
   static std::set<Lock> LocksOf(TutorialStates state);
-  void FindHandles();
+  /// Takes the locks of the controls the screens handed over.
   void DefineLocks();
   /// The overlay gone, every control given back, no more following.
   void StopFollowing();
   /// The state's locks, its overlay and what it does on entry.
   void ApplyViews();
-  /// Destroys the overlay shown and shows `overlay` as the last child of `screen`.
-  void ReplaceOverlay(const Template& overlay, std::string_view name, SceneObject* screen);
+  /// Destroys the overlay shown and shows `overlay` as the last child of `screen`'s object.
+  void ReplaceOverlay(const Template& overlay, std::string_view name, UiScreen screen);
   void DestroyOverlay();
 
   bool _running = false;

@@ -3,6 +3,7 @@
 #include "platform/ui/Icon.h"
 #include "platform/ui/Layout.h"
 #include "shell/CustomizableGraphic.h"
+#include "onboarding/TourControls.h"
 #include "rolling/MainPanel.h"
 #include "shell/ScreenTable.h"
 
@@ -13,20 +14,24 @@ using Layout::Side;
 
 void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& palette) {
   MainPanel& panel = screen.AddComponent<MainPanel>();
-  auto zone = [&panel](SceneObject& o, std::string trigger) {
-    UiKit::InvisibleLongPress(o).onLongPress.Subscribe(panel, [&panel, trigger] { panel.OnTriggerButtonClicked(trigger); });
+  TourControls& tour = TourControls::Of(screen.GetScene());
+  auto zone = [&panel, &tour](SceneObject& o, std::string trigger, TourControl lock) {
+    LongPressButton& press = UiKit::InvisibleLongPress(o);
+    press.onLongPress.Subscribe(panel, [&panel, trigger] { panel.OnTriggerButtonClicked(trigger); });
+    tour.HandNotInteractable(lock, press);
   };
-  auto button = [&panel](Button& b, void (MainPanel::*handler)()) {
+  auto button = [&panel, &tour](Button& b, void (MainPanel::*handler)(), TourControl lock) {
     b.onClick.Subscribe(panel, [&panel, handler] { (panel.*handler)(); });
+    tour.HandNotInteractable(lock, b);
   };
 
   // The two upper zones run along the sides of the rolling area, under everything else.
   SceneObject& leftTop = UiKit::Element(screen, "LeftTopTrigger");
   Layout::Edge(leftTop, Side::Left, 210, {230, 210});
-  zone(leftTop, "LeftTop");
+  zone(leftTop, "LeftTop", TourControl::LeftTop);
   SceneObject& rightTop = UiKit::Element(screen, "RightTopTrigger");
   Layout::Edge(rightTop, Side::Right, 210, {230, 210});
-  zone(rightTop, "RightTop");
+  zone(rightTop, "RightTop", TourControl::RightTop);
 
   // Top: the score in the middle (the secret button over it), reorder and configuration in the
   // corners, the rules-off sign under reorder.
@@ -42,15 +47,17 @@ void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& 
   captionText.haloWidth = 4.0f;
   SceneObject& secret = UiKit::Element(screen, "SecretButton");
   Layout::Pin(secret, Anchor::Top, {300, 210});
-  UiKit::InvisibleLongPress(secret).onLongPress.Subscribe(panel, [&panel] { panel.OnSecretButtonClicked(); });
+  LongPressButton& secretPress = UiKit::InvisibleLongPress(secret);
+  secretPress.onLongPress.Subscribe(panel, [&panel] { panel.OnSecretButtonClicked(); });
+  tour.HandNotInteractable(TourControl::Secret, secretPress);
 
   SceneObject& reorder = UiKit::Element(screen, "ReorderButton");
   Layout::Pin(reorder, Anchor::TopLeft, {88, 88}, {32, 32});
-  button(UiKit::IconButton(reorder, "view_module", palette.control, palette.text), &MainPanel::OnReorderButtonClicked);
+  button(UiKit::IconButton(reorder, "view_module", palette.control, palette.text), &MainPanel::OnReorderButtonClicked, TourControl::Reorder);
   reorder.FindDescendant("Icon")->AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
   SceneObject& config = UiKit::Element(screen, "ConfigButton");
   Layout::Pin(config, Anchor::TopRight, {88, 88}, {32, 32});
-  button(UiKit::IconButton(config, "tune", palette.control, palette.text), &MainPanel::OnConfigButtonClicked);
+  button(UiKit::IconButton(config, "tune", palette.control, palette.text), &MainPanel::OnConfigButtonClicked, TourControl::Config);
   config.FindDescendant("Icon")->AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
   SceneObject& sign = UiKit::Element(screen, "RulesDisabledIndicator");
   Layout::Pin(sign, Anchor::TopLeft, {40, 40}, {56, 140});
@@ -72,19 +79,19 @@ void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& 
 
   SceneObject& minus = UiKit::Element(hud, "MinusButton");
   Layout::Pin(minus, Anchor::Bottom, {96, 96}, {-262, 54});
-  button(UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT), &MainPanel::OnMinusButtonClicked);
+  button(UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT), &MainPanel::OnMinusButtonClicked, TourControl::Minus);
   SceneObject& leftBottom = UiKit::Element(hud, "LeftBottomTrigger");
   Layout::Pin(leftBottom, Anchor::Bottom, {120, 210}, {-146, 0});
-  zone(leftBottom, "LeftBottom");
+  zone(leftBottom, "LeftBottom", TourControl::LeftBottom);
   SceneObject& rightBottom = UiKit::Element(hud, "RightBottomTrigger");
   Layout::Pin(rightBottom, Anchor::Bottom, {120, 210}, {146, 0});
-  zone(rightBottom, "RightBottom");
+  zone(rightBottom, "RightBottom", TourControl::RightBottom);
   SceneObject& roll = UiKit::Element(hud, "RollButton");
   Layout::Pin(roll, Anchor::Bottom, {160, 160}, {0, 32});
-  button(UiKit::ThemedIconButton(roll, "casino", UiColor::PRIMARY, 84), &MainPanel::OnRollButtonClicked);
+  button(UiKit::ThemedIconButton(roll, "casino", UiColor::PRIMARY, 84), &MainPanel::OnRollButtonClicked, TourControl::Roll);
   SceneObject& plus = UiKit::Element(hud, "PlusButton");
   Layout::Pin(plus, Anchor::Bottom, {96, 96}, {262, 54});
-  button(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT), &MainPanel::OnPlusButtonClicked);
+  button(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT), &MainPanel::OnPlusButtonClicked, TourControl::Plus);
 }
 
 }  // namespace tumbo

@@ -2,6 +2,7 @@
 // with its help button and sentence, the result view, and the save button.
 
 #include "platform/ui/Layout.h"
+#include "onboarding/TourControls.h"
 #include "rulescreens/AddRulePanel.h"
 #include "rulescreens/detail/AmountPicker.h"
 #include "rulescreens/detail/ResultView.h"
@@ -43,6 +44,7 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);
   bind(back, &AddRulePanel::OnExitButtonClicked);
   panel.backButton = &back;
+  TourControls::Of(screen.GetScene()).HandHidden(TourControl::AddRuleExit, exit);
 
   // The dice count.
   SectionLabel(screen, "AmountLabel", "NUMBER OF DICE", 150, palette);

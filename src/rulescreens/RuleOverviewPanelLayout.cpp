@@ -6,6 +6,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
 #include "rulescreens/detail/RuleDisplay.h"
+#include "onboarding/TourControls.h"
 #include "rulescreens/RuleOverviewAdapter.h"
 #include "rulescreens/RuleOverviewPanel.h"
 #include "shell/ScreenLayout.h"
@@ -19,7 +20,9 @@ using Layout::Anchor;
 
 void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
   auto& panel = screen.AddComponent<RuleOverviewPanel>();
-  ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnExitButtonClicked(); });
+  TourControls& tour = TourControls::Of(screen.GetScene());
+  Button& exit = ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnExitButtonClicked(); });
+  tour.HandHidden(TourControl::OverviewExit, exit.Object());
 
   // The switch: a themed two-state button whose caption says what holds now.
   SceneObject& toggleObject = UiKit::Element(screen, "RulesSwitch");
@@ -33,6 +36,7 @@ void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
   toggle.disabledColor = UiColor::WARN;
   toggle.disabledText = "Rules off";
   toggle.onToggled.Subscribe(panel, [&panel](bool on) { panel.OnDisableButtonToggled(on); });
+  tour.HandHidden(TourControl::DisableAll, toggleObject);
 
   // The list: a clipped viewport that catches drags, its content holding the cards.
   SceneObject& viewport = UiKit::Element(screen, "RuleList");
@@ -47,6 +51,12 @@ void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
   scroll.content = &contentRect;
   auto& adapter = content.AddComponent<RuleOverviewAdapter>();
   adapter.ruleDisplayTemplate = [palette](SceneObject& root) { RuleDisplay::Build(root, palette, 640); };
+  tour.Hand(TourControl::OverviewDelete, {[list = ComponentRef<RuleOverviewAdapter>(&adapter)] {
+                                            if (list) list->SetAllowDelete(false);
+                                          },
+                                          [list = ComponentRef<RuleOverviewAdapter>(&adapter)] {
+                                            if (list) list->SetAllowDelete(true);
+                                          }});
 
   // Shown instead of the list when there is no rule: what to do first.
   SceneObject& empty = UiKit::Element(screen, "EmptyNote");
@@ -67,9 +77,9 @@ void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
 
   SceneObject& add = UiKit::Element(screen, "AddRuleButton");
   Layout::Pin(add, Anchor::Bottom, {420, 100}, {0, 44});
-  UiKit::ThemedTextButton(add, "Add rule", UiColor::PRIMARY, 34).onClick.Subscribe(panel, [&panel] {
-    panel.OnAddRuleButtonClicked();
-  });
+  Button& addButton = UiKit::ThemedTextButton(add, "Add rule", UiColor::PRIMARY, 34);
+  addButton.onClick.Subscribe(panel, [&panel] { panel.OnAddRuleButtonClicked(); });
+  tour.HandNotInteractable(TourControl::OverviewAddRule, addButton);
 }
 
 }  // namespace tumbo

@@ -1,8 +1,8 @@
 #pragma once
-// The seven screens of the app; their names are also analytics values.
+// The id of each screen of the app. Everything else about a screen (its name, strip slot, title,
+// way back and builder) is its row in the screen table (interface/ScreenTable.cpp).
 
 #include <cstdint>
-#include <string_view>
 
 namespace tumbo {
 
@@ -15,19 +15,5 @@ enum class UiScreen : std::int32_t {
   Floor = 5,
   Button = 6,
 };
-
-/// "Main", "RuleOverview", ...; empty for a value outside the enumeration.
-constexpr std::string_view UiScreenName(UiScreen screen) {
-  switch (screen) {
-    case UiScreen::Main: return "Main";
-    case UiScreen::RuleOverview: return "RuleOverview";
-    case UiScreen::AddRule: return "AddRule";
-    case UiScreen::Customization: return "Customization";
-    case UiScreen::DiceSetInput: return "DiceSetInput";
-    case UiScreen::Floor: return "Floor";
-    case UiScreen::Button: return "Button";
-  }
-  return {};
-}
 
 }  // namespace tumbo

@@ -23,6 +23,7 @@
 #include "support/AppRun.h"
 #include "dialogs/ConsentPopup.h"
 #include "dialogs/TriggerExplanationPopup.h"
+#include "onboarding/TourControls.h"
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialPopup.h"
 #include "services/ConsentController.h"
@@ -249,6 +250,17 @@ TEST_F(Tutorial, EachStepLocksWhatWouldLeadAstrayAndTheEndGivesItAllBack) {
     }
     tutorial->EndTutorial();
     check({r.state, true, true, true, true, true, true, true, true, true}, "after ending in that state");
+  }
+}
+
+// The screens hand their controls over by reference: a control renamed or moved keeps its lock,
+// and one left out of the hand-over fails here rather than going silently unlocked.
+TEST_F(Tutorial, TheAppsScreensHandOverEveryControlTheTourLocks) {
+  const auto& handed = TourControls::Of(run->scene).Handed();
+  for (int i = 0; i < kTourControlCount; ++i) {
+    auto key = static_cast<TourControl>(i);
+    ASSERT_TRUE(handed.contains(key)) << "no screen hands TourControl " << i;
+    EXPECT_TRUE(handed.at(key).engage && handed.at(key).release) << "TourControl " << i;
   }
 }
 

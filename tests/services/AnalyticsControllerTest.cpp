@@ -123,7 +123,7 @@ TEST_F(AnalyticsTest, EventsWithSimpleParameters) {
     Params params;
   };
   const Case cases[] = {
-      {[] { AnalyticsController::LogScreenOpen(UiScreen::DiceSetInput); }, "ui_screen_opened", {T("ui_screen", "DiceSetInput")}},
+      {[] { AnalyticsController::LogScreenOpen("DiceSetInput"); }, "ui_screen_opened", {T("ui_screen", "DiceSetInput")}},
       {[] { AnalyticsController::LogRulesDisabled(true); }, "rules_disabled", {T("disabled", "disabled")}},
       {[] { AnalyticsController::LogRulesDisabled(false); }, "rules_disabled", {T("disabled", "enabled")}},
       {[] { AnalyticsController::LogDiceAdded(4); }, "dice_added", {I("amount_of_dice", 4)}},
