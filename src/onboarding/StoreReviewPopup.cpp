@@ -1,5 +1,6 @@
 #include "onboarding/StoreReviewPopup.h"
 
+#include "dialogs/DialogCard.h"
 #include "platform/host/MainThreadQueue.h"
 #include "platform/host/Scene.h"
 #include "platform/services/StoreReviewService.h"
@@ -13,21 +14,21 @@ namespace tumbo {
 using Layout::Anchor;
 
 StoreReviewPopup& StoreReviewPopup::Build(SceneObject& layer, const UiPalette& palette) {
-  Popup& popup = Popup::Build(layer, "StoreReviewPopup", {600, 440}, palette);
-  auto& card = popup.Object().AddComponent<StoreReviewPopup>();
+  DialogCard frame = DialogCard::Build(layer,
+                                       {.name = "StoreReviewPopup",
+                                        .size = {600, 440},
+                                        .title = "Enjoying Tumbo?",
+                                        .message = "Tap a star to rate it on the store.",
+                                        .messageHeight = 50,
+                                        .buttons = {{"NotNowButton", "Not now"}}},
+                                       palette);
+  auto& card = frame.popup->Object().AddComponent<StoreReviewPopup>();
   card._starOn = palette.accent;
   card._starOff = palette.textDim * glm::vec4(1, 1, 1, 0.45f);
-  SceneObject& content = *popup.content.Get();
-
-  SceneObject& title = UiKit::Element(content, "Title");
-  Layout::Pin(title, Anchor::Top, {520, 70}, {0, 36});
-  UiKit::Label(title, "Enjoying Tumbo?", 40, palette.text, FontFace::SemiBold);
-  SceneObject& message = UiKit::Element(content, "Message");
-  Layout::Pin(message, Anchor::Top, {520, 50}, {0, 108});
-  UiKit::Label(message, "Tap a star to rate it on the store.", 28, palette.textDim);
+  SceneObject& content = *frame.content;
 
   SceneObject& stars = UiKit::Element(content, "Stars");
-  Layout::Pin(stars, Anchor::Top, {420, 84}, {0, 180});
+  Layout::Pin(stars, Anchor::Top, {420, 84}, {0, frame.bodyTop});
   for (int i = 0; i < 5; ++i) {
     SceneObject& star = UiKit::Element(stars, "Star" + std::to_string(i + 1));
     Layout::Pin(star, Anchor::Left, {84, 84});
@@ -44,11 +45,7 @@ StoreReviewPopup& StoreReviewPopup::Build(SceneObject& layer, const UiPalette& p
     button.transition = Transition::None;
     button.onClick.Subscribe(card, [&card, i] { card.OnStarClicked(i + 1); });
   }
-  SceneObject& later = UiKit::Element(content, "NotNowButton");
-  Layout::Pin(later, Anchor::Bottom, {240, 84}, {0, 36});
-  UiKit::TextButton(later, "Not now", palette.control, palette.text).onClick.Subscribe(card, [&card] {
-    card.OnNotNowClicked();
-  });
+  frame.OnClick(0, card, [&card] { card.OnNotNowClicked(); });
   return card;
 }
 

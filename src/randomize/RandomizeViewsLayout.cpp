@@ -1,5 +1,6 @@
 // The looks of the randomize popup, the side view and the credit badge.
 
+#include "dialogs/DialogCard.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -41,26 +42,20 @@ RandomizeCreditView& RandomizeCreditView::Build(SceneObject& parent, std::string
 }
 
 RandomizePopup& RandomizePopup::Build(SceneObject& layer, const UiPalette& palette) {
-  Popup& popup = Popup::Build(layer, "RandomizePopup", {620, 520}, palette);
-  auto& dialog = popup.Object().AddComponent<RandomizePopup>();
-  SceneObject& content = *popup.content.Get();
+  DialogCard card = DialogCard::Build(
+      layer,
+      {.name = "RandomizePopup",
+       .size = {620, 540},
+       .icon = "auto_awesome",
+       .title = "Try a new look?",
+       .message = "One tap gives the dice, the floor and the buttons matching new colours.",
+       .messageHeight = 90,
+       .buttons = {{"CancelButton", "Not now"}, {"RandomizeButton", "Randomize", UiColor::PRIMARY}}},
+      palette);
+  auto& dialog = card.popup->Object().AddComponent<RandomizePopup>();
 
-  SceneObject& glyph = UiKit::Element(content, "Icon");
-  Layout::Pin(glyph, Anchor::Top, {96, 96}, {0, 36});
-  auto& icon = glyph.AddComponent<Icon>();
-  icon.SetIcon("auto_awesome");
-  glyph.AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
-
-  SceneObject& title = UiKit::Element(content, "Title");
-  Layout::Pin(title, Anchor::Top, {560, 64}, {0, 140});
-  UiKit::Label(title, "Try a new look?", 40, palette.text, FontFace::SemiBold);
-  SceneObject& message = UiKit::Element(content, "Message");
-  Layout::Pin(message, Anchor::Top, {540, 100}, {0, 208});
-  UiKit::Label(message, "One tap gives the dice, the floor and the buttons matching new colours.", 28,
-               palette.textDim);
-
-  SceneObject& credits = UiKit::Element(content, "Credits");
-  Layout::Pin(credits, Anchor::Top, {300, 56}, {0, 318});
+  SceneObject& credits = UiKit::Element(*card.content, "Credits");
+  Layout::Pin(credits, Anchor::Top, {300, 56}, {0, card.bodyTop});
   SceneObject& creditsLabel = UiKit::Element(credits, "Label");
   Layout::Pin(creditsLabel, Anchor::Left, {220, 56});
   UiKit::Label(creditsLabel, "Credits left", 28, palette.textDim, FontFace::Medium, TextAlign::MiddleRight);
@@ -68,16 +63,8 @@ RandomizePopup& RandomizePopup::Build(SceneObject& layer, const UiPalette& palet
   Layout::Pin(badge.Object(), Anchor::Right, {56, 56}, {10, 0});
   dialog.creditView = &badge;
 
-  SceneObject& cancel = UiKit::Element(content, "CancelButton");
-  Layout::Pin(cancel, Anchor::Bottom, {240, 84}, {-135, 36});
-  UiKit::TextButton(cancel, "Not now", palette.control, palette.text).onClick.Subscribe(dialog, [&dialog] {
-    dialog.OnCancelClicked();
-  });
-  SceneObject& go = UiKit::Element(content, "RandomizeButton");
-  Layout::Pin(go, Anchor::Bottom, {240, 84}, {135, 36});
-  UiKit::ThemedTextButton(go, "Randomize", UiColor::PRIMARY).onClick.Subscribe(dialog, [&dialog] {
-    dialog.OnRandomizeClicked();
-  });
+  card.OnClick(0, dialog, [&dialog] { dialog.OnCancelClicked(); });
+  card.OnClick(1, dialog, [&dialog] { dialog.OnRandomizeClicked(); });
   return dialog;
 }
 

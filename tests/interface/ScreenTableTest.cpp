@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "dialogs/DialogCard.h"
 #include "interface/Interface.h"
 #include "platform/ui/Text.h"
 #include "shell/Openable.h"
@@ -43,8 +44,13 @@ struct WithNotes {
     screens.push_back({kNotes, "Notes", "NotesScreen", 3, "Notes", UiScreen::Customization, NotesPanel::Build});
     popups.assign(AllPopups().begin(), AllPopups().end());
     popups.push_back({"NotePopup", [](SceneObject& layer, const UiPalette& palette) {
-                        Popup& popup = Popup::Build(layer, "NotePopup", {600, 400}, palette);
-                        UiKit::Label(UiKit::Fill(*popup.content.Get(), "Message"), "A note", 28, palette.text);
+                        DialogCard card = DialogCard::Build(layer,
+                                                            {.name = "NotePopup",
+                                                             .title = "Note",
+                                                             .message = "A note",
+                                                             .buttons = {{"OkButton", "OK", UiColor::PRIMARY}}},
+                                                            palette);
+                        card.OnClick(0, *card.popup, [popup = card.popup] { popup->Close(); });
                       }});
   }
   AppSceneOptions Options() const {
@@ -108,6 +114,9 @@ TEST(ScreenTable, APopupIsOneRowPlusItsContent) {
   ASSERT_NE(s.app.ui.uiController->ModalPopup(), nullptr);
   EXPECT_EQ(s.app.ui.uiController->ModalPopup(), &popup) << s.app.ui.uiController->ModalPopup()->Object().Name();
   EXPECT_EQ(*s.driver.TextOf("NotePopup/Dialog/Content/Message"), "A note");
+  ASSERT_TRUE(s.driver.Tap("NotePopup/Dialog/Content/OkButton"));
+  s.Frames(0.6f);
+  EXPECT_FALSE(popup.IsOpened());
 }
 
 TEST(ScreenTable, EveryAppRowHasItsOwnScreenObjectAndName) {
