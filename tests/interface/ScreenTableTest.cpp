@@ -14,6 +14,7 @@
 #include "shell/ScreenLayout.h"
 #include "shell/UIController.h"
 #include "support/AppTestScene.h"
+#include "support/CatchAsserts.h"
 
 namespace tumbo {
 namespace {
@@ -130,6 +131,8 @@ TEST(ScreenTable, EveryAppRowHasItsOwnScreenObjectAndName) {
     objects.emplace_back(e.objectName);
   }
   EXPECT_EQ(UiScreenName(kNotes), "");
+  EXPECT_EQ(testing::AssertMessageOf([] { (void)ScreenInfo(kNotes); }),
+            "ScreenInfo: no screen table row for UiScreen 100");
 }
 
 }  // namespace
