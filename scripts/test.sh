@@ -12,6 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs" --timeout 600
+# clang-tidy on what this change touched (TUMBO_TIDY_BASE: the commit to compare with).
+./scripts/tidy.sh "${TUMBO_TIDY_BASE:-HEAD~1}"
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${TUMBO_SKIP_ASAN:-0}" != 1 ]; then
