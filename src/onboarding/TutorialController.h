@@ -5,8 +5,9 @@
 // rolls from StartTutorial to EndTutorial. Not stored: a restart ends a pass.
 //
 // Each state holds a set of control locks (ControlLocks) over the controls the screens hand over
-// (TourControls): the controls that would lead astray are not interactable or hidden, and the screens' own updates (the rolling screen re-enabling its
-// buttons after a dice-count change, say) cannot undo a lock while its state holds it. Each state
+// (TourControls): the controls that would lead astray are not interactable or hidden, and the
+// screens' own updates (the rolling screen re-enabling its buttons after a dice-count change, say)
+// cannot undo a lock while its state holds it. Each state
 // also lays its overlay (a dimmed layer with a lit hole over the one control to use, an
 // instruction and a bobbing arrow; TutorialOverlays.h) as the last child of its screen.
 
