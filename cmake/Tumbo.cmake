@@ -30,7 +30,8 @@ function(tumbo_module name)
 endfunction()
 
 # Test executables that open a GL context, directly or through the tumbo processes they start.
-set(TUMBO_GL_TESTS render_tests tumbo_look_tests e2e_tests ui_tests screens_tests cli_tests)
+set(TUMBO_GL_TESTS render_tests tumbo_look_tests e2e_tests ui_tests cli_tests
+  rolling_tests rulescreens_tests customize_tests dialogs_tests randomize_tests onboarding_tests)
 
 # tumbo_test(NAME SOURCES ... DEPS ...): one test executable registered with CTest.
 function(tumbo_test name)

@@ -19,6 +19,8 @@ ctest --preset ci -j "$jobs" --timeout 600
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3
 "$py" tools/contact_sheet.py --tumbo build/ci/src/app/tumbo --out build/contact-sheets --jobs "$jobs"
+# clang-tidy on what this change touched (TUMBO_TIDY_BASE: the commit to compare with).
+./scripts/tidy.sh "${TUMBO_TIDY_BASE:-HEAD~1}"
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${TUMBO_SKIP_ASAN:-0}" != 1 ]; then

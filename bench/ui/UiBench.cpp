@@ -14,8 +14,8 @@
 #include "platform/storage/Files.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
-#include "screens/ColorPopup.h"
-#include "screens/Interface.h"
+#include "customize/ColorPopup.h"
+#include "interface/Interface.h"
 
 namespace tumbo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/DiceTable.h"
 #include "look/TableLook.h"
-#include "screens/Interface.h"
+#include "interface/Interface.h"
 
 namespace tumbo {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/detail/RigTargets.h"
+#include "engine/RigTargets.h"
 
 namespace tumbo {
 

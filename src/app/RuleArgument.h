@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/host/Result.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 

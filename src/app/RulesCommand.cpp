@@ -15,9 +15,9 @@
 #include "look/DiceSetJson.h"
 #include "platform/log/Wording.h"
 #include "platform/storage/Files.h"
-#include "rules/Repository.h"
+#include "records/Repository.h"
 #include "rules/RuleHelper.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 #include "rules/RulesJson.h"
 #include "rules/TriggerHelper.h"
 

@@ -1,6 +1,6 @@
 #include "engagement/ReviewController.h"
 
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 #include "platform/host/SceneObject.h"
 #include "platform/services/AndroidReviewManager.h"
 #include "services/AnalyticsController.h"

@@ -12,12 +12,12 @@
 #include "engine/PhysicsDie.h"
 #include "engine/RollingArea.h"
 #include "engine/SimulationPooler.h"
-#include "engine/detail/RigTargets.h"
+#include "engine/RigTargets.h"
 #include "platform/host/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/physics/RigidBody.h"
 #include "rules/RuleController.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 #include "services/AnalyticsController.h"
 
 namespace tumbo {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/DiceLookTarget.h"
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 #include "platform/host/Component.h"
 #include "platform/render/Shader.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 
 namespace tumbo {
 

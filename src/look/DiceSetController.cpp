@@ -8,7 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/storage/Files.h"
-#include "rules/Repository.h"
+#include "records/Repository.h"
 #include "services/AnalyticsController.h"
 
 namespace tumbo {

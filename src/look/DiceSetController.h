@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 #include "platform/host/Component.h"
 #include "platform/host/Result.h"
 

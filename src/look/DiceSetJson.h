@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 #include "platform/host/Result.h"
 
 namespace tumbo {

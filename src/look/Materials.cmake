@@ -13,4 +13,4 @@ tumbo_module(tumbo_look
     ${CMAKE_CURRENT_LIST_DIR}/TableLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiCustomizationController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/detail/FloorPatterns.cpp
-  DEPS tumbo_render tumbo_look_records tumbo_engine tumbo_rules tumbo_services tumbo_host tumbo_log tumbo_prefs)
+  DEPS tumbo_render tumbo_records tumbo_look_records tumbo_engine tumbo_services tumbo_host tumbo_log tumbo_prefs)

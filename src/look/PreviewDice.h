@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 
 namespace tumbo {
 

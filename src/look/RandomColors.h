@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "look/ColorHSL.h"
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 #include "platform/host/Random.h"
 
 namespace tumbo {

@@ -7,8 +7,8 @@
 
 #include "platform/host/Component.h"
 #include "platform/host/Result.h"
-#include "rules/Repository.h"
-#include "rules/RuleRecords.h"
+#include "records/Repository.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 

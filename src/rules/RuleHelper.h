@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 

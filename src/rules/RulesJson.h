@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/host/Result.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 

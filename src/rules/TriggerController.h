@@ -6,7 +6,7 @@
 
 #include "platform/host/Component.h"
 #include "platform/host/Event.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 

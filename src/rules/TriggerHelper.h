@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 

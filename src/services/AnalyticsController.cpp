@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 
 namespace tumbo {
 namespace {
@@ -97,8 +97,8 @@ void AnalyticsController::LogDiceReset() { Send("dice_reset"); }
 
 // ---- screens and rules ----
 
-void AnalyticsController::LogScreenOpen(UiScreen screen) {
-  Send("ui_screen_opened", {Text("ui_screen", UiScreenName(screen))});
+void AnalyticsController::LogScreenOpen(std::string_view screen) {
+  Send("ui_screen_opened", {Text("ui_screen", screen)});
 }
 void AnalyticsController::LogRulesDisabled(bool disabled) {
   Send("rules_disabled", {Text("disabled", disabled ? "disabled" : "enabled")});

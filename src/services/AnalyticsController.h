@@ -9,10 +9,9 @@
 
 #include <glm/vec4.hpp>
 
-#include "look/DiceSetRecords.h"
+#include "records/DiceSetRecords.h"
 #include "platform/services/AnalyticsClient.h"
-#include "rules/RuleRecords.h"
-#include "services/UiScreen.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 
@@ -29,7 +28,8 @@ class AnalyticsController {
   static void LogDiceReset();
 
   // Screens and rules.
-  static void LogScreenOpen(UiScreen screen);
+  /// `screen` is the screen's name in the screen table ("Main", "RuleOverview", ...).
+  static void LogScreenOpen(std::string_view screen);
   static void LogRulesDisabled(bool disabled);
   static void LogRuleCreated(const BaseRule& baseRule);
   static void LogRuleRemoved(const BaseRule& baseRule);

@@ -5,7 +5,7 @@
 
 #include "platform/host/Component.h"
 #include "platform/host/SceneObject.h"
-#include "services/UiScreen.h"
+#include "shell/UiScreen.h"
 
 namespace tumbo {
 

@@ -1,5 +1,7 @@
 #include "shell/UIController.h"
 
+#include <algorithm>
+
 #include "engine/DiceController.h"
 #include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
@@ -10,7 +12,6 @@
 #include "shell/Popup.h"
 #include "shell/ResponsivityController.h"
 #include "shell/SafeAreaScaler.h"
-#include "shell/UiHelper.h"
 
 namespace tumbo {
 
@@ -22,27 +23,32 @@ void UIController::OnCreated() {
   TUMBO_ASSERT(slider, "the object \"Canvas\" needs a direct child \"PanelSlider\" (the screens' strip)");
   _panelSlider = &slider->RequireComponent<RectTransform>();
 
-  std::vector<Openable*> screens = canvas.GetComponentsInChildren<Openable>(true);
-  TUMBO_ASSERT(!screens.empty(), "no screen (Openable) under \"Canvas\"");
-  for (Openable* s : screens) {
+  TUMBO_ASSERT(!screens.empty(), "UIController::screens is empty: hand it the screen table before creation");
+  std::vector<Openable*> openables = canvas.GetComponentsInChildren<Openable>(true);
+  TUMBO_ASSERT(!openables.empty(), "no screen (Openable) under \"Canvas\"");
+  for (Openable* s : openables) {
     UiScreen v = s->GetUiScreen();
     TUMBO_ASSERT(!_openables.contains(v),
-                 "two screens are registered as " + std::string(UiScreenName(v)) + ": '" +
+                 "two screens are registered as " + NameOf(v) + ": '" +
                      _openables[v]->Object().Name() + "' and '" + s->Object().Name() + "'");
     _openables[v] = s;
     s->Object().SetActive(v == UiScreen::Main);
   }
   PlaceScreens();
   UiSystem::Of(GetScene()).OnKeyPressedListener.Subscribe(*this, [this](Key key) { OnKeyPressed(key); });
-  for (const auto& [screen, slot] : UiHelper::ScreenPositions) {
-    (void)slot;
-    TUMBO_ASSERT(_openables.contains(screen), "no screen is registered as " + std::string(UiScreenName(screen)));
-  }
+  for (const ScreenEntry& row : screens)
+    TUMBO_ASSERT(_openables.contains(row.screen), "no screen is registered as " + std::string(row.name));
+}
+
+std::string UIController::NameOf(UiScreen screen) const {
+  for (const ScreenEntry& row : screens)
+    if (row.screen == screen) return std::string(row.name);
+  return "screen value " + std::to_string(static_cast<int>(screen));
 }
 
 Openable& UIController::GetOpenable(UiScreen screen) const {
   auto it = _openables.find(screen);
-  TUMBO_ASSERT(it != _openables.end(), "no screen is registered as " + std::string(UiScreenName(screen)));
+  TUMBO_ASSERT(it != _openables.end(), "no screen is registered as " + NameOf(screen));
   return *it->second;
 }
 
@@ -58,7 +64,9 @@ void UIController::OnUpdate(float) {
 void UIController::PlaceScreens() {
   const float pitch = _openables.at(UiScreen::Main)->Object().RequireComponent<RectTransform>().Size().x + kScreenGap;
   for (auto& [screen, openable] : _openables) {
-    auto slot = static_cast<float>(UiHelper::GetScreenPosition(screen));
+    auto row = std::find_if(screens.begin(), screens.end(), [s = screen](const ScreenEntry& e) { return e.screen == s; });
+    TUMBO_ASSERT(row != screens.end(), "no screen table row for the screen registered as '" + openable->Object().Name() + "'");
+    auto slot = static_cast<float>(row->slot);
     openable->Object().RequireComponent<RectTransform>().anchoredPosition = {pitch * slot, 0.0f};
     _sliderPositions[screen] = -pitch * slot;
   }
@@ -150,7 +158,7 @@ void UIController::SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAn
       if (done) done();
     });
   }
-  AnalyticsController::LogScreenOpen(toPanel);
+  AnalyticsController::LogScreenOpen(NameOf(toPanel));
 }
 
 Popup* UIController::ModalPopup() const {

@@ -1,8 +1,9 @@
 #pragma once
-// The navigation (object "UIController"): the seven screens side by side on one horizontal strip
-// ("PanelSlider", a child of "Canvas"), and SwitchPanel, the one way to change screens.
+// The navigation (object "UIController"): the screens of the screen table side by side on one
+// horizontal strip ("PanelSlider", a child of "Canvas"), and SwitchPanel, the one way to change
+// screens.
 //
-// When created it registers every Openable under the canvas at its slot; when first active it
+// When created it registers every Openable under the canvas at its table row's slot; when first active it
 // fits the strip into the safe area, shows the filler bars outside it and hands the part of the
 // screen left for the dice to the ResponsivityController. Order of a switch, as subscribers see
 // it: target active -> its OnOpening -> OnScreenOpening -> (slide) -> from-screen inactive ->
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/Event.h"
 #include "platform/host/SceneObject.h"
@@ -21,7 +23,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
-#include "services/UiScreen.h"
+#include "shell/ScreenTable.h"
+#include "shell/UiScreen.h"
 
 namespace tumbo {
 
@@ -38,6 +41,9 @@ class UIController final : public Component {
   using OnScreenOpened = Event<UiScreen>::Handler;
   using OnAnimationEnded = std::function<void()>;
 
+  /// The screen table's rows (names, slots), set before creation; every row's screen needs its
+  /// Openable under the canvas.
+  std::vector<ScreenEntry> screens;
   /// Seconds of one slide (set on the scene object).
   float animationTime = 0.35f;
   /// The canvas's scaler; only its reference height is read.
@@ -89,6 +95,8 @@ class UIController final : public Component {
   void PlaceScreens();
   void KeepOnlyTargetActive();
   void ApplyPlayableScreen();
+  /// The row's name of `screen`, or its number when it has no row (for messages).
+  [[nodiscard]] std::string NameOf(UiScreen screen) const;
 
   RectTransform* _panelSlider = nullptr;
   std::map<UiScreen, Openable*> _openables;

@@ -2,22 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/host/Assert.h"
 #include "platform/log/Log.h"
 #include "platform/ui/UiSystem.h"
 
 namespace tumbo {
-
-const std::map<UiScreen, int> UiHelper::ScreenPositions = {
-    {UiScreen::Main, 0},          {UiScreen::RuleOverview, -1}, {UiScreen::AddRule, -2}, {UiScreen::Customization, 1},
-    {UiScreen::DiceSetInput, 2},  {UiScreen::Floor, 2},         {UiScreen::Button, 2},
-};
-
-int UiHelper::GetScreenPosition(UiScreen screen) {
-  auto it = ScreenPositions.find(screen);
-  TUMBO_ASSERT(it != ScreenPositions.end(), "no strip slot for screen value " + std::to_string(static_cast<int>(screen)));
-  return it->second;
-}
 
 bool UiHelper::isPointerOverUiObject(Scene& scene, const std::vector<std::string>* exceptions) {
   UiSystem& ui = UiSystem::Of(scene);

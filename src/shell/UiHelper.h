@@ -1,12 +1,8 @@
 #pragma once
-// Static look-ups of the shell: the screens' slots on the sliding strip and whether the pointer
-// is over an interface element.
+// Static look-ups of the shell: whether the pointer is over an interface element.
 
-#include <map>
 #include <string>
 #include <vector>
-
-#include "services/UiScreen.h"
 
 namespace tumbo {
 
@@ -15,12 +11,6 @@ class Scene;
 class UiHelper {
  public:
   UiHelper() = delete;
-
-  /// Slot of each screen on the strip: rule screens left of the rolling screen, customization
-  /// screens right of it; the three editors share slot 2.
-  static const std::map<UiScreen, int> ScreenPositions;
-  /// Asserts for a value outside the enumeration.
-  static int GetScreenPosition(UiScreen screen);
 
   /// True when at least one interface element under the pointer's current position has a name not
   /// in `exceptions` (nullptr: a missing list, every element counts). Writes the hit count, the

@@ -16,7 +16,7 @@
 
 #include "platform/host/StopSignals.h"
 #include "platform/storage/Files.h"
-#include "rules/Repository.h"
+#include "records/Repository.h"
 #include "support/RecordFixtures.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engagement/ReviewController.h"
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 #include "platform/services/AndroidReviewManager.h"
 #include "platform/services/StoreReviewService.h"
 #include "support/AppTestScene.h"

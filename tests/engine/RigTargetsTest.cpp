@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/detail/RigTargets.h"
+#include "engine/RigTargets.h"
 #include "platform/host/Random.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 namespace {

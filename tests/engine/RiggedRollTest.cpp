@@ -13,7 +13,7 @@
 #include "engine/SimulationPooler.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "look/DiceSetJson.h"
-#include "rules/RecordStream.h"
+#include "records/RecordStream.h"
 #include "rules/RulesJson.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "look/DiceSetJson.h"
-#include "rules/RecordStream.h"
+#include "records/RecordStream.h"
 #include "rules/RulesJson.h"
 #include "support/RecordFixtures.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "rules/RecordStream.h"
+#include "records/RecordStream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "rules/Repository.h"
+#include "records/Repository.h"
 #include "support/TestEnvironment.h"
 
 namespace tumbo {

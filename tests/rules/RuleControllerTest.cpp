@@ -7,11 +7,11 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/storage/Files.h"
-#include "rules/RecordStream.h"
+#include "records/RecordStream.h"
 #include "rules/RuleBook.h"
 #include "rules/RuleController.h"
 #include "rules/TriggerController.h"
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 #include "services/AnalyticsController.h"
 #include "support/TempDir.h"
 

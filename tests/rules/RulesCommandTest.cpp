@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/storage/Files.h"
-#include "rules/Repository.h"
+#include "records/Repository.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 

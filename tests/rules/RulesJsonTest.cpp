@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rules/RecordStream.h"
+#include "records/RecordStream.h"
 #include "rules/RulesJson.h"
 #include "support/RecordFixtures.h"
 

@@ -2,7 +2,7 @@
 
 #include "support/TestEnvironment.h"
 
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
 #include "services/AnalyticsController.h"
@@ -123,7 +123,7 @@ TEST_F(AnalyticsTest, EventsWithSimpleParameters) {
     Params params;
   };
   const Case cases[] = {
-      {[] { AnalyticsController::LogScreenOpen(UiScreen::DiceSetInput); }, "ui_screen_opened", {T("ui_screen", "DiceSetInput")}},
+      {[] { AnalyticsController::LogScreenOpen("DiceSetInput"); }, "ui_screen_opened", {T("ui_screen", "DiceSetInput")}},
       {[] { AnalyticsController::LogRulesDisabled(true); }, "rules_disabled", {T("disabled", "disabled")}},
       {[] { AnalyticsController::LogRulesDisabled(false); }, "rules_disabled", {T("disabled", "enabled")}},
       {[] { AnalyticsController::LogDiceAdded(4); }, "dice_added", {I("amount_of_dice", 4)}},

@@ -8,7 +8,7 @@
 #include "platform/host/Random.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/storage/Files.h"
-#include "support/TempDir.h"
+#include "support/TestEnvironment.h"
 #include "platform/log/Log.h"
 #include "shell/SafeAreaScaler.h"
 #include "shell/UiHelper.h"
@@ -77,10 +77,7 @@ TEST(ResponsivityController, RestingDiceStayWhollyInSightOnEveryPhoneShape) {
     int width, height;
   } shapes[] = {{540, 960}, {1080, 2340}, {1170, 2532}, {768, 1024}};
   const float bottom = 0.2f, top = 0.95f;
-  testing::TempDir dir;
-  DataDir::Set(dir.Path());
-  Prefs::Install(MakeMemoryPrefs());
-  Analytics::Install(std::make_unique<RecordingAnalyticsClient>());
+  testing::TestEnvironment env;  // data directory, preferences, analytics, screen: all put back after
   for (const Shape& shape : shapes) {
     Screen::Reset();
     Screen::SetSize(shape.width, shape.height);
@@ -116,8 +113,6 @@ TEST(ResponsivityController, RestingDiceStayWhollyInSightOnEveryPhoneShape) {
     }
     table.StopRolling();
   }
-  Analytics::Install(nullptr);
-  Screen::Reset();
 }
 
 TEST(ResponsivityController, SafeAreaFittingHandsOverTheAreaAboveTheHud) {

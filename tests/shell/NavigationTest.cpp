@@ -12,13 +12,8 @@ using testing::ShellTestScene;
 TEST(UIController, RegistersEveryScreenAtItsSlot) {
   ShellTestScene s;
   const float pitch = 720.0f + 70.0f;
-  struct Case {
-    UiScreen screen;
-    int slot;
-  } cases[] = {{UiScreen::Main, 0},          {UiScreen::RuleOverview, -1}, {UiScreen::AddRule, -2},
-               {UiScreen::Customization, 1}, {UiScreen::DiceSetInput, 2},  {UiScreen::Floor, 2},
-               {UiScreen::Button, 2}};
-  for (const Case& c : cases) {
+  ASSERT_EQ(ScreenInfo(UiScreen::Main).slot, 0);
+  for (const ScreenEntry& c : AllScreens()) {
     EXPECT_EQ(s.Active(c.screen), c.screen == UiScreen::Main) << UiScreenName(c.screen);
     EXPECT_FLOAT_EQ(s.ScreenObject(c.screen).RequireComponent<RectTransform>().anchoredPosition.x, pitch * c.slot)
         << UiScreenName(c.screen);

@@ -15,7 +15,7 @@
 #include "shell/CustomizableContrast.h"
 #include "shell/CustomizableGraphic.h"
 #include "shell/LoadingIndicator.h"
-#include "shell/NoConnectionPopup.h"
+#include "dialogs/NoConnectionPopup.h"
 #include "shell/Popup.h"
 #include "shell/PopupParts.h"
 #include "shell/ToggleButton.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The app's scene for the shell's tests, its seven screens replaced by recording screens through
+// The app's scene for the shell's tests, the screens of the screen table replaced by recording screens through
 // the interface builder: each writes what happens to it into a shared log. The rolling screen's
 // stand-in keeps a "MainHud" 256 units high (a fifth of the reference height).
 
@@ -11,7 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiSystem.h"
-#include "screens/ScreenTable.h"
+#include "interface/Interface.h"
 #include "shell/Openable.h"
 #include "shell/ResponsivityController.h"
 #include "shell/UIController.h"

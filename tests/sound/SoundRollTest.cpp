@@ -17,7 +17,7 @@
 #include "engine/PhysicsDieVisual.h"
 #include "platform/audio/OfflineAudioOutput.h"
 #include "platform/host/Scene.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 #include "sound/SoundController.h"
 #include "support/TestEnvironment.h"
 

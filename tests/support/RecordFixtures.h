@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "look/DiceSetRecords.h"
-#include "rules/RuleRecords.h"
+#include "records/DiceSetRecords.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo::testing {
 

@@ -8,14 +8,24 @@
 namespace tumbo {
 namespace {
 std::atomic<std::thread::id> g_mainThread{};
-}
+std::atomic<AssertHandler> g_assertHandler{nullptr};
 
-void AssertFailed(std::string_view condition, std::string_view message, SourceLocation where) {
-  std::fprintf(stderr, "%s:%u: assertion failed: %.*s: %.*s\n", where.file_name(), where.line(),
-               static_cast<int>(condition.size()), condition.data(), static_cast<int>(message.size()),
-               message.data());
+[[noreturn]] void PrintAndAbort(const AssertFailure& f) {
+  std::fprintf(stderr, "%s:%u: assertion failed: %.*s: %.*s\n", f.where.file_name(), f.where.line(),
+               static_cast<int>(f.condition.size()), f.condition.data(), static_cast<int>(f.message.size()),
+               f.message.data());
   std::fflush(stderr);
   std::abort();
+}
+
+}  // namespace
+
+AssertHandler SetAssertHandler(AssertHandler handler) { return g_assertHandler.exchange(handler); }
+
+void AssertFailed(std::string_view condition, std::string_view message, SourceLocation where) {
+  const AssertFailure failure{condition, message, where};
+  if (AssertHandler handler = g_assertHandler.load()) handler(failure);
+  PrintAndAbort(failure);
 }
 
 void SetMainThread() {

@@ -20,7 +20,23 @@ struct SourceLocation {
 };
 #endif
 
-/// Prints "file:line: message" to stderr and aborts. Used for API misuse only.
+/// What a failed check hands the assert handler.
+struct AssertFailure {
+  std::string_view condition;
+  std::string_view message;
+  SourceLocation where;
+};
+
+/// Takes a failed check. It must not return: it throws (a test catching misuse) or ends the
+/// process. Called on the thread that failed the check.
+using AssertHandler = void (*)(const AssertFailure& failure);
+
+/// Replaces the assert handler for the whole process; nullptr restores the default (print
+/// "file:line: assertion failed: condition: message" to stderr, abort). Returns the previous one.
+AssertHandler SetAssertHandler(AssertHandler handler);
+
+/// Hands the failure to the assert handler; should the handler return, prints and aborts as the
+/// default does. Used for API misuse only.
 [[noreturn]] void AssertFailed(std::string_view condition, std::string_view message,
                                SourceLocation where = SourceLocation::current());
 

@@ -23,8 +23,8 @@ struct Failure {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : _state(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  Result(Failure failure) : _state(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
+  Result(T value) : _state(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor): implicit by design
+  Result(Failure failure) : _state(std::in_place_index<1>, std::move(failure)) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] bool Ok() const { return _state.index() == 0; }
   explicit operator bool() const { return Ok(); }
@@ -63,7 +63,7 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Failure failure) : _failed(true), _message(std::move(failure.message)) {}  // NOLINT
+  Result(Failure failure) : _failed(true), _message(std::move(failure.message)) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] bool Ok() const { return !_failed; }
   explicit operator bool() const { return Ok(); }

@@ -1,0 +1,68 @@
+// The interface-colour screen's look: a row per colour role with its themed button, the reset
+// button, and the example shown over the colour popup while a colour is chosen.
+
+#include "platform/ui/Layout.h"
+#include "customize/ButtonPanel.h"
+#include "shell/ScreenLayout.h"
+#include "shell/ScreenTable.h"
+#include "shell/CustomizableContrast.h"
+#include "shell/CustomizableGraphic.h"
+
+namespace tumbo {
+
+using Layout::Anchor;
+
+void ButtonPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
+  auto& panel = screen.AddComponent<ButtonPanel>();
+  ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnBackButtonClicked(); });
+
+  struct Role {
+    const char* name;
+    const char* key;
+    const char* caption;
+    const char* note;
+  };
+  const Role roles[] = {
+      {"PrimaryButton", "PRIMARY", "Primary", "The roll button and the main actions"},
+      {"AccentButton", "ACCENT", "Accent", "Adding and removing dice, icons"},
+      {"WarnButton", "WARN", "Warning", "Signs that something is switched off"},
+  };
+  float top = 190;
+  for (const Role& role : roles) {
+    SceneObject& row = UiKit::Element(screen, std::string(role.name) + "Row");
+    Layout::Pin(row, Anchor::Top, {640, 190}, {0, top});
+    UiKit::Panel(row, palette.surface, 30);
+    SceneObject& note = UiKit::Element(row, "Note");
+    Layout::Pin(note, Anchor::Top, {580, 50}, {0, 22});
+    UiKit::Label(note, role.note, 26, palette.textDim, FontFace::Regular, TextAlign::MiddleLeft);
+    SceneObject& button = UiKit::Element(row, role.name);
+    Layout::Pin(button, Anchor::Bottom, {580, 90}, {0, 26});
+    const std::string key = role.key;
+    UiKit::ThemedTextButton(button, role.caption, role.key == std::string("PRIMARY") ? UiColor::PRIMARY
+                                                   : role.key == std::string("ACCENT") ? UiColor::ACCENT
+                                                                                         : UiColor::WARN,
+                            32)
+        .onClick.Subscribe(panel, [&panel, key] { panel.OnUiColorButtonClicked(key); });
+    top += 220;
+  }
+
+  SceneObject& reset = UiKit::Element(screen, "ResetButton");
+  Layout::Pin(reset, Anchor::Bottom, {360, 96}, {0, 70});
+  UiKit::TextButton(reset, "Reset colours", palette.control, palette.text, 30).onClick.Subscribe(panel, [&panel] {
+    panel.OnResetButtonClicked();
+  });
+
+  // The example: a themed pill with a caption in the contrast colour. It is moved over the colour
+  // popup's overlay when the screen is created, so the colour shows undimmed.
+  SceneObject& example = UiKit::Element(screen, "ButtonExample");
+  // Just above the popup's box (760 high, centred).
+  Layout::Pin(example, Anchor::Center, {440, 100}, {0, 446});
+  UiKit::Panel(example, {1, 1, 1, 1}, 50).raycastTarget = false;
+  SceneObject& caption = UiKit::Fill(example, "Label");
+  UiKit::Label(caption, "Example", 34, {1, 1, 1, 1}, FontFace::SemiBold).raycastTarget = false;
+  caption.AddComponent<CustomizableContrast>();
+  panel.exampleGraphic = &example.AddComponent<CustomizableGraphic>();
+  example.SetActive(false);
+}
+
+}  // namespace tumbo

@@ -1,0 +1,132 @@
+// The customization screen's look: the title and way back, the dice-set list with its add
+// button, the tiles that open the floor and interface-colour screens, and the links row.
+
+#include "platform/ui/Icon.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
+#include "customize/CustomizationPanel.h"
+#include "customize/detail/DiceSetDisplay.h"
+#include "randomize/RandomizeCreditView.h"
+#include "shell/ScreenTable.h"
+#include "shell/ScreenLayout.h"
+#include "shell/CustomizableContrast.h"
+#include "shell/CustomizableGraphic.h"
+#include "shell/ToggleButton.h"
+#include "sound/SoundController.h"
+
+namespace tumbo {
+
+using Layout::Anchor;
+
+void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
+  auto& panel = screen.AddComponent<CustomizationPanel>();
+  ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnExitButtonClicked(); });
+  // The guided tour again, opposite the way back.
+  SceneObject& tour = UiKit::Element(screen, "TutorialButton");
+  Layout::Pin(tour, Anchor::TopRight, {88, 88}, {26, 41});
+  UiKit::IconButton(tour, "help_outline", palette.control, palette.text).onClick.Subscribe(panel, [&panel] {
+    panel.OnTutorialButtonClicked();
+  });
+
+  SceneObject& label = UiKit::Element(screen, "DiceSetsLabel");
+  Layout::Pin(label, Anchor::TopLeft, {400, 60}, {40, 170});
+  UiKit::Label(label, "Dice sets", 34, palette.text, FontFace::SemiBold, TextAlign::MiddleLeft);
+  SceneObject& add = UiKit::Element(screen, "AddDiceSetButton");
+  Layout::Pin(add, Anchor::TopRight, {200, 72}, {36, 164});
+  UiKit::ThemedTextButton(add, "+  New set", UiColor::PRIMARY, 28).onClick.Subscribe(panel, [&panel] {
+    panel.OnAddDiceSetButtonClicked();
+  });
+
+  // The dice's sound on or off, kept in the preferences by the sound's owner; the M key flips it too.
+  auto* owner = screen.GetScene().FindComponent<SoundController>(SoundController::kObjectName);
+  SceneObject& soundObject = UiKit::Element(screen, "SoundToggle");
+  Layout::Pin(soundObject, Anchor::TopRight, {190, 72}, {252, 164});
+  const bool soundOn = !owner || owner->IsSoundOn();
+  UiKit::TextButton(soundObject, soundOn ? "Sound on" : "Sound off", {1, 1, 1, 1}, {1, 1, 1, 1}, 28);
+  soundObject.FindDescendant("Label")->AddComponent<CustomizableContrast>();
+  auto& sound = soundObject.AddComponent<ToggleButton>();
+  sound.isEnabled = soundOn;
+  sound.enabledColor = UiColor::PRIMARY;
+  sound.enabledText = "Sound on";
+  sound.disabledColor = UiColor::WARN;
+  sound.disabledText = "Sound off";
+  if (owner) {
+    sound.onToggled.Subscribe(sound, [owner](bool on) { owner->SetSoundOn(on); });
+    owner->OnSoundToggledListener.Subscribe(sound, [&sound](bool on) {
+      if (sound.isEnabled == on) return;
+      sound.isEnabled = on;
+      sound.UpdateButton();
+    });
+  }
+
+  // The list fills the middle of the screen; its cards scroll.
+  SceneObject& list = UiKit::Element(screen, "DiceSetList");
+  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 480});
+  Image& catcher = UiKit::Panel(list, {0, 0, 0, 0});
+  catcher.raycastTarget = true;
+  list.AddComponent<RectMask>();
+  SceneObject& content = UiKit::Element(list, "Content");
+  auto& contentRect = UiKit::RectOf(content);
+  contentRect.SetAnchors({0, 0.5f}, {1, 0.5f});
+  contentRect.pivot = {0.5f, 0.5f};
+  contentRect.sizeDelta = {0, 0};
+  contentRect.anchoredPosition = {0, 0};
+  auto& adapter = content.AddComponent<DiceSetOverviewAdapter>();
+  adapter.diceSetDisplayTemplate = DiceSetDisplay::MakeTemplate(palette);
+  auto& scroll = list.AddComponent<ScrollRect>();
+  scroll.content = &contentRect;
+
+  // Randomize the whole look (with the credits left on it) or go back to the default look.
+  SceneObject& randomize = UiKit::Element(screen, "RandomizeButton");
+  Layout::Pin(randomize, Anchor::Bottom, {400, 88}, {-118, 372});
+  UiKit::ThemedTextButton(randomize, "Randomize look", UiColor::PRIMARY, 30).onClick.Subscribe(panel, [&panel] {
+    panel.OnRandomizeButtonClicked();
+  });
+  RandomizeCreditView& badge = RandomizeCreditView::Build(randomize, "CreditView", 52, palette);
+  Layout::Pin(badge.Object(), Anchor::Right, {52, 52}, {18, 0});
+  panel.creditView = &badge;
+  SceneObject& reset = UiKit::Element(screen, "ResetRandomizationButton");
+  Layout::Pin(reset, Anchor::Bottom, {220, 88}, {212, 372});
+  UiKit::TextButton(reset, "Reset look", palette.control, palette.text, 28).onClick.Subscribe(panel, [&panel] {
+    panel.OnResetRandomizationButtonClicked();
+  });
+
+  // Two tiles for the floor and the interface colours, the policy link under them.
+  auto tile = [&](std::string name, std::string_view icon, std::string caption, float x, void (CustomizationPanel::*handler)()) {
+    SceneObject& o = UiKit::Element(screen, std::move(name));
+    Layout::Pin(o, Anchor::Bottom, {310, 200}, {x, 140});
+    Image& back = UiKit::Panel(o, palette.surface, 30);
+    auto& button = o.AddComponent<Button>();
+    button.targetGraphic = &back;
+    button.onClick.Subscribe(panel, [&panel, handler] { (panel.*handler)(); });
+    SceneObject& glyph = UiKit::Element(o, "Icon");
+    Layout::Pin(glyph, Anchor::Top, {80, 80}, {0, 34});
+    auto& iconGraphic = glyph.AddComponent<Icon>();
+    iconGraphic.SetIcon(icon);
+    glyph.AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
+    SceneObject& text = UiKit::Element(o, "Label");
+    Layout::Pin(text, Anchor::Bottom, {290, 50}, {0, 32});
+    UiKit::Label(text, std::move(caption), 30, palette.text, FontFace::Medium);
+  };
+  tile("FloorButton", "texture", "Floor", -170, &CustomizationPanel::OnCustomizeFloorButtonClicked);
+  tile("ButtonsButton", "palette", "Colours", 170, &CustomizationPanel::OnCustomizeButtonsButtonClicked);
+
+  // The contact, privacy-policy and data-use links in one row at the bottom.
+  auto link = [&](std::string name, std::string caption, float x, void (CustomizationPanel::*handler)()) -> SceneObject& {
+    SceneObject& o = UiKit::Element(screen, std::move(name));
+    Layout::Pin(o, Anchor::Bottom, {210, 70}, {x, 44});
+    UiKit::TextButton(o, std::move(caption), {0, 0, 0, 0}, palette.textDim, 26).onClick.Subscribe(panel, [&panel, handler] {
+      (panel.*handler)();
+    });
+    return o;
+  };
+  // The data-use link is in the middle: while it is hidden the row stays balanced.
+  link("ContactButton", "Contact", -220, &CustomizationPanel::OnContactButtonClicked);
+  panel.dataUseButton = &link("DataUseButton", "Data use", 0, &CustomizationPanel::OnDataUseButtonClicked);
+  link("PrivacyButton", "Privacy policy", 220, &CustomizationPanel::OnPrivacyButtonClicked);
+  panel.dataUseButton->SetActive(false);
+}
+
+}  // namespace tumbo

@@ -1,0 +1,90 @@
+// The floor screen's look: the grid of floors in a scroll view and, under it, the chosen floor's
+// colour button and its reset.
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
+#include "customize/ColorPopup.h"
+#include "customize/FloorPanel.h"
+#include "customize/detail/FloorSelectors.h"
+#include "shell/ScreenLayout.h"
+#include "shell/ScreenTable.h"
+
+namespace tumbo {
+
+using Layout::Anchor;
+
+namespace {
+
+Template FloorButtonTemplate(const UiPalette& palette) {
+  return [palette](SceneObject& o) {
+    auto& rect = o.AddComponent<RectTransform>();
+    rect.Place({0, 1}, {0.5f, 0.5f}, {0, 0}, {FloorListAdapter::kCell, FloorListAdapter::kCell});
+    auto& button = o.AddComponent<FloorSelectButton>();
+    button.enabledImage = {{1.0f, 1.0f, 1.0f, 1.0f}, 6.0f};
+    button.disabledImage = {{1.0f, 1.0f, 1.0f, 0.0f}, 6.0f};
+    Image& frame = UiKit::Panel(o, {1, 1, 1, 0}, 30);
+    frame.borderWidth = 6;
+    auto& tap = o.AddComponent<Button>();
+    tap.transition = Transition::None;
+    tap.onClick.Subscribe(button, [&button] { button.OnClicked(); });
+    SceneObject& picture = UiKit::Element(o, "Picture");
+    Layout::Fill(picture, Layout::Padding::All(13));
+    auto& raw = picture.AddComponent<RawImage>();
+    raw.cornerRadius = 20;
+    raw.raycastTarget = false;
+    (void)palette;
+  };
+}
+
+}  // namespace
+
+void FloorPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
+  auto& panel = screen.AddComponent<FloorPanel>();
+  ScreenLayout::Header(screen, panel, entry, palette, [&panel] { panel.OnExitButtonClicked(); });
+
+  SceneObject& list = UiKit::Element(screen, "FloorList");
+  Layout::Fill(list, {.left = 20, .right = 20, .top = 160, .bottom = 200});
+  UiKit::Panel(list, {0, 0, 0, 0}).raycastTarget = true;
+  list.AddComponent<RectMask>();
+  SceneObject& content = UiKit::Element(list, "Content");
+  auto& contentRect = UiKit::RectOf(content);
+  contentRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  contentRect.pivot = {0.5f, 0.5f};
+  contentRect.sizeDelta = {FloorListAdapter::kCell * FloorListAdapter::kColumns, 0};
+  auto& grid = content.AddComponent<FloorListAdapter>();
+  grid.floorSelectButtonTemplate = FloorButtonTemplate(palette);
+  list.AddComponent<ScrollRect>().content = &contentRect;
+  panel.adapter = &grid;
+
+  // The bottom bar: the colour button (a caption and the swatch) and the reset button.
+  SceneObject& bar = UiKit::Element(screen, "ColorBar");
+  Layout::Edge(bar, Layout::Side::Bottom, 170, {28, 28});
+  auto& selector = bar.AddComponent<FloorColorSelector>();
+  panel.colorSelector = &selector;
+  SceneObject& colorButton = UiKit::Element(bar, "FloorColorButton");
+  Layout::Pin(colorButton, Anchor::Left, {440, 110}, {0, 0});
+  Image& back = UiKit::Panel(colorButton, palette.surface, 30);
+  auto& open = colorButton.AddComponent<Button>();
+  open.targetGraphic = &back;
+  open.onClick.Subscribe(selector, [&selector] { selector.OnColorButtonClicked(); });
+  SceneObject& caption = UiKit::Element(colorButton, "Label");
+  Layout::Pin(caption, Anchor::Left, {240, 60}, {32, 0});
+  UiKit::Label(caption, "Floor colour", 30, palette.text, FontFace::Medium, TextAlign::MiddleLeft);
+  SceneObject& swatch = UiKit::Element(colorButton, "Swatch");
+  Layout::Pin(swatch, Anchor::Right, {130, 70}, {20, 0});
+  Image& swatchImage = UiKit::Panel(swatch, {1, 1, 1, 1}, 35);
+  swatchImage.raycastTarget = false;
+  selector.colorPreview = &swatchImage;
+
+  SceneObject& reset = UiKit::Element(bar, "FloorResetButton");
+  Layout::Pin(reset, Anchor::Right, {200, 110}, {0, 0});
+  UiKit::TextButton(reset, "Reset", palette.control, palette.text, 30).onClick.Subscribe(selector, [&selector] {
+    selector.OnResetButtonClicked();
+  });
+}
+
+}  // namespace tumbo

@@ -1,0 +1,139 @@
+#include "customize/detail/FloorSelectors.h"
+
+#include "look/FloorCustomizationController.h"
+#include "platform/host/Assert.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "customize/ColorPopup.h"
+
+namespace tumbo {
+
+void FloorSelectButton::OnCreated() {
+  _background = Object().GetComponent<Image>();
+  _floorImage = Object().GetComponentInChildren<RawImage>(true);
+  Repaint();
+}
+
+void FloorSelectButton::SetFloorSetting(const FloorSetting& floor) {
+  _floorSetting = floor;
+  if (_floorImage) {
+    _floorImage->texture = floor.texture;
+    _floorImage->color = floor.material ? floor.material->color() : glm::vec4(1.0f);
+  }
+}
+
+void FloorSelectButton::SetSelected(bool selected) {
+  _selected = selected;
+  Repaint();
+}
+
+void FloorSelectButton::Repaint() {
+  if (!_background) return;
+  const Background& look = _selected ? enabledImage : disabledImage;
+  _background->color = look.color;
+  _background->borderWidth = look.borderWidth;
+}
+
+void FloorSelectButton::SetColor(glm::vec4 color) {
+  if (_floorImage) _floorImage->color = color;
+  if (_floorSetting.material) _floorSetting.material->SetColor(color);
+}
+
+void FloorSelectButton::OnClicked() {
+  if (_adapter) _adapter->OnFloorSelectButtonClicked(*this);
+}
+
+void FloorListAdapter::OnCreated() {
+  _floorCustomizationController =
+      GetScene().FindComponent<FloorCustomizationController>(FloorCustomizationController::kObjectName);
+  _rect = Object().GetComponent<RectTransform>();
+  _parentRect = _rect ? _rect->ParentRect() : nullptr;
+}
+
+void FloorListAdapter::Initialize() {
+  TUMBO_ASSERT(_floorCustomizationController, "the floor grid needs a \"FloorCustomizationController\" in the scene");
+  TUMBO_ASSERT(floorSelectButtonTemplate, "the floor grid needs a button template");
+  const std::vector<FloorSetting>& floors = _floorCustomizationController->GetFloorSettings();
+  const float h = _parentRect ? _parentRect->Size().y : 0.0f;
+  // Whole rows only, as many as the floors fill (24 floors: 6 rows).
+  const float H = static_cast<float>(static_cast<int>(floors.size()) / kColumns) * kCell;
+  if (h > H) {
+    _rect->sizeDelta.y = h;
+  } else {
+    _rect->sizeDelta.y = H;
+    _rect->anchoredPosition = {0, -(H - h) * 0.5f};
+  }
+  for (SceneObject* o : _floorSelectButtons) {
+    o->SetActive(false);
+    GetScene().Destroy(*o);
+  }
+  _floorSelectButtons.clear();
+  _activeButton = nullptr;
+  const FloorSetting active = _floorCustomizationController->GetActiveFloorSetting();
+  for (std::size_t i = 0; i < floors.size(); ++i) {
+    const FloorSetting& floor = floors[i];
+    SceneObject& o = GetScene().Instantiate(floorSelectButtonTemplate, "Floor" + std::to_string(i), &Object());
+    _floorSelectButtons.push_back(&o);
+    auto& rect = o.RequireComponent<RectTransform>();
+    const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+    rect.anchoredPosition = {kCell * (static_cast<float>(column) + 0.5f), -kCell * (static_cast<float>(row) + 0.5f)};
+    auto& button = o.RequireComponent<FloorSelectButton>();
+    button.SetAdapter(this);
+    button.SetFloorSetting(floor);
+    const bool selected = floor == active;
+    button.SetSelected(selected);
+    if (selected) _activeButton = &button;
+  }
+  if (_activeButton && OnFloorSettingSelectedListener.HasListeners())
+    OnFloorSettingSelectedListener.Invoke(_activeButton->GetFloorSetting());
+}
+
+void FloorListAdapter::OnFloorSelectButtonClicked(FloorSelectButton& button) {
+  if (_activeButton) _activeButton->SetSelected(false);
+  _activeButton = &button;
+  button.SetSelected(true);
+  if (OnFloorSettingSelectedListener.HasListeners()) OnFloorSettingSelectedListener.Invoke(button.GetFloorSetting());
+}
+
+void FloorListAdapter::SetColor(glm::vec4 color) {
+  if (_activeButton) _activeButton->SetColor(color);
+}
+
+void FloorColorSelector::OnCreated() {
+  if (!colorPopup) colorPopup = GetScene().FindComponent<ColorPopup>(ColorPopup::kObjectName);
+}
+
+void FloorColorSelector::SetColor(glm::vec4 color, glm::vec4 defaultColor) {
+  _color = color;
+  _defaultColor = defaultColor;
+  if (Image* swatch = colorPreview.Get()) swatch->color = color;
+}
+
+void FloorColorSelector::OnColorButtonClicked() {
+  ColorPopup* popup = colorPopup.Get();
+  TUMBO_ASSERT(popup, "the floor colour button needs the colour popup");
+  if (!popup->Open(_color, true)) return;
+  _changed = popup->AddOnColorChanged(*this, [this](glm::vec4 c) { OnColorChanged(c); });
+  _selected = popup->AddOnColorSelected(*this, [this](glm::vec4 c) { OnColorSelected(c); });
+}
+
+void FloorColorSelector::OnColorChanged(glm::vec4 color) {
+  _color = color;
+  if (Image* swatch = colorPreview.Get()) swatch->color = color;
+  if (OnColorColorChangedListener.HasListeners()) OnColorColorChangedListener.Invoke(color);
+}
+
+void FloorColorSelector::OnColorSelected(glm::vec4 color) {
+  if (OnColorColorSelectedListener.HasListeners()) OnColorColorSelectedListener.Invoke(color);
+  _changed.Cancel();
+  _selected.Cancel();
+}
+
+void FloorColorSelector::OnResetButtonClicked() {
+  OnColorChanged(_defaultColor);
+  if (OnColorColorSelectedListener.HasListeners()) OnColorColorSelectedListener.Invoke(_defaultColor);
+}
+
+}  // namespace tumbo

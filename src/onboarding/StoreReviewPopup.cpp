@@ -1,0 +1,108 @@
+#include "onboarding/StoreReviewPopup.h"
+
+#include "dialogs/DialogCard.h"
+#include "platform/host/MainThreadQueue.h"
+#include "platform/host/Scene.h"
+#include "platform/services/StoreReviewService.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Icon.h"
+#include "platform/ui/Layout.h"
+#include "shell/Popup.h"
+
+namespace tumbo {
+
+using Layout::Anchor;
+
+StoreReviewPopup& StoreReviewPopup::Build(SceneObject& layer, const UiPalette& palette) {
+  DialogCard frame = DialogCard::Build(layer,
+                                       {.name = "StoreReviewPopup",
+                                        .size = {600, 440},
+                                        .title = "Enjoying Tumbo?",
+                                        .message = "Tap a star to rate it on the store.",
+                                        .messageHeight = 50,
+                                        .buttons = {{"NotNowButton", "Not now"}}},
+                                       palette);
+  auto& card = frame.popup->Object().AddComponent<StoreReviewPopup>();
+  card._starOn = palette.accent;
+  card._starOff = palette.textDim * glm::vec4(1, 1, 1, 0.45f);
+  SceneObject& content = *frame.content;
+
+  SceneObject& stars = UiKit::Element(content, "Stars");
+  Layout::Pin(stars, Anchor::Top, {420, 84}, {0, frame.bodyTop});
+  for (int i = 0; i < 5; ++i) {
+    SceneObject& star = UiKit::Element(stars, "Star" + std::to_string(i + 1));
+    Layout::Pin(star, Anchor::Left, {84, 84});
+    UiKit::RectOf(star).anchoredPosition.x = static_cast<float>(i) * 84.0f;
+    auto& image = UiKit::Panel(star, {0, 0, 0, 0});
+    image.raycastTarget = true;
+    SceneObject& glyph = UiKit::Fill(star, "Icon");
+    auto& icon = glyph.AddComponent<Icon>();
+    icon.SetIcon("star");
+    icon.size = 70;
+    icon.color = palette.control;
+    card._starIcons[static_cast<std::size_t>(i)] = &icon;
+    auto& button = star.AddComponent<Button>();
+    button.transition = Transition::None;
+    button.onClick.Subscribe(card, [&card, i] { card.OnStarClicked(i + 1); });
+  }
+  frame.OnClick(0, card, [&card] { card.OnNotNowClicked(); });
+  return card;
+}
+
+void StoreReviewPopup::OnCreated() {
+  _popup = &Object().RequireComponent<Popup>();
+  _popup->Initialize();
+  _popup->OnClosedFromOverlayListener.Subscribe(*this, [this] { Dismiss(); });
+  _queue = &MainThreadQueue::Of(GetScene());
+  MainThreadQueue* queue = _queue;
+  std::weak_ptr<const bool> alive = Object().AliveToken();
+  StoreReviewService::Current().SetPresenter([this, queue, alive](std::function<void()> dismissed) {
+    queue->Post([this, alive, dismissed = std::move(dismissed)]() mutable {
+      if (alive.expired()) {
+        dismissed();  // nobody to show it to: the launch still ends
+        return;
+      }
+      Show(std::move(dismissed));
+    });
+  });
+}
+
+void StoreReviewPopup::OnDestroyed() {
+  StoreReviewService::Current().SetPresenter(nullptr);
+  if (_dismissed) std::exchange(_dismissed, nullptr)();
+}
+
+void StoreReviewPopup::Show(std::function<void()> dismissed) {
+  if (_dismissed) std::exchange(_dismissed, nullptr)();  // one card at a time
+  _dismissed = std::move(dismissed);
+  _stars = 0;
+  PaintStars(0);
+  _popup->Open();
+}
+
+void StoreReviewPopup::OnStarClicked(int stars) {
+  if (!_popup->IsOpened()) return;
+  _stars = stars;
+  PaintStars(stars);
+  // A moment to see the stars lit before the card goes.
+  Tweens::DelayedCall(GetScene(), 0.35f, [alive = Object().AliveToken(), this] {
+    if (alive.expired()) return;
+    _popup->Close();
+    Dismiss();
+  });
+}
+
+void StoreReviewPopup::OnNotNowClicked() {
+  _popup->Close();
+  Dismiss();
+}
+
+void StoreReviewPopup::Dismiss() {
+  if (_dismissed) std::exchange(_dismissed, nullptr)();
+}
+
+void StoreReviewPopup::PaintStars(int filled) {
+  for (int i = 0; i < 5; ++i) _starIcons[static_cast<std::size_t>(i)]->color = i < filled ? _starOn : _starOff;
+}
+
+}  // namespace tumbo

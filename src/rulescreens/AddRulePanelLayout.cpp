@@ -1,0 +1,97 @@
+// The add-rule screen's look, top to bottom: back and title, the dice count, the trigger zone
+// with its help button and sentence, the result view, and the save button.
+
+#include "platform/ui/Layout.h"
+#include "onboarding/TourControls.h"
+#include "rulescreens/AddRulePanel.h"
+#include "rulescreens/detail/AmountPicker.h"
+#include "rulescreens/detail/ResultView.h"
+#include "shell/ScreenTable.h"
+#include "rulescreens/detail/TriggerPicker.h"
+
+namespace tumbo {
+
+using Layout::Anchor;
+
+namespace {
+
+SceneObject& SectionLabel(SceneObject& parent, std::string name, std::string text, float top, const UiPalette& palette) {
+  SceneObject& o = UiKit::Element(parent, std::move(name));
+  Layout::Pin(o, Anchor::Top, {640, 40}, {0, top});
+  UiKit::Label(o, std::move(text), 26, palette.textDim, FontFace::SemiBold);
+  return o;
+}
+
+}  // namespace
+
+void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
+  auto& panel = screen.AddComponent<AddRulePanel>();
+  auto bind = [&panel](Button& b, void (AddRulePanel::*handler)()) {
+    b.onClick.Subscribe(panel, [&panel, handler] { (panel.*handler)(); });
+  };
+  UiKit::Panel(screen, palette.screen);
+
+  // Made first, so its frames exist when the amount picker sets its first count.
+  SectionLabel(screen, "ResultLabel", "WHAT THE DICE WILL SHOW", 612, palette);
+  ResultView& result = ResultView::Build(screen, palette);
+  Layout::Fill(result.Object(), {.left = 40, .right = 40, .top = 660, .bottom = 150});
+
+  SceneObject& title = UiKit::Element(screen, "Title");
+  Layout::Pin(title, Anchor::Top, {460, 90}, {0, 40});
+  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
+  SceneObject& exit = UiKit::Element(screen, "ExitButton");
+  Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
+  Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);
+  bind(back, &AddRulePanel::OnExitButtonClicked);
+  panel.backButton = &back;
+  TourControls::Of(screen.GetScene()).HandHidden(TourControl::AddRuleExit, exit);
+
+  // The dice count.
+  SectionLabel(screen, "AmountLabel", "NUMBER OF DICE", 150, palette);
+  SceneObject& amountObject = UiKit::Element(screen, "AmountPicker");
+  Layout::Pin(amountObject, Anchor::Top, {400, 100}, {0, 196});
+  auto& amount = amountObject.AddComponent<AmountPicker>();
+  SceneObject& minus = UiKit::Element(amountObject, "MinusButton");
+  Layout::Pin(minus, Anchor::Left, {92, 92});
+  UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT).onClick.Subscribe(amount, [&amount] {
+    amount.OnMinusButtonClicked();
+  });
+  SceneObject& display = UiKit::Element(amountObject, "Display");
+  Layout::Pin(display, Anchor::Center, {180, 100});
+  UiKit::Label(display, "", 72, palette.text, FontFace::Bold);
+  SceneObject& plus = UiKit::Element(amountObject, "PlusButton");
+  Layout::Pin(plus, Anchor::Right, {92, 92});
+  UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT).onClick.Subscribe(amount, [&amount] {
+    amount.OnPlusButtonClicked();
+  });
+
+  // The trigger zone: a button that cycles the zones, the help button beside it, the sentence.
+  SceneObject& triggerView = UiKit::Element(screen, "TriggerView");
+  Layout::Pin(triggerView, Anchor::Top, {640, 290}, {0, 316});
+  SectionLabel(triggerView, "TriggerLabel", "TRIGGER ZONE", 0, palette);
+  SceneObject& pickerObject = UiKit::Element(triggerView, "TriggerPicker");
+  Layout::Pin(pickerObject, Anchor::Top, {380, 84}, {-40, 46});
+  UiKit::TextButton(pickerObject, "", palette.control, palette.text, 32);
+  auto& picker = pickerObject.AddComponent<TriggerPicker>();
+  pickerObject.RequireComponent<Button>().onClick.Subscribe(picker, [&picker] { picker.Next(); });
+  SceneObject& cycle = UiKit::Element(pickerObject, "CycleIcon");
+  Layout::Pin(cycle, Anchor::Right, {44, 44}, {22, 0});
+  auto& cycleIcon = cycle.AddComponent<Icon>();
+  cycleIcon.SetIcon("autorenew");
+  cycleIcon.color = palette.textDim;
+  SceneObject& help = UiKit::Element(triggerView, "TriggerHelpButton");
+  Layout::Pin(help, Anchor::Top, {84, 84}, {200, 46});
+  bind(UiKit::IconButton(help, "help_outline", palette.control, palette.text, 48), &AddRulePanel::OnTriggerHelpButtonClicked);
+  SceneObject& sentence = UiKit::Element(triggerView, "TriggerDisplay");
+  Layout::Pin(sentence, Anchor::Top, {620, 150}, {0, 140});
+  SceneObject& sentenceText = UiKit::Fill(sentence, "Text");
+  Text& words = UiKit::Label(sentenceText, "", 27, palette.text);
+  words.lineSpacing = 1.1f;
+  words.minFontSize = 20;
+
+  SceneObject& save = UiKit::Element(screen, "SaveButton");
+  Layout::Pin(save, Anchor::Bottom, {420, 100}, {0, 36});
+  bind(UiKit::ThemedTextButton(save, "Save rule", UiColor::PRIMARY, 34), &AddRulePanel::OnSaveButtonClicked);
+}
+
+}  // namespace tumbo

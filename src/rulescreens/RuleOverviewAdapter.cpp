@@ -1,0 +1,54 @@
+#include "rulescreens/RuleOverviewAdapter.h"
+
+#include <string>
+
+#include "platform/host/Assert.h"
+#include "platform/ui/RectTransform.h"
+#include "rules/RuleController.h"
+#include "rulescreens/detail/RuleDisplay.h"
+
+namespace tumbo {
+
+void RuleOverviewAdapter::OnCreated() {
+  TUMBO_ASSERT(ruleDisplayTemplate, "RuleOverviewAdapter needs its ruleDisplayTemplate set before it is created");
+  _ruleController = &GetScene().RequireComponent<RuleController>(RuleController::kObjectName);
+  _rect = &Object().RequireComponent<RectTransform>();
+  _parentRect = _rect->ParentRect();
+  TUMBO_ASSERT(_parentRect, "the rule list's content needs a viewport parent");
+  if (SceneObject* viewport = Object().Parent(); viewport && viewport->Parent())
+    _emptyNote = viewport->Parent()->FindDescendant("EmptyNote");
+}
+
+void RuleOverviewAdapter::SetAllowDelete(bool allowDelete) {
+  _allowDelete = allowDelete;
+  if (_ruleController) Refresh();
+}
+
+void RuleOverviewAdapter::Refresh() {
+  const std::vector<RulePtr> rules = _ruleController->GetRules();
+  const float h = _parentRect->Size().y;
+  const float H = static_cast<float>(rules.size()) * RuleDisplay::kHeight;
+  if (h > H) {
+    _rect->SetHeight(h);
+  } else {
+    _rect->SetHeight(H);
+    _rect->anchoredPosition = {0.0f, -(H - h) * 0.5f};
+  }
+  for (SceneObject* card : _ruleDisplays) GetScene().Destroy(*card);
+  _ruleDisplays.clear();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    // Named by place; the cards of the last refresh, still there until the frame ends, are
+    // being destroyed and so never match a name.
+    SceneObject& card = GetScene().Instantiate(ruleDisplayTemplate, "RuleDisplay" + std::to_string(i), &Object());
+    _ruleDisplays.push_back(&card);
+    auto& rect = card.RequireComponent<RectTransform>();
+    rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect.anchoredPosition = {0.0f, -(static_cast<float>(i) + 0.5f) * RuleDisplay::kHeight};
+    auto& display = card.RequireComponent<RuleDisplay>();
+    display.SetAdapter(this);
+    display.SetRule(rules[i], _allowDelete);
+  }
+  if (_emptyNote) _emptyNote->SetActive(rules.empty());
+}
+
+}  // namespace tumbo

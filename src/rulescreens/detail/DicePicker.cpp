@@ -1,0 +1,81 @@
+#include "rulescreens/detail/DicePicker.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "rulescreens/detail/DiePicker.h"
+#include "rulescreens/detail/WidgetLookup.h"
+
+namespace tumbo {
+
+void DicePicker::OnCreated() {
+  TUMBO_ASSERT(diePickerTemplate, "DicePicker needs its diePickerTemplate set before it is created");
+  _rect = &Object().RequireComponent<RectTransform>();
+  // The row: its own child, so the pickers' buttons never shadow the count's buttons.
+  SceneObject* row = Object().FindDescendant("Row");
+  TUMBO_ASSERT(row, "DicePicker needs a child \"Row\" for its die pickers");
+  for (int i = 0; i < 6; ++i) {
+    DiePicker& picker = GetScene()
+                            .Instantiate(diePickerTemplate, "DiePicker" + std::to_string(i), row)
+                            .RequireComponent<DiePicker>();
+    picker.Object().SetActive(false);
+    _diePickers[static_cast<std::size_t>(i)] = &picker;
+    _diePickerTransforms[static_cast<std::size_t>(i)] = &picker.Object().RequireComponent<RectTransform>();
+  }
+  _minusButton = ChildComponent<Button>(Object(), "MinusButton");
+  _plusButton = ChildComponent<Button>(Object(), "PlusButton");
+  // The count is set now rather than on first activation: the frame is told the dice count
+  // while it may still be hidden, and a rule can be built from a frame never shown.
+  if (_amountOfDice == 0) _amountOfDice = 1;
+  if (_maxAmountOfDice > 0 && _amountOfDice > _maxAmountOfDice) _amountOfDice = _maxAmountOfDice;
+  PositionChildren();
+  UpdateButtons();
+}
+
+void DicePicker::OnFirstActive() { UpdateButtons(); }
+
+void DicePicker::SetAmountOfDice(int amount) {
+  _amountOfDice = amount;
+  PositionChildren();
+  UpdateButtons();
+}
+
+void DicePicker::SetMaxAmountOfDice(int amount) {
+  _maxAmountOfDice = amount;
+  UpdateButtons();
+  if (amount < _amountOfDice) SetAmountOfDice(amount);
+}
+
+std::vector<int> DicePicker::GetValues() const {
+  std::vector<int> out;
+  for (int i = 0; i < _amountOfDice && i < 6; ++i) out.push_back(_diePickers[static_cast<std::size_t>(i)]->value);
+  return out;
+}
+
+void DicePicker::OnPlusButtonClicked() {
+  if (_amountOfDice < 6 && _amountOfDice < _maxAmountOfDice) SetAmountOfDice(_amountOfDice + 1);
+}
+
+void DicePicker::OnMinusButtonClicked() {
+  if (_amountOfDice != 1) SetAmountOfDice(_amountOfDice - 1);
+}
+
+void DicePicker::PositionChildren() {
+  if (!_rect) return;  // not created yet: OnCreated places them
+  const float count = static_cast<float>(_amountOfDice);
+  for (int i = 0; i < 6; ++i) {
+    auto index = static_cast<std::size_t>(i);
+    const bool shown = i < _amountOfDice;
+    _diePickers[index]->Object().SetActive(shown);
+    if (shown)
+      _diePickerTransforms[index]->anchoredPosition = {(static_cast<float>(i) + 0.5f - count * 0.5f) * DiePicker::kWidth, 0.0f};
+  }
+  SceneObject* row = Object().FindDescendant("Row");
+  if (row) row->RequireComponent<RectTransform>().SetWidth(count * DiePicker::kWidth);
+}
+
+void DicePicker::UpdateButtons() {
+  if (_minusButton) _minusButton->SetInteractable(_amountOfDice != 1);
+  if (_plusButton) _plusButton->SetInteractable(_amountOfDice != _maxAmountOfDice);
+}
+
+}  // namespace tumbo

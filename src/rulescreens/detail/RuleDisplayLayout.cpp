@@ -1,0 +1,47 @@
+// A rule card's look: title at the top, the target or the faces under it, delete at the right.
+
+#include "platform/ui/Layout.h"
+#include "rulescreens/detail/DiceDisplay.h"
+#include "rulescreens/detail/DieImage.h"
+#include "platform/ui/Image.h"
+#include "rulescreens/detail/RuleDisplay.h"
+
+namespace tumbo {
+
+using Layout::Anchor;
+
+void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width) {
+  if (!root.GetComponent<RectTransform>()) root.AddComponent<RectTransform>();
+  Layout::Pin(root, Anchor::Center, {width, kHeight});
+  auto& card = root.AddComponent<RuleDisplay>();
+  SceneObject& back = UiKit::Element(root, "Background");
+  Layout::Fill(back, Layout::Padding{.left = 0, .right = 0, .top = 10, .bottom = 10});
+  auto& backImage = UiKit::Panel(back, palette.surface, 30);
+  backImage.shadowSoftness = 16;
+  backImage.shadowOffset = {0, -4};
+  backImage.shadowColor = {0, 0, 0, 0.3f};
+  backImage.raycastTarget = false;
+
+  SceneObject& title = UiKit::Element(root, "Title");
+  Layout::Pin(title, Anchor::Top, {width - 200, 54}, {0, 30});
+  UiKit::Label(title, "", 32, palette.textDim, FontFace::SemiBold);
+  SceneObject& sum = UiKit::Element(root, "SumDisplay");
+  Layout::Pin(sum, Anchor::Bottom, {width - 200, 90}, {0, 36});
+  UiKit::Label(sum, "", 58, palette.text, FontFace::Bold);
+  SceneObject& dice = UiKit::Element(root, "DiceDisplay");
+  // Six faces fit between the card's centre and the delete button.
+  Layout::Pin(dice, Anchor::Bottom, {width - 200, 64}, {0, 50});
+  dice.AddComponent<DiceDisplay>().dieImageTemplate = [](SceneObject& o) {
+    o.AddComponent<RectTransform>();
+    UiKit::Panel(o, {1, 1, 1, 1}).raycastTarget = false;
+    o.AddComponent<DieImage>();
+  };
+
+  SceneObject& remove = UiKit::Element(root, "DeleteButton");
+  Layout::Pin(remove, Anchor::Right, {84, 84}, {28, 0});
+  UiKit::ThemedIconButton(remove, "delete_outline", UiColor::WARN, 44).onClick.Subscribe(card, [&card] {
+    card.OnDeleteButtonClicked();
+  });
+}
+
+}  // namespace tumbo

@@ -1,0 +1,31 @@
+#include "shell/ScreenLayout.h"
+
+#include "platform/ui/Layout.h"
+#include "shell/ScreenTable.h"
+#include "shell/Openable.h"
+
+namespace tumbo::ScreenLayout {
+
+using Layout::Anchor;
+
+Button& Header(SceneObject& screen, Openable& owner, const ScreenEntry& entry, const UiPalette& palette,
+               std::function<void()> onExit) {
+  UiKit::Panel(screen, palette.screen);
+  SceneObject& title = UiKit::Element(screen, "Title");
+  Layout::Pin(title, Anchor::Top, {460, 90}, {0, 40});
+  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
+  SceneObject& exit = UiKit::Element(screen, "ExitButton");
+  Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
+  Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);
+  back.onClick.Subscribe(owner, std::move(onExit));
+  owner.backButton = &back;
+  return back;
+}
+
+void Caption(SceneObject& parent, std::string name, std::string text, float top, const UiPalette& palette) {
+  SceneObject& label = UiKit::Element(parent, std::move(name));
+  Layout::Pin(label, Anchor::TopLeft, {600, 56}, {40, top});
+  UiKit::Label(label, std::move(text), 32, palette.text, FontFace::SemiBold, TextAlign::MiddleLeft);
+}
+
+}  // namespace tumbo::ScreenLayout

@@ -1,0 +1,2 @@
+// Another folder's detail/ header.
+#include "engine/detail/Helper.h"

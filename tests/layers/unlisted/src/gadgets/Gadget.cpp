@@ -1,0 +1,2 @@
+// A folder the layer list does not know.
+#include "platform/host/Scene.h"
