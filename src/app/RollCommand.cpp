@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -93,39 +94,52 @@ std::string Faces(const std::vector<int>& faces) {
 Json JsonOrNull(bool valid, double value) { return valid ? Json(value) : Json(nullptr); }
 
 // The naturalness figures of many rolls, for the summary: per die its largest airborne spin
-// jump, rigged and free dice apart.
+// jump and its largest spin change between untouched steps, its deepest sink and overlap, rigged
+// dice and the free dice of the same rolls apart.
 struct NaturalnessTally {
-  std::vector<double> riggedJumps, riggedRatios, freeJumps;
+  struct Dice {
+    std::vector<double> jumps, ratios, changes, changeRatios, sinks, overlaps;
+    void Add(const DieNaturalness& die) {
+      jumps.push_back(die.maxJump);
+      ratios.push_back(die.maxJumpRatio);
+      changes.push_back(die.maxStepChange);
+      changeRatios.push_back(die.maxStepChangeRatio);
+      sinks.push_back(die.MaxSink());
+      overlaps.push_back(die.maxOverlap);
+    }
+  };
+  Dice rigged, free;
   int riggedRolls = 0;
   int tellRolls = 0;
   double maxOverlap = 0.0;
   double maxSink = 0.0;
 
-  Json Add(const RollNaturalness& n, const std::vector<bool>& rigged) {
+  Json Add(const RollNaturalness& n, const std::vector<bool>& riggedMask) {
+    auto milli = [](float v) { return std::round(v * 1000.0) / 1000.0; };
+    auto centi = [](float v) { return std::round(v * 100.0) / 100.0; };
     bool tell = false;
     Json dice = Json::array();
     for (std::size_t d = 0; d < n.dice.size(); ++d) {
       const DieNaturalness& die = n.dice[d];
-      if (rigged[d]) {
-        riggedJumps.push_back(die.maxJump);
-        riggedRatios.push_back(die.maxJumpRatio);
-        tell |= IsTell(die);
-      } else {
-        freeJumps.push_back(die.maxJump);
-      }
-      dice.push_back({{"rigged", static_cast<bool>(rigged[d])}, {"jump", std::round(die.maxJump)},
-                      {"ratio", std::round(die.maxJumpRatio * 100.0) / 100.0}, {"tell", rigged[d] && IsTell(die)}});
+      const bool isRigged = riggedMask[d];
+      (isRigged ? rigged : free).Add(die);
+      tell |= isRigged && IsTell(die);
+      dice.push_back({{"rigged", isRigged},
+                      {"jump", std::round(die.maxJump)},
+                      {"ratio", centi(die.maxJumpRatio)},
+                      {"step_change", std::round(die.maxStepChange * 10.0f) / 10.0f},
+                      {"step_ratio", centi(die.maxStepChangeRatio)},
+                      {"sink", milli(die.MaxSink())},
+                      {"overlap", milli(die.maxOverlap)},
+                      {"tell", isRigged && IsTell(die)}});
     }
-    if (std::find(rigged.begin(), rigged.end(), true) != rigged.end()) {
+    if (std::find(riggedMask.begin(), riggedMask.end(), true) != riggedMask.end()) {
       ++riggedRolls;
       tellRolls += tell ? 1 : 0;
     }
     maxOverlap = std::max(maxOverlap, static_cast<double>(n.maxOverlap));
     maxSink = std::max(maxSink, static_cast<double>(n.MaxSink()));
-    return {{"overlap", std::round(n.maxOverlap * 1000.0) / 1000.0},
-            {"sink", std::round(n.MaxSink() * 1000.0) / 1000.0},
-            {"tell", tell},
-            {"dice", dice}};
+    return {{"overlap", milli(n.maxOverlap)}, {"sink", milli(n.MaxSink())}, {"tell", tell}, {"dice", dice}};
   }
 };
 
@@ -135,22 +149,35 @@ Json NaturalnessSummary(const NaturalnessTally& t) {
     return static_cast<double>(std::count_if(v.begin(), v.end(), [above](double x) { return x > above; })) / v.size();
   };
   auto rounded = [](double v) { return std::round(v * 100.0) / 100.0; };
-  return {{"rigged_dice", t.riggedJumps.size()},
-          {"jump_p50", std::round(Percentile(t.riggedJumps, 0.5))},
-          {"jump_p95", std::round(Percentile(t.riggedJumps, 0.95))},
-          {"jump_p99", std::round(Percentile(t.riggedJumps, 0.99))},
-          {"jump_max", std::round(Percentile(t.riggedJumps, 1.0))},
-          {"ratio_p50", rounded(Percentile(t.riggedRatios, 0.5))},
-          {"ratio_p95", rounded(Percentile(t.riggedRatios, 0.95))},
-          {"ratio_max", rounded(Percentile(t.riggedRatios, 1.0))},
-          {"share_above_own_spin", rounded(share(t.riggedRatios, 1.0) * 100.0)},
+  auto milli = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+  const NaturalnessTally::Dice& r = t.rigged;
+  const NaturalnessTally::Dice& f = t.free;
+  return {{"rigged_dice", r.jumps.size()},
+          {"jump_p50", std::round(Percentile(r.jumps, 0.5))},
+          {"jump_p95", std::round(Percentile(r.jumps, 0.95))},
+          {"jump_p99", std::round(Percentile(r.jumps, 0.99))},
+          {"jump_max", std::round(Percentile(r.jumps, 1.0))},
+          {"ratio_p50", rounded(Percentile(r.ratios, 0.5))},
+          {"ratio_p95", rounded(Percentile(r.ratios, 0.95))},
+          {"ratio_max", rounded(Percentile(r.ratios, 1.0))},
+          {"share_above_own_spin", rounded(share(r.ratios, 1.0) * 100.0)},
+          {"step_change_p50", rounded(Percentile(r.changes, 0.5))},
+          {"step_change_p99", rounded(Percentile(r.changes, 0.99))},
+          {"step_change_max", rounded(Percentile(r.changes, 1.0))},
+          {"step_ratio_max", rounded(Percentile(r.changeRatios, 1.0))},
+          {"sink_rigged_max", milli(Percentile(r.sinks, 1.0))},
+          {"overlap_rigged_max", milli(Percentile(r.overlaps, 1.0))},
           {"tell_rolls", t.tellRolls},
           {"rigged_rolls", t.riggedRolls},
-          {"free_jump_max", std::round(Percentile(t.freeJumps, 1.0))},
-          {"free_dice", t.freeJumps.size()},
-          {"free_jump_p99", std::round(Percentile(t.freeJumps, 0.99))},
-          {"overlap_max", std::round(t.maxOverlap * 1000.0) / 1000.0},
-          {"sink_max", std::round(t.maxSink * 1000.0) / 1000.0}};
+          {"free_dice", f.jumps.size()},
+          {"free_jump_max", std::round(Percentile(f.jumps, 1.0))},
+          {"free_jump_p99", std::round(Percentile(f.jumps, 0.99))},
+          {"free_step_change_p99", rounded(Percentile(f.changes, 0.99))},
+          {"free_step_change_max", rounded(Percentile(f.changes, 1.0))},
+          {"free_sink_max", milli(Percentile(f.sinks, 1.0))},
+          {"free_overlap_max", milli(Percentile(f.overlaps, 1.0))},
+          {"overlap_max", milli(t.maxOverlap)},
+          {"sink_max", milli(t.maxSink)}};
 }
 
 void WriteTraceHeader(std::FILE* f, const NaturalnessScene& s) {
@@ -240,7 +267,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   }
   NaturalnessTally tally;
 
-  std::vector<double> presim, steps, cheatRates;
+  std::vector<double> presim, rest, playback, steps, cheatRates;
   int held = 0;
   long rethrows = 0;
   bool ended = false;
@@ -256,6 +283,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     for (PhysicsDie* die : inPlay) playing.push_back(die->GetSimulation());
     std::vector<std::vector<ShownPose>> shown;
     shown.reserve(static_cast<std::size_t>(report.steps));
+    const auto playbackStarted = std::chrono::steady_clock::now();
     for (int frame = 0; !ended && frame < 4 * DiceController::kMaxPreSimulationSteps; ++frame) {
       const int played = playing.empty() || !playing[0] ? 0 : playing[0]->SimulatedFramesCount();
       scene.Tick(Scene::kFixedStep);
@@ -263,6 +291,8 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
       std::vector<ShownPose>& poses = shown.emplace_back();
       for (PhysicsDie* die : inPlay) poses.push_back({die->visual->transform().Position(), die->visual->transform().Rotation()});
     }
+    const double playbackMicros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - playbackStarted).count();
     if (!ended) return ctx.Fail("roll " + std::to_string(roll) + " did not end", kExitFailed);
     std::vector<bool> riggedMask(inPlay.size(), false);
     std::vector<int> diceIndices, riggedIndices;
@@ -281,6 +311,8 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     if (rule) holds = RuleHolds(*rule, final);
     held += holds.value_or(false) ? 1 : 0;
     presim.push_back(report.presimMicros);
+    rest.push_back(report.rollMicros - report.presimMicros);
+    playback.push_back(playbackMicros);
     rethrows += report.rethrows;
     steps.push_back(report.steps);
     for (const auto& r : report.rigged) {
@@ -300,6 +332,8 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                    {"steps", report.steps},
                    {"rethrows", report.rethrows},
                    {"presim_us", std::lround(report.presimMicros)},
+                   {"rest_us", std::lround(report.rollMicros - report.presimMicros)},
+                   {"playback_us", std::lround(playbackMicros)},
                    {"rigged", rigged},
                    {"naturalness", naturalness}};
       std::printf("%s\n", line.dump().c_str());
@@ -321,6 +355,9 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                     {"held_fraction", JsonOrNull(rule != nullptr, heldFraction)},
                     {"presim_us_median", std::lround(Percentile(presim, 0.5))},
                     {"presim_us_p95", std::lround(Percentile(presim, 0.95))},
+                    {"rest_us_median", std::lround(Percentile(rest, 0.5))},
+                    {"rest_us_p95", std::lround(Percentile(rest, 0.95))},
+                    {"playback_us_median", std::lround(Percentile(playback, 0.5))},
                     {"steps_median", Percentile(steps, 0.5)},
                     {"cheat_deg_per_s_p95", JsonOrNull(!cheatRates.empty(), std::round(Percentile(cheatRates, 0.95)))},
                     {"rethrows_per_roll", std::round(1000.0 * rethrows / opt.count) / 1000.0},
@@ -335,9 +372,10 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     std::printf("\n");
     const Json n = NaturalnessSummary(tally);
     if (tally.riggedRolls > 0)
-      std::printf("rigged dice: airborne spin jump p50 %.0f, p95 %.0f, max %.0f deg/s; %d of %d rigged rolls show a tell\n",
-                  n["jump_p50"].get<double>(), n["jump_p95"].get<double>(), n["jump_max"].get<double>(), tally.tellRolls,
-                  tally.riggedRolls);
+      std::printf("rigged dice: untouched-step spin change p50 %.1f, p99 %.1f, max %.1f deg/s (free dice of the same "
+                  "rolls: max %.1f); %d of %d rigged rolls show a tell\n",
+                  n["step_change_p50"].get<double>(), n["step_change_p99"].get<double>(), n["step_change_max"].get<double>(),
+                  n["free_step_change_max"].get<double>(), tally.tellRolls, tally.riggedRolls);
     std::printf("shown dice: deepest overlap %.3f, deepest sink %.3f units\n", tally.maxOverlap, tally.maxSink);
   }
   if (rule && held != opt.count) ctx.exitCode = kExitFailed;

@@ -58,6 +58,8 @@ struct RollReport {
   bool rigApplied = false;
   /// Wall time of the hand-stepped physics and recording, all attempts, microseconds.
   double presimMicros = 0.0;
+  /// Wall time of the whole Roll call, microseconds (the pre-simulation included).
+  double rollMicros = 0.0;
 };
 
 class DiceController final : public Component {

@@ -147,6 +147,7 @@ void DiceController::ReturnWindows() {
 
 void DiceController::Roll(const BaseRule* baseRule) {
   TUMBO_ASSERT(_rollingDice.empty(), "Roll while a roll is still playing: wait for OnRollEnded or call StopRolling first");
+  const auto rollStarted = std::chrono::steady_clock::now();
   // Step A: start.
   OnRollStartedListener.Invoke();
   Scene& scene = GetScene();
@@ -263,6 +264,7 @@ void DiceController::Roll(const BaseRule* baseRule) {
 
   const bool cheatsEnabled = _ruleController == nullptr || !_ruleController->RulesDisabled();
   AnalyticsController::LogRoll(n, cheatsEnabled, showRigged ? rule : nullptr);
+  _lastRoll.rollMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - rollStarted).count();
   // With every die out of play nothing plays back, so nothing would ever end the roll.
   if (dice.empty()) OnRollEndedListener.Invoke();
 }

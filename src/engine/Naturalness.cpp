@@ -19,13 +19,17 @@ constexpr float kNearGap = 1.0f;
 
 }  // namespace
 
+float DieNaturalness::MaxSink() const { return std::max({sinkFloor, sinkWalls, sinkLid}); }
+
 float RollNaturalness::MaxSink() const {
   float sink = 0.0f;
   for (const DieNaturalness& d : dice) sink = std::max({sink, d.sinkFloor, d.sinkWalls, d.sinkLid});
   return sink;
 }
 
-bool IsTell(const DieNaturalness& die) { return die.maxJump > kTellJump || die.maxJumpRatio > kTellRatio; }
+bool IsTell(const DieNaturalness& die) {
+  return die.maxStepChange > kTellStepChange || die.maxStepChangeRatio > kTellStepChangeRatio;
+}
 
 glm::vec3 NaturalnessMeter::AngularVelocity(glm::quat from, glm::quat to) const {
   glm::quat d = to * glm::inverse(from);
@@ -106,35 +110,62 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
     float turn = glm::length(AngularVelocity(p.rotation, q.rotation)) * _scene.step;
     return glm::length(q.position - p.position) + turn * bounding * 0.5f;
   };
-  // Clearance of every die in every frame the jumps need (one frame either side), less the way
-  // it and its neighbour may move: a frame clear by kClearance had no contact near it.
+  // Clearance of every die in every frame the jumps need (one frame either side), from the planes
+  // and from each other die, as it stands and less the way it and its neighbour may move: a frame
+  // clear by kClearance had no contact near it.
   const int lo = std::max(0, first - 1);
   const int hi = std::min(frameCount - 1, last + 1);
+  const int pairs = n * (n - 1) / 2;
   const std::size_t cells = static_cast<std::size_t>((hi - lo + 1) * n);
-  std::vector<float> clearance(cells), travel(cells);
+  std::vector<float> clearance(cells), travel(cells), plane(cells), step(cells);
+  std::vector<float> gaps(static_cast<std::size_t>((hi - lo + 1) * pairs));
   auto at = [&](std::vector<float>& v, int f, int d) -> float& { return v[static_cast<std::size_t>((f - lo) * n + d)]; };
+  auto gapAt = [&](int f, int pair) -> float& { return gaps[static_cast<std::size_t>((f - lo) * pairs + pair)]; };
   for (int f = lo; f <= hi; ++f)
-    for (int d = 0; d < n; ++d)
-      at(travel, f, d) = std::max({stepTravel(f - 2, d), stepTravel(f - 1, d), stepTravel(f, d), stepTravel(f + 1, d)});
+    for (int d = 0; d < n; ++d) {
+      at(step, f, d) = stepTravel(f, d);
+      at(travel, f, d) = std::max({stepTravel(f - 2, d), stepTravel(f - 1, d), at(step, f, d), stepTravel(f + 1, d)});
+    }
   for (int f = lo; f <= hi; ++f) {
     const std::vector<ShownPose>& poses = frames[static_cast<std::size_t>(f)];
     const bool counted = f >= first && f <= last;
-    for (int d = 0; d < n; ++d)
-      at(clearance, f, d) =
-          PlaneClearance(poses[static_cast<std::size_t>(d)], counted ? &out.dice[static_cast<std::size_t>(d)] : nullptr) -
-          at(travel, f, d);
-    for (int a = 0; a < n; ++a)
-      for (int b = a + 1; b < n; ++b) {
+    for (int d = 0; d < n; ++d) {
+      at(plane, f, d) =
+          PlaneClearance(poses[static_cast<std::size_t>(d)], counted ? &out.dice[static_cast<std::size_t>(d)] : nullptr);
+      at(clearance, f, d) = at(plane, f, d) - at(travel, f, d);
+    }
+    for (int a = 0, pair = 0; a < n; ++a)
+      for (int b = a + 1; b < n; ++b, ++pair) {
         const ShownPose& pa = poses[static_cast<std::size_t>(a)];
         const ShownPose& pb = poses[static_cast<std::size_t>(b)];
         float gap = glm::length(pb.position - pa.position) - bounding;
         if (gap < kNearGap) gap = BoxGap(pa, pb);
-        if (counted) out.maxOverlap = std::max(out.maxOverlap, -gap);
+        gapAt(f, pair) = gap;
+        if (counted) {
+          out.maxOverlap = std::max(out.maxOverlap, -gap);
+          out.dice[static_cast<std::size_t>(a)].maxOverlap = std::max(out.dice[static_cast<std::size_t>(a)].maxOverlap, -gap);
+          out.dice[static_cast<std::size_t>(b)].maxOverlap = std::max(out.dice[static_cast<std::size_t>(b)].maxOverlap, -gap);
+        }
         const float clear = gap - at(travel, f, a) - at(travel, f, b);
         at(clearance, f, a) = std::min(at(clearance, f, a), clear);
         at(clearance, f, b) = std::min(at(clearance, f, b), clear);
       }
   }
+  // A step from frame f to f + 1 in which the die could not have touched anything: at both ends
+  // it is farther from each plane than it travels in the step, and farther from each other die
+  // than the two travel together (the physics cuts a step where an impact falls, so a contact
+  // can act anywhere inside it).
+  auto untouched = [&](int f, int d) {
+    if (f < lo || f + 1 > hi) return false;
+    const float own = at(step, f, d);
+    for (int g = f; g <= f + 1; ++g) {
+      if (at(plane, g, d) <= own) return false;
+      for (int a = 0, pair = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b, ++pair)
+          if ((a == d || b == d) && gapAt(g, pair) <= own + at(step, f, a == d ? b : a)) return false;
+    }
+    return true;
+  };
   auto clear = [&](int f, int d) { return f >= lo && f <= hi && at(clearance, f, d) >= kClearance; };
 
   for (int d = 0; d < n; ++d) {
@@ -157,6 +188,20 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
         die.spinBeforeJump = spin;
       }
       die.maxJumpRatio = std::max(die.maxJumpRatio, jump / std::max(spin, 1.0f));
+    }
+    for (int k = std::max(1, first); k <= last && k + 1 < frameCount; ++k) {
+      // The spin change between the steps into and out of frame k, where neither step could
+      // have touched anything.
+      if (!untouched(k - 1, d) || !untouched(k, d)) continue;
+      const glm::vec3 before = AngularVelocity(frames[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(d)].rotation,
+                                               frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)].rotation);
+      const glm::vec3 after = AngularVelocity(frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)].rotation,
+                                              frames[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(d)].rotation);
+      const float change = glm::degrees(glm::length(after - before));
+      const float spin = glm::degrees(glm::length(before));
+      ++die.untouchedSteps;
+      if (change > die.maxStepChange) die.maxStepChange = change;
+      die.maxStepChangeRatio = std::max(die.maxStepChangeRatio, change / std::max(spin, 1.0f));
     }
   }
   return out;
