@@ -89,6 +89,34 @@ float NaturalnessMeter::BoxGap(const ShownPose& a, const ShownPose& b) const {
   return best;
 }
 
+float NaturalnessMeter::StepTravel(const ShownPose& p, const ShownPose& q) const {
+  const float turn = glm::length(AngularVelocity(p.rotation, q.rotation)) * _scene.step;
+  return glm::length(q.position - p.position) + turn * _scene.halfExtent * std::sqrt(3.0f);
+}
+
+float NaturalnessMeter::Gap(const ShownPose& a, const ShownPose& b) const {
+  const float gap = glm::length(b.position - a.position) - 2.0f * _scene.halfExtent * std::sqrt(3.0f);
+  return gap < kNearGap ? BoxGap(a, b) : gap;
+}
+
+void NaturalnessMeter::UntouchedSteps(const std::vector<std::vector<ShownPose>>& frames, int die, int from, int to,
+                                      std::vector<char>& out) const {
+  out.assign(static_cast<std::size_t>(std::max(0, to - from)), 0);
+  const std::size_t d = static_cast<std::size_t>(die);
+  for (int f = from; f < to; ++f) {
+    const std::vector<ShownPose>& here = frames[static_cast<std::size_t>(f)];
+    const std::vector<ShownPose>& next = frames[static_cast<std::size_t>(f + 1)];
+    const float own = StepTravel(here[d], next[d]);
+    bool untouched = PlaneClearance(here[d]) > own && PlaneClearance(next[d]) > own;
+    for (std::size_t b = 0; untouched && b < here.size(); ++b) {
+      if (b == d) continue;
+      const float both = own + StepTravel(here[b], next[b]);
+      untouched = Gap(here[d], here[b]) > both && Gap(next[d], next[b]) > both;
+    }
+    out[static_cast<std::size_t>(f - from)] = untouched ? 1 : 0;
+  }
+}
+
 RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPose>>& frames, int measureFrom,
                                           int measureTo, const std::vector<bool>& dice) const {
   RollNaturalness out;
@@ -99,16 +127,13 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
   const int first = std::max(0, measureFrom);
   const int last = std::min(frameCount - 1, measureTo);
   if (first > last) return out;
-  const float bounding = 2.0f * _scene.halfExtent * std::sqrt(3.0f);
 
   // How far each die may move around each frame: the most its shape moved in any of the two
   // steps before and after (a sub-stepped step can hold a bounce that the frames do not show).
   auto stepTravel = [&](int f, int d) {
     if (f < 0 || f + 1 >= frameCount) return 0.0f;
-    const ShownPose& p = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(d)];
-    const ShownPose& q = frames[static_cast<std::size_t>(f + 1)][static_cast<std::size_t>(d)];
-    float turn = glm::length(AngularVelocity(p.rotation, q.rotation)) * _scene.step;
-    return glm::length(q.position - p.position) + turn * bounding * 0.5f;
+    return StepTravel(frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(d)],
+                      frames[static_cast<std::size_t>(f + 1)][static_cast<std::size_t>(d)]);
   };
   // Clearance of every die in every frame the jumps need (one frame either side), from the planes
   // and from each other die, as it stands and less the way it and its neighbour may move: a frame
@@ -136,10 +161,7 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
     }
     for (int a = 0, pair = 0; a < n; ++a)
       for (int b = a + 1; b < n; ++b, ++pair) {
-        const ShownPose& pa = poses[static_cast<std::size_t>(a)];
-        const ShownPose& pb = poses[static_cast<std::size_t>(b)];
-        float gap = glm::length(pb.position - pa.position) - bounding;
-        if (gap < kNearGap) gap = BoxGap(pa, pb);
+        const float gap = Gap(poses[static_cast<std::size_t>(a)], poses[static_cast<std::size_t>(b)]);
         gapAt(f, pair) = gap;
         if (counted) {
           out.maxOverlap = std::max(out.maxOverlap, -gap);

@@ -107,8 +107,17 @@ class NaturalnessMeter {
   [[nodiscard]] float PlaneClearance(const ShownPose& pose, DieNaturalness* sinks = nullptr) const;
   /// Gap between two dice's boxes along their best separating axis (negative: overlap depth).
   [[nodiscard]] float BoxGap(const ShownPose& a, const ShownPose& b) const;
+  /// For each step from frame f to f + 1, `from` <= f < `to`: whether die `die` could not have
+  /// touched anything in it (the test of maxStepChange). `out[f - from]`; the frames must exist.
+  void UntouchedSteps(const std::vector<std::vector<ShownPose>>& frames, int die, int from, int to,
+                      std::vector<char>& out) const;
 
  private:
+  /// The farthest any point of the die's shape moved from `p` to `q`.
+  [[nodiscard]] float StepTravel(const ShownPose& p, const ShownPose& q) const;
+  /// BoxGap, or the gap between bounding spheres where they are far apart.
+  [[nodiscard]] float Gap(const ShownPose& a, const ShownPose& b) const;
+
   NaturalnessScene _scene;
 };
 
