@@ -331,6 +331,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
                    {"held", holds ? Json(*holds) : Json(nullptr)},
                    {"steps", report.steps},
                    {"rethrows", report.rethrows},
+                   {"rethrows_for_the_eye", report.rethrowsForTheEye},
                    {"presim_us", std::lround(report.presimMicros)},
                    {"rest_us", std::lround(report.rollMicros - report.presimMicros)},
                    {"playback_us", std::lround(playbackMicros)},

@@ -31,6 +31,9 @@ class DieSimulation;
 class FrameWindow;
 class PhysicsDie;
 class RuleController;
+namespace detail {
+struct CheatTurnCost;
+}
 
 /// What one roll did, for the roll command, tests and benchmarks. Lists are in the order of the
 /// dice in play.
@@ -54,6 +57,8 @@ struct RollReport {
   int steps = 0;
   /// Silent re-throws before the shown attempt.
   int rethrows = 0;
+  /// Of those, the re-throws taken because the turns would have shown.
+  int rethrowsForTheEye = 0;
   /// A rule was given and the shown roll is rigged for it.
   bool rigApplied = false;
   /// Wall time of the hand-stepped physics and recording, all attempts, microseconds.
@@ -162,6 +167,7 @@ class DiceController final : public Component {
   struct Attempt;
   /// What becomes of an attempt once it is recorded.
   enum class Verdict { Show, ThrowAgain, ThrowAgainForTheEye };
+  enum class Look { Free, Shows, GivesAway };
   void ShowDie(PhysicsDie& die, bool shown);
   void RaiseCountChanged();
   // The roll, step by step (DiceControllerRoll.cpp).
@@ -174,12 +180,13 @@ class DiceController final : public Component {
   [[nodiscard]] Verdict Judge(Attempt& attempt, const BaseRule* rule);
   void ThrowAgain(Attempt& attempt);
   /// Fixes each target's cheat on its die's recording in the die's longest window, turning the
-  /// way that shows least; returns the worst turn's score (CheatTurnCost::Score).
-  float FixCheats(Attempt& attempt);
-  /// Whether the frames the twins would show with the cheats fixed look like a free throw: each
-  /// turn cheap enough, no spin change of a turned die in untouched steps that gives it away, no
-  /// turned die passing into another or sinking into the box by more than kMostShownDepth.
-  bool LooksNatural(Attempt& attempt);
+  /// way that shows least; returns the worst of the chosen turns' costs.
+  detail::CheatTurnCost FixCheats(Attempt& attempt);
+  /// How the frames the twins would show with the cheats fixed look: like a free throw; showing
+  /// a turn (a turn dearer than CheatTurnCost aims at, or a turned die's spin changing by more
+  /// than kMostShownStepChange between untouched steps); or giving a die away (IsTell, or a
+  /// turned die passing into another or sinking into the box by more than kMostShownDepth).
+  Look HowTurnsLook(Attempt& attempt);
   void ReportRoll(const Attempt& attempt, bool rigged);
   void HandOverToPlayback(Attempt& attempt);
   void EndRoll(const BaseRule* loggedRule, int diceCount);

@@ -172,9 +172,16 @@ DiceController::Verdict DiceController::Judge(Attempt& attempt, const BaseRule* 
   if (!rule) return Verdict::Show;
   if (!RuleHolds(*rule, detail::ApplyTargets(attempt.faces, attempt.targets))) return Verdict::ThrowAgain;
   // Turns that would show (a short window asks for a fast turn) are thrown again, silently, a
-  // few times; after that the attempt is shown as it is.
-  if (attempt.rethrowsForTheEye < kMaxNaturalnessRethrows && attempt.rethrows < kMaxRethrows && !LooksNatural(attempt))
-    return Verdict::ThrowAgainForTheEye;
+  // few times; turns that give the die away, as long as the whole budget lasts.
+  if (attempt.rethrows == kMaxRethrows) return Verdict::Show;
+  switch (HowTurnsLook(attempt)) {
+    case Look::Free:
+      return Verdict::Show;
+    case Look::Shows:
+      return attempt.rethrowsForTheEye < kMaxNaturalnessRethrows ? Verdict::ThrowAgainForTheEye : Verdict::Show;
+    case Look::GivesAway:
+      return Verdict::ThrowAgainForTheEye;
+  }
   return Verdict::Show;
 }
 
@@ -188,12 +195,12 @@ void DiceController::ThrowAgain(Attempt& attempt) {
   ThrowAll(attempt);
 }
 
-float DiceController::FixCheats(Attempt& attempt) {
+detail::CheatTurnCost DiceController::FixCheats(Attempt& attempt) {
   attempt.cheatsFixed = true;
   const std::size_t n = attempt.dice.size();
   bool any = false;
   for (PhysicsDie* die : attempt.dice) any |= _cheatMap.Contains(die) && LongestWindow(die);
-  if (!any) return 0.0f;
+  if (!any) return {};
   const std::size_t frames = attempt.sims[0]->QueuedFrames();
   _recordedFrames.resize(frames);
   for (std::size_t f = 0; f < frames; ++f) {
@@ -204,7 +211,7 @@ float DiceController::FixCheats(Attempt& attempt) {
     }
   }
   const NaturalnessMeter meter(ShownScene(GetScene()));
-  float worst = 0.0f;
+  detail::CheatTurnCost worst;
   for (std::size_t i = 0; i < n; ++i) {
     PhysicsDie* die = attempt.dice[i];
     const FrameWindow* window = _cheatMap.Contains(die) ? LongestWindow(die) : nullptr;
@@ -214,24 +221,28 @@ float DiceController::FixCheats(Attempt& attempt) {
     if (from == to) continue;
     const detail::CheatTurnChoice choice = detail::ChooseCheatTurn(*attempt.sims[i], from, to, meter, _recordedFrames,
                                                                    static_cast<int>(i), _untouchedSteps);
-    worst = std::max(worst, choice.cost.Score());
+    worst.worstChange = std::max(worst.worstChange, choice.cost.worstChange);
+    worst.worstRatio = std::max(worst.worstRatio, choice.cost.worstRatio);
+    worst.addedSink = std::max(worst.addedSink, choice.cost.addedSink);
   }
   return worst;
 }
 
-bool DiceController::LooksNatural(Attempt& attempt) {
-  if (FixCheats(attempt) > 1.0f) return false;
+DiceController::Look DiceController::HowTurnsLook(Attempt& attempt) {
+  const detail::CheatTurnCost planned = FixCheats(attempt);
+  if (planned.GivesAway()) return Look::GivesAway;
   const std::size_t n = attempt.dice.size();
   std::vector<bool> turned(n, false);
   int from = 1 << 30, to = -1;
   for (std::size_t i = 0; i < n; ++i) {
     const DieSimulation& sim = *attempt.sims[i];
-    if (!sim.CheatSet() || !attempt.targets[i] || *attempt.targets[i] == attempt.faces[i]) continue;
+    if (!sim.CheatSet() || !_cheatMap.Contains(attempt.dice[i]) || _cheatMap.At(attempt.dice[i]) == attempt.faces[i])
+      continue;
     turned[i] = true;
     from = std::min(from, sim.CheatStartFrame());
     to = std::max(to, sim.CheatEndFrame());
   }
-  if (to < 0) return true;
+  if (to < 0) return Look::Free;
   // The frames as the twins will show them, over the blends and a few frames either side, and
   // the frames the meter looks at around those.
   const int frames = static_cast<int>(attempt.sims[0]->QueuedFrames());
@@ -249,13 +260,14 @@ bool DiceController::LooksNatural(Attempt& attempt) {
   }
   const NaturalnessMeter meter(ShownScene(GetScene()));
   const RollNaturalness measured = meter.Measure(_plannedFrames, from - 3 - offset, to + 3 - offset, turned);
+  Look look = planned.Score() > 1.0f ? Look::Shows : Look::Free;
   for (std::size_t i = 0; i < n; ++i) {
     if (!turned[i]) continue;
     const DieNaturalness& die = measured.dice[i];
-    if (IsTell(die) || die.maxStepChange > kMostShownStepChange) return false;
-    if (die.maxOverlap > kMostShownDepth || die.MaxSink() > kMostShownDepth) return false;
+    if (IsTell(die) || die.maxOverlap > kMostShownDepth || die.MaxSink() > kMostShownDepth) return Look::GivesAway;
+    if (die.maxStepChange > kMostShownStepChange) look = Look::Shows;
   }
-  return true;
+  return look;
 }
 
 void DiceController::ReportRoll(const Attempt& attempt, bool rigged) {
@@ -263,6 +275,7 @@ void DiceController::ReportRoll(const Attempt& attempt, bool rigged) {
   _lastRoll.planned = detail::ApplyTargets(attempt.faces, attempt.targets);
   _lastRoll.rigApplied = rigged;
   _lastRoll.rethrows = attempt.rethrows;
+  _lastRoll.rethrowsForTheEye = attempt.rethrowsForTheEye;
   for (std::size_t i = 0; i < attempt.dice.size(); ++i) {
     const DieSimulation& sim = *attempt.sims[i];
     if (!attempt.targets[i] || !sim.CheatSet() || *attempt.targets[i] == attempt.faces[i]) continue;

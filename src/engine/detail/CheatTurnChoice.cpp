@@ -12,9 +12,9 @@ namespace {
 
 // What a turn may add and still look like a free die: a spin change well below the damping-free
 // flight's eye-catching ones, below the die's own spin, and no sinking the physics did not show.
-constexpr float kAimChange = 30.0f;
+constexpr float kAimChange = 38.0f;
 constexpr float kAimRatio = 0.8f;
-constexpr float kAimSink = 0.01f;
+constexpr float kAimSink = 0.02f;
 // Half turns have no shorter way round: both ways are tried.
 constexpr float kHalfTurnW = 1e-3f;
 
@@ -61,6 +61,10 @@ CheatTurnCost Cost(const DieSimulation& sim, const NaturalnessMeter& meter,
 
 float CheatTurnCost::Score() const {
   return std::max({worstChange / kAimChange, worstRatio / kAimRatio, addedSink / kAimSink});
+}
+
+bool CheatTurnCost::GivesAway() const {
+  return worstChange > kTellStepChange || worstRatio > kTellStepChangeRatio || addedSink > kMostAddedSink;
 }
 
 CheatTurnChoice ChooseCheatTurn(DieSimulation& sim, int fromValue, int toValue, const NaturalnessMeter& meter,

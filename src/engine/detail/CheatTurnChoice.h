@@ -20,7 +20,13 @@ struct CheatTurnCost {
   float addedSink = 0.0f;
   /// One figure to compare turns by: below 1 when the turn stays well inside what a free die shows.
   [[nodiscard]] float Score() const;
+  /// The turn would give the die away (a change above kTellStepChange or above the die's own
+  /// spin, or a sink of more than kMostAddedSink).
+  [[nodiscard]] bool GivesAway() const;
 };
+
+/// Deepest a turn may push the die into the box beyond what the physics showed.
+inline constexpr float kMostAddedSink = 0.05f;
 
 struct CheatTurnChoice {
   CheatTurn turn;
