@@ -32,7 +32,7 @@
 #include "engine/PhysicsDie.h"
 #include "engine/PhysicsDieVisual.h"
 #include "engine/RollingArea.h"
-#include "engine/detail/RigTargets.h"
+#include "engine/RuleFit.h"
 #include "platform/host/Scene.h"
 #include "platform/host/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -212,103 +212,77 @@ void WriteTraceRoll(std::FILE* f, int roll, const std::vector<int>& dice, const 
   std::fprintf(f, "]}\n");
 }
 
-void RunRolls(CommandContext& ctx, const RollOptions& opt) {
-  if (!ctx.Setup(DataAccess::ReadOnly)) return;
-  if (opt.dice < 1 || opt.dice > 6) return ctx.Fail("--dice must be 1 to 6, not " + std::to_string(opt.dice), kExitUsage);
-  if (opt.count < 1) return ctx.Fail("--count must be at least 1, not " + std::to_string(opt.count), kExitUsage);
-  if (!opt.rule.empty() && !opt.trigger.empty())
-    return ctx.Fail("give either --rule or --trigger, not both", kExitUsage);
-
-  RulePtr rule;
+// The options checked, and the rule they name parsed (the stored rule of --trigger is looked up
+// once the scene stands). False after reporting what was wrong.
+bool CheckOptions(CommandContext& ctx, const RollOptions& opt, RulePtr& rule, std::optional<Trigger>& trigger) {
+  if (opt.dice < 1 || opt.dice > 6) {
+    ctx.Fail("--dice must be 1 to 6, not " + std::to_string(opt.dice), kExitUsage);
+    return false;
+  }
+  if (opt.count < 1) {
+    ctx.Fail("--count must be at least 1, not " + std::to_string(opt.count), kExitUsage);
+    return false;
+  }
+  if (!opt.rule.empty() && !opt.trigger.empty()) {
+    ctx.Fail("give either --rule or --trigger, not both", kExitUsage);
+    return false;
+  }
   if (!opt.rule.empty()) {
     Result<RulePtr> parsed = ParseRuleArgument(opt.rule, opt.dice);
-    if (!parsed) return ctx.Fail(parsed.Error(), kExitUsage);
+    if (!parsed) {
+      ctx.Fail(parsed.Error(), kExitUsage);
+      return false;
+    }
     rule = *parsed;
   }
-  std::optional<Trigger> trigger;
   if (!opt.trigger.empty()) {
     trigger = ParseTrigger(opt.trigger);
-    if (!trigger)
-      return ctx.Fail("unknown trigger " + Quoted(opt.trigger) + " (LeftBottom, RightBottom, LeftTop, RightTop)", kExitUsage);
-  }
-
-  Prefs::Install(MakeMemoryPrefs());
-  Analytics::Install(std::make_unique<DiscardingAnalytics>());
-
-  Scene scene;
-  AppSceneOptions sceneOptions;
-  sceneOptions.look = false;
-  AppScene app = BuildAppScene(scene, sceneOptions);
-  DiceController& table = *app.dice;
-  table.SeedRandom(ctx.seed);
-  scene.Tick(Scene::kFixedStep);
-  table.SetAmountOfDice(opt.dice);
-
-  if (trigger) {
-    // As the rolling screen does: the rule bound to the zone for this dice count, if any.
-    rule = app.rules->GetRule(*trigger, opt.dice);
-    if (!rule) {
-      std::fprintf(stderr, "tumbo: no stored rule for %s with %s; rolling free.\n",
-                   std::string(TriggerName(*trigger)).c_str(), Count(opt.dice, "die", "dice").c_str());
-    } else if (Status fits = detail::RuleFitsDice(*rule, opt.dice); !fits) {
-      return ctx.Fail("the stored rule for " + std::string(TriggerName(*trigger)) + " cannot be met: " + fits.Error(),
-                      kExitFailed);
+    if (!trigger) {
+      ctx.Fail("unknown trigger " + Quoted(opt.trigger) + " (LeftBottom, RightBottom, LeftTop, RightTop)", kExitUsage);
+      return false;
     }
   }
+  return true;
+}
 
-  SceneObject* area = scene.Find(RollingArea::kObjectName);
-  if (!area) return ctx.Fail("the scene has no rolling area", kExitFailed);
-  const NaturalnessMeter meter(RollingArea::MeasuredScene(*area));
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
-  if (!opt.trace.empty()) {
-    trace.reset(std::fopen(opt.trace.c_str(), "w"));
-    if (!trace) return ctx.Fail("cannot write the trace to " + opt.trace + ": " + std::strerror(errno), kExitFailed);
-    WriteTraceHeader(trace.get(), RollingArea::MeasuredScene(*area));
+// As the rolling screen does: the rule bound to the zone for this dice count, if any. False
+// after reporting a stored rule that cannot be met.
+bool TakeStoredRule(CommandContext& ctx, const AppScene& app, Trigger trigger, int dice, RulePtr& rule) {
+  rule = app.rules->GetRule(trigger, dice);
+  if (!rule) {
+    std::fprintf(stderr, "tumbo: no stored rule for %s with %s; rolling free.\n", std::string(TriggerName(trigger)).c_str(),
+                 Count(dice, "die", "dice").c_str());
+  } else if (Status fits = RuleFitsDice(*rule, dice); !fits) {
+    ctx.Fail("the stored rule for " + std::string(TriggerName(trigger)) + " cannot be met: " + fits.Error(), kExitFailed);
+    return false;
   }
-  NaturalnessTally tally;
+  return true;
+}
 
+// One roll as the screen shows it: one recorded frame per physics step, then OnRollEnded. The
+// shown poses are the twins' after each step that played a frame. False when the roll never ended.
+bool PlayBack(Scene& scene, const std::vector<PhysicsDie*>& inPlay, const bool& ended,
+              std::vector<std::vector<ShownPose>>& shown) {
+  std::vector<std::shared_ptr<DieSimulation>> playing;
+  for (PhysicsDie* die : inPlay) playing.push_back(die->GetSimulation());
+  for (int frame = 0; !ended && frame < 4 * DiceController::kMaxPreSimulationSteps; ++frame) {
+    const int played = playing.empty() || !playing[0] ? 0 : playing[0]->SimulatedFramesCount();
+    scene.Tick(Scene::kFixedStep);
+    if (playing.empty() || !playing[0] || playing[0]->SimulatedFramesCount() == played) continue;
+    std::vector<ShownPose>& poses = shown.emplace_back();
+    for (PhysicsDie* die : inPlay) poses.push_back({die->visual->transform().Position(), die->visual->transform().Rotation()});
+  }
+  return ended;
+}
+
+// The figures of every roll, for the summary.
+struct RollTally {
   std::vector<double> presim, rest, playback, steps, cheatRates;
   int held = 0;
   long rethrows = 0;
-  bool ended = false;
-  table.AddOnRollEnded([&] { ended = true; });
-  for (int roll = 1; roll <= opt.count; ++roll) {
-    ended = false;
-    table.Roll(rule.get());
-    const RollReport report = table.LastRoll();
-    // Playback: one recorded frame per physics step, then OnRollEnded. The shown poses are the
-    // twins' after each step that played a frame.
-    const std::vector<PhysicsDie*> inPlay = table.ActiveDice();
-    std::vector<std::shared_ptr<DieSimulation>> playing;
-    for (PhysicsDie* die : inPlay) playing.push_back(die->GetSimulation());
-    std::vector<std::vector<ShownPose>> shown;
-    shown.reserve(static_cast<std::size_t>(report.steps));
-    const auto playbackStarted = std::chrono::steady_clock::now();
-    for (int frame = 0; !ended && frame < 4 * DiceController::kMaxPreSimulationSteps; ++frame) {
-      const int played = playing.empty() || !playing[0] ? 0 : playing[0]->SimulatedFramesCount();
-      scene.Tick(Scene::kFixedStep);
-      if (playing.empty() || !playing[0] || playing[0]->SimulatedFramesCount() == played) continue;
-      std::vector<ShownPose>& poses = shown.emplace_back();
-      for (PhysicsDie* die : inPlay) poses.push_back({die->visual->transform().Position(), die->visual->transform().Rotation()});
-    }
-    const double playbackMicros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - playbackStarted).count();
-    if (!ended) return ctx.Fail("roll " + std::to_string(roll) + " did not end", kExitFailed);
-    std::vector<bool> riggedMask(inPlay.size(), false);
-    std::vector<int> diceIndices, riggedIndices;
-    for (PhysicsDie* die : inPlay)
-      diceIndices.push_back(static_cast<int>(std::find(table.Dice().begin(), table.Dice().end(), die) - table.Dice().begin()));
-    for (const auto& r : report.rigged) {
-      riggedMask[static_cast<std::size_t>(r.die)] = true;
-      riggedIndices.push_back(diceIndices[static_cast<std::size_t>(r.die)]);
-    }
-    const Json naturalness = tally.Add(meter.Measure(shown), riggedMask);
-    if (trace) WriteTraceRoll(trace.get(), roll, diceIndices, riggedIndices, shown);
+  NaturalnessTally naturalness;
 
-    std::vector<int> final;
-    for (PhysicsDie* die : table.ActiveDice()) final.push_back(die->GetRollResult()->Value(0));
-    std::optional<bool> holds;
-    if (rule) holds = RuleHolds(*rule, final);
+  void Add(const RollReport& report, double playbackMicros, std::optional<bool> holds) {
     held += holds.value_or(false) ? 1 : 0;
     presim.push_back(report.presimMicros);
     rest.push_back(report.rollMicros - report.presimMicros);
@@ -319,67 +293,136 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
       double seconds = std::max(1, r.windowEnd - r.windowStart) * static_cast<double>(Scene::kFixedStep);
       cheatRates.push_back(r.angleDegrees / seconds);
     }
-
-    if (opt.json) {
-      Json rigged = Json::array();
-      for (const auto& r : report.rigged)
-        rigged.push_back({{"die", r.die}, {"from", r.from}, {"to", r.to}, {"window", {r.windowStart, r.windowEnd}},
-                          {"angle_deg", std::round(r.angleDegrees * 10.0f) / 10.0f}});
-      Json line = {{"natural", report.natural},
-                   {"final", final},
-                   {"total", Total(final)},
-                   {"held", holds ? Json(*holds) : Json(nullptr)},
-                   {"steps", report.steps},
-                   {"rethrows", report.rethrows},
-                   {"rethrows_for_the_eye", report.rethrowsForTheEye},
-                   {"presim_us", std::lround(report.presimMicros)},
-                   {"rest_us", std::lround(report.rollMicros - report.presimMicros)},
-                   {"playback_us", std::lround(playbackMicros)},
-                   {"rigged", rigged},
-                   {"naturalness", naturalness}};
-      std::printf("%s\n", line.dump().c_str());
-    } else {
-      std::printf("roll %d: natural %s | final %s | total %d | held %s | steps %d | rethrows %d | presim %ld us\n",
-                  roll, Faces(report.natural).c_str(), Faces(final).c_str(), Total(final),
-                  holds ? (*holds ? "yes" : "NO") : "-",
-                  report.steps, report.rethrows, std::lround(report.presimMicros));
-      for (const auto& r : report.rigged)
-        std::printf("  die %d: %d -> %d in window [%d, %d], turned %.0f deg\n", r.die, r.from, r.to, r.windowStart,
-                    r.windowEnd, static_cast<double>(r.angleDegrees));
-    }
   }
+};
 
-  const double heldFraction = static_cast<double>(held) / opt.count;
-  if (opt.json) {
-    Json summary = {{"rolls", opt.count},
-                    {"seed", ctx.seed},
-                    {"held_fraction", JsonOrNull(rule != nullptr, heldFraction)},
-                    {"presim_us_median", std::lround(Percentile(presim, 0.5))},
-                    {"presim_us_p95", std::lround(Percentile(presim, 0.95))},
-                    {"rest_us_median", std::lround(Percentile(rest, 0.5))},
-                    {"rest_us_p95", std::lround(Percentile(rest, 0.95))},
-                    {"playback_us_median", std::lround(Percentile(playback, 0.5))},
-                    {"steps_median", Percentile(steps, 0.5)},
-                    {"cheat_deg_per_s_p95", JsonOrNull(!cheatRates.empty(), std::round(Percentile(cheatRates, 0.95)))},
-                    {"rethrows_per_roll", std::round(1000.0 * rethrows / opt.count) / 1000.0},
-                    {"naturalness", NaturalnessSummary(tally)}};
+void PrintRoll(bool json, int roll, const RollReport& report, const std::vector<int>& final, std::optional<bool> holds,
+               double playbackMicros, const Json& naturalness) {
+  if (json) {
+    Json rigged = Json::array();
+    for (const auto& r : report.rigged)
+      rigged.push_back({{"die", r.die}, {"from", r.from}, {"to", r.to}, {"window", {r.windowStart, r.windowEnd}},
+                        {"angle_deg", std::round(r.angleDegrees * 10.0f) / 10.0f}});
+    Json line = {{"natural", report.natural},
+                 {"final", final},
+                 {"total", Total(final)},
+                 {"held", holds ? Json(*holds) : Json(nullptr)},
+                 {"steps", report.steps},
+                 {"rethrows", report.rethrows},
+                 {"rethrows_for_the_eye", report.rethrowsForTheEye},
+                 {"presim_us", std::lround(report.presimMicros)},
+                 {"rest_us", std::lround(report.rollMicros - report.presimMicros)},
+                 {"playback_us", std::lround(playbackMicros)},
+                 {"rigged", rigged},
+                 {"naturalness", naturalness}};
+    std::printf("%s\n", line.dump().c_str());
+    return;
+  }
+  std::printf("roll %d: natural %s | final %s | total %d | held %s | steps %d | rethrows %d | presim %ld us\n", roll,
+              Faces(report.natural).c_str(), Faces(final).c_str(), Total(final), holds ? (*holds ? "yes" : "NO") : "-",
+              report.steps, report.rethrows, std::lround(report.presimMicros));
+  for (const auto& r : report.rigged)
+    std::printf("  die %d: %d -> %d in window [%d, %d], turned %.0f deg\n", r.die, r.from, r.to, r.windowStart,
+                r.windowEnd, static_cast<double>(r.angleDegrees));
+}
+
+void PrintSummary(bool json, int count, std::uint64_t seed, bool ruled, const RollTally& t) {
+  const double heldFraction = static_cast<double>(t.held) / count;
+  if (json) {
+    Json summary = {{"rolls", count},
+                    {"seed", seed},
+                    {"held_fraction", JsonOrNull(ruled, heldFraction)},
+                    {"presim_us_median", std::lround(Percentile(t.presim, 0.5))},
+                    {"presim_us_p95", std::lround(Percentile(t.presim, 0.95))},
+                    {"rest_us_median", std::lround(Percentile(t.rest, 0.5))},
+                    {"rest_us_p95", std::lround(Percentile(t.rest, 0.95))},
+                    {"playback_us_median", std::lround(Percentile(t.playback, 0.5))},
+                    {"steps_median", Percentile(t.steps, 0.5)},
+                    {"cheat_deg_per_s_p95", JsonOrNull(!t.cheatRates.empty(), std::round(Percentile(t.cheatRates, 0.95)))},
+                    {"rethrows_per_roll", std::round(1000.0 * t.rethrows / count) / 1000.0},
+                    {"naturalness", NaturalnessSummary(t.naturalness)}};
     std::printf("%s\n", Json{{"summary", summary}}.dump().c_str());
-  } else {
-    std::printf("%s (seed %llu)", Count(opt.count, "roll", "rolls").c_str(), static_cast<unsigned long long>(ctx.seed));
-    if (rule) std::printf(", rule held in %.1f %%", 100.0 * heldFraction);
-    std::printf("; pre-simulation median %ld us, p95 %ld us; steps median %.0f", std::lround(Percentile(presim, 0.5)),
-                std::lround(Percentile(presim, 0.95)), Percentile(steps, 0.5));
-    if (!cheatRates.empty()) std::printf("; cheat turn p95 %.0f deg/s", Percentile(cheatRates, 0.95));
-    std::printf("\n");
-    const Json n = NaturalnessSummary(tally);
-    if (tally.riggedRolls > 0)
-      std::printf("rigged dice: untouched-step spin change p50 %.1f, p99 %.1f, max %.1f deg/s (free dice of the same "
-                  "rolls: max %.1f); %d of %d rigged rolls show a tell\n",
-                  n["step_change_p50"].get<double>(), n["step_change_p99"].get<double>(), n["step_change_max"].get<double>(),
-                  n["free_step_change_max"].get<double>(), tally.tellRolls, tally.riggedRolls);
-    std::printf("shown dice: deepest overlap %.3f, deepest sink %.3f units\n", tally.maxOverlap, tally.maxSink);
+    return;
   }
-  if (rule && held != opt.count) ctx.exitCode = kExitFailed;
+  std::printf("%s (seed %llu)", Count(count, "roll", "rolls").c_str(), static_cast<unsigned long long>(seed));
+  if (ruled) std::printf(", rule held in %.1f %%", 100.0 * heldFraction);
+  std::printf("; pre-simulation median %ld us, p95 %ld us; steps median %.0f", std::lround(Percentile(t.presim, 0.5)),
+              std::lround(Percentile(t.presim, 0.95)), Percentile(t.steps, 0.5));
+  if (!t.cheatRates.empty()) std::printf("; cheat turn p95 %.0f deg/s", Percentile(t.cheatRates, 0.95));
+  std::printf("\n");
+  const Json n = NaturalnessSummary(t.naturalness);
+  if (t.naturalness.riggedRolls > 0)
+    std::printf("rigged dice: untouched-step spin change p50 %.1f, p99 %.1f, max %.1f deg/s (free dice of the same "
+                "rolls: max %.1f); %d of %d rigged rolls show a tell\n",
+                n["step_change_p50"].get<double>(), n["step_change_p99"].get<double>(), n["step_change_max"].get<double>(),
+                n["free_step_change_max"].get<double>(), t.naturalness.tellRolls, t.naturalness.riggedRolls);
+  std::printf("shown dice: deepest overlap %.3f, deepest sink %.3f units\n", t.naturalness.maxOverlap,
+              t.naturalness.maxSink);
+}
+
+void RunRolls(CommandContext& ctx, const RollOptions& opt) {
+  if (!ctx.Setup(DataAccess::ReadOnly)) return;
+  RulePtr rule;
+  std::optional<Trigger> trigger;
+  if (!CheckOptions(ctx, opt, rule, trigger)) return;
+
+  Prefs::Install(MakeMemoryPrefs());
+  Analytics::Install(std::make_unique<DiscardingAnalytics>());
+  Scene scene;
+  AppSceneOptions sceneOptions;
+  sceneOptions.look = false;
+  AppScene app = BuildAppScene(scene, sceneOptions);
+  DiceController& table = *app.dice;
+  table.SeedRandom(ctx.seed);
+  scene.Tick(Scene::kFixedStep);
+  table.SetAmountOfDice(opt.dice);
+  if (trigger && !TakeStoredRule(ctx, app, *trigger, opt.dice, rule)) return;
+
+  SceneObject* area = scene.Find(RollingArea::kObjectName);
+  if (!area) return ctx.Fail("the scene has no rolling area", kExitFailed);
+  const NaturalnessMeter meter(RollingArea::MeasuredScene(*area));
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
+  if (!opt.trace.empty()) {
+    trace.reset(std::fopen(opt.trace.c_str(), "w"));
+    if (!trace) return ctx.Fail("cannot write the trace to " + opt.trace + ": " + std::strerror(errno), kExitFailed);
+    WriteTraceHeader(trace.get(), RollingArea::MeasuredScene(*area));
+  }
+
+  RollTally tally;
+  bool ended = false;
+  table.AddOnRollEnded([&] { ended = true; });
+  std::vector<std::vector<ShownPose>> shown;
+  for (int roll = 1; roll <= opt.count; ++roll) {
+    ended = false;
+    table.Roll(rule.get());
+    const RollReport report = table.LastRoll();
+    const std::vector<PhysicsDie*> inPlay = table.ActiveDice();
+    shown.clear();
+    const auto playbackStarted = std::chrono::steady_clock::now();
+    if (!PlayBack(scene, inPlay, ended, shown)) return ctx.Fail("roll " + std::to_string(roll) + " did not end", kExitFailed);
+    const double playbackMicros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - playbackStarted).count();
+
+    std::vector<bool> riggedMask(inPlay.size(), false);
+    std::vector<int> diceIndices, riggedIndices;
+    for (PhysicsDie* die : inPlay)
+      diceIndices.push_back(static_cast<int>(std::find(table.Dice().begin(), table.Dice().end(), die) - table.Dice().begin()));
+    for (const auto& r : report.rigged) {
+      riggedMask[static_cast<std::size_t>(r.die)] = true;
+      riggedIndices.push_back(diceIndices[static_cast<std::size_t>(r.die)]);
+    }
+    const Json naturalness = tally.naturalness.Add(meter.Measure(shown), riggedMask);
+    if (trace) WriteTraceRoll(trace.get(), roll, diceIndices, riggedIndices, shown);
+
+    std::vector<int> final;
+    for (PhysicsDie* die : table.ActiveDice()) final.push_back(die->GetRollResult()->Value(0));
+    std::optional<bool> holds;
+    if (rule) holds = RuleHolds(*rule, final);
+    tally.Add(report, playbackMicros, holds);
+    PrintRoll(opt.json, roll, report, final, holds, playbackMicros, naturalness);
+  }
+  PrintSummary(opt.json, opt.count, ctx.seed, rule != nullptr, tally);
+  if (rule && tally.held != opt.count) ctx.exitCode = kExitFailed;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void DiceController::BeginRoll() {
 
 const BaseRule* DiceController::RuleForThisRoll(const BaseRule* baseRule, int diceCount) const {
   if (!baseRule) return nullptr;
-  if (Status fits = detail::RuleFitsDice(*baseRule, diceCount); !fits) {
+  if (Status fits = RuleFitsDice(*baseRule, diceCount); !fits) {
     Log::Warning("The rule was left out of this roll: " + fits.Error() + ".");
     return nullptr;
   }
