@@ -277,16 +277,17 @@ bool PlayBack(Scene& scene, const std::vector<PhysicsDie*>& inPlay, const bool& 
 
 // The figures of every roll, for the summary.
 struct RollTally {
-  std::vector<double> presim, rest, playback, steps, cheatRates;
+  std::vector<double> presim, rest, playback, outside, steps, cheatRates;
   int held = 0;
   long rethrows = 0;
   NaturalnessTally naturalness;
 
-  void Add(const RollReport& report, double playbackMicros, std::optional<bool> holds) {
+  void Add(const RollReport& report, double playbackMicros, double outsideMicros, std::optional<bool> holds) {
     held += holds.value_or(false) ? 1 : 0;
     presim.push_back(report.presimMicros);
     rest.push_back(report.rollMicros - report.presimMicros);
     playback.push_back(playbackMicros);
+    outside.push_back(outsideMicros);
     rethrows += report.rethrows;
     steps.push_back(report.steps);
     for (const auto& r : report.rigged) {
@@ -296,8 +297,15 @@ struct RollTally {
   }
 };
 
+// Wall times of one roll in the command beside its pre-simulation, microseconds.
+struct CommandTimes {
+  double playback = 0.0;
+  /// Everything of the roll but the pre-simulation: the rest of Roll, the playback, the measures.
+  double outsidePresim = 0.0;
+};
+
 void PrintRoll(bool json, int roll, const RollReport& report, const std::vector<int>& final, std::optional<bool> holds,
-               double playbackMicros, const Json& naturalness) {
+               CommandTimes times, const Json& naturalness) {
   if (json) {
     Json rigged = Json::array();
     for (const auto& r : report.rigged)
@@ -312,7 +320,8 @@ void PrintRoll(bool json, int roll, const RollReport& report, const std::vector<
                  {"rethrows_for_the_eye", report.rethrowsForTheEye},
                  {"presim_us", std::lround(report.presimMicros)},
                  {"rest_us", std::lround(report.rollMicros - report.presimMicros)},
-                 {"playback_us", std::lround(playbackMicros)},
+                 {"playback_us", std::lround(times.playback)},
+                 {"outside_presim_us", std::lround(times.outsidePresim)},
                  {"rigged", rigged},
                  {"naturalness", naturalness}};
     std::printf("%s\n", line.dump().c_str());
@@ -337,6 +346,8 @@ void PrintSummary(bool json, int count, std::uint64_t seed, bool ruled, const Ro
                     {"rest_us_median", std::lround(Percentile(t.rest, 0.5))},
                     {"rest_us_p95", std::lround(Percentile(t.rest, 0.95))},
                     {"playback_us_median", std::lround(Percentile(t.playback, 0.5))},
+                    {"outside_presim_us_median", std::lround(Percentile(t.outside, 0.5))},
+                    {"outside_presim_us_p95", std::lround(Percentile(t.outside, 0.95))},
                     {"steps_median", Percentile(t.steps, 0.5)},
                     {"cheat_deg_per_s_p95", JsonOrNull(!t.cheatRates.empty(), std::round(Percentile(t.cheatRates, 0.95)))},
                     {"rethrows_per_roll", std::round(1000.0 * t.rethrows / count) / 1000.0},
@@ -346,8 +357,9 @@ void PrintSummary(bool json, int count, std::uint64_t seed, bool ruled, const Ro
   }
   std::printf("%s (seed %llu)", Count(count, "roll", "rolls").c_str(), static_cast<unsigned long long>(seed));
   if (ruled) std::printf(", rule held in %.1f %%", 100.0 * heldFraction);
-  std::printf("; pre-simulation median %ld us, p95 %ld us; steps median %.0f", std::lround(Percentile(t.presim, 0.5)),
-              std::lround(Percentile(t.presim, 0.95)), Percentile(t.steps, 0.5));
+  std::printf("; pre-simulation median %ld us, p95 %ld us, the rest of a roll median %ld us; steps median %.0f",
+              std::lround(Percentile(t.presim, 0.5)), std::lround(Percentile(t.presim, 0.95)),
+              std::lround(Percentile(t.outside, 0.5)), Percentile(t.steps, 0.5));
   if (!t.cheatRates.empty()) std::printf("; cheat turn p95 %.0f deg/s", Percentile(t.cheatRates, 0.95));
   std::printf("\n");
   const Json n = NaturalnessSummary(t.naturalness);
@@ -393,6 +405,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   table.AddOnRollEnded([&] { ended = true; });
   std::vector<std::vector<ShownPose>> shown;
   for (int roll = 1; roll <= opt.count; ++roll) {
+    const auto rollStarted = std::chrono::steady_clock::now();
     ended = false;
     table.Roll(rule.get());
     const RollReport report = table.LastRoll();
@@ -418,8 +431,11 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     for (PhysicsDie* die : table.ActiveDice()) final.push_back(die->GetRollResult()->Value(0));
     std::optional<bool> holds;
     if (rule) holds = RuleHolds(*rule, final);
-    tally.Add(report, playbackMicros, holds);
-    PrintRoll(opt.json, roll, report, final, holds, playbackMicros, naturalness);
+    const double outsideMicros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - rollStarted).count() -
+        report.presimMicros;
+    tally.Add(report, playbackMicros, outsideMicros, holds);
+    PrintRoll(opt.json, roll, report, final, holds, {playbackMicros, outsideMicros}, naturalness);
   }
   PrintSummary(opt.json, opt.count, ctx.seed, rule != nullptr, tally);
   if (rule && tally.held != opt.count) ctx.exitCode = kExitFailed;

@@ -128,29 +128,39 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
   const int last = std::min(frameCount - 1, measureTo);
   if (first > last) return out;
 
-  // How far each die may move around each frame: the most its shape moved in any of the two
-  // steps before and after (a sub-stepped step can hold a bounce that the frames do not show).
-  auto stepTravel = [&](int f, int d) {
-    if (f < 0 || f + 1 >= frameCount) return 0.0f;
-    return StepTravel(frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(d)],
-                      frames[static_cast<std::size_t>(f + 1)][static_cast<std::size_t>(d)]);
-  };
-  // Clearance of every die in every frame the jumps need (one frame either side), from the planes
-  // and from each other die, as it stands and less the way it and its neighbour may move: a frame
-  // clear by kClearance had no contact near it.
+  // The spin of every die in every step the measures need (step f goes from frame f to f + 1)
+  // and the farthest its shape moved in it.
   const int lo = std::max(0, first - 1);
   const int hi = std::min(frameCount - 1, last + 1);
+  const int base = std::max(0, lo - 2);
+  const int steps = hi - base + 2;
+  std::vector<glm::vec3> spins(static_cast<std::size_t>(steps * n), glm::vec3(0.0f));
+  std::vector<float> moved(static_cast<std::size_t>(steps * n), 0.0f);
+  auto cell = [&](int f, int d) { return static_cast<std::size_t>((f - base) * n + d); };
+  const float reach = _scene.halfExtent * std::sqrt(3.0f);
+  for (int f = base; f <= hi + 1 && f + 1 < frameCount; ++f)
+    for (int d = 0; d < n; ++d) {
+      const ShownPose& p = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(d)];
+      const ShownPose& q = frames[static_cast<std::size_t>(f + 1)][static_cast<std::size_t>(d)];
+      spins[cell(f, d)] = AngularVelocity(p.rotation, q.rotation);
+      moved[cell(f, d)] = glm::length(q.position - p.position) + glm::length(spins[cell(f, d)]) * _scene.step * reach;
+    }
+  auto stepTravel = [&](int f, int d) { return f < base || f > hi + 1 ? 0.0f : moved[cell(f, d)]; };
+  // Clearance of every die in every frame the jumps need (one frame either side), from the planes
+  // and from each other die, as it stands and less the way it and its neighbour may move around
+  // that frame (the most its shape moved in any of the two steps before and after: a
+  // sub-stepped step can hold a bounce that the frames do not show). A frame clear by
+  // kClearance had no contact near it.
   const int pairs = n * (n - 1) / 2;
   const std::size_t cells = static_cast<std::size_t>((hi - lo + 1) * n);
-  std::vector<float> clearance(cells), travel(cells), plane(cells), step(cells);
+  std::vector<float> clearance(cells), travel(cells), plane(cells);
   std::vector<float> gaps(static_cast<std::size_t>((hi - lo + 1) * pairs));
   auto at = [&](std::vector<float>& v, int f, int d) -> float& { return v[static_cast<std::size_t>((f - lo) * n + d)]; };
+  auto pairOf = [n](int a, int b) { return a < b ? a * n - a * (a + 1) / 2 + (b - a - 1) : b * n - b * (b + 1) / 2 + (a - b - 1); };
   auto gapAt = [&](int f, int pair) -> float& { return gaps[static_cast<std::size_t>((f - lo) * pairs + pair)]; };
   for (int f = lo; f <= hi; ++f)
-    for (int d = 0; d < n; ++d) {
-      at(step, f, d) = stepTravel(f, d);
-      at(travel, f, d) = std::max({stepTravel(f - 2, d), stepTravel(f - 1, d), at(step, f, d), stepTravel(f + 1, d)});
-    }
+    for (int d = 0; d < n; ++d)
+      at(travel, f, d) = std::max({stepTravel(f - 2, d), stepTravel(f - 1, d), stepTravel(f, d), stepTravel(f + 1, d)});
   for (int f = lo; f <= hi; ++f) {
     const std::vector<ShownPose>& poses = frames[static_cast<std::size_t>(f)];
     const bool counted = f >= first && f <= last;
@@ -179,12 +189,11 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
   // can act anywhere inside it).
   auto untouched = [&](int f, int d) {
     if (f < lo || f + 1 > hi) return false;
-    const float own = at(step, f, d);
+    const float own = stepTravel(f, d);
     for (int g = f; g <= f + 1; ++g) {
       if (at(plane, g, d) <= own) return false;
-      for (int a = 0, pair = 0; a < n; ++a)
-        for (int b = a + 1; b < n; ++b, ++pair)
-          if ((a == d || b == d) && gapAt(g, pair) <= own + at(step, f, a == d ? b : a)) return false;
+      for (int b = 0; b < n; ++b)
+        if (b != d && gapAt(g, pairOf(d, b)) <= own + stepTravel(f, b)) return false;
     }
     return true;
   };
@@ -197,11 +206,8 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
       // The spins of the steps into and out of frame k; only a contact on the way can change a
       // free cube's spin between them.
       if (!clear(k, d) || !clear(k + 1, d)) continue;
-      const glm::quat q0 = frames[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(d)].rotation;
-      const glm::quat q1 = frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)].rotation;
-      const glm::quat q2 = frames[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(d)].rotation;
-      const glm::vec3 before = AngularVelocity(q0, q1);
-      const glm::vec3 after = AngularVelocity(q1, q2);
+      const glm::vec3 before = spins[cell(k - 1, d)];
+      const glm::vec3 after = spins[cell(k, d)];
       const float jump = glm::degrees(glm::length(after - before));
       const float spin = glm::degrees(glm::length(before));
       ++die.airborneFrames;
@@ -215,10 +221,8 @@ RollNaturalness NaturalnessMeter::Measure(const std::vector<std::vector<ShownPos
       // The spin change between the steps into and out of frame k, where neither step could
       // have touched anything.
       if (!untouched(k - 1, d) || !untouched(k, d)) continue;
-      const glm::vec3 before = AngularVelocity(frames[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(d)].rotation,
-                                               frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)].rotation);
-      const glm::vec3 after = AngularVelocity(frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)].rotation,
-                                              frames[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(d)].rotation);
+      const glm::vec3 before = spins[cell(k - 1, d)];
+      const glm::vec3 after = spins[cell(k, d)];
       const float change = glm::degrees(glm::length(after - before));
       const float spin = glm::degrees(glm::length(before));
       ++die.untouchedSteps;
