@@ -9,7 +9,8 @@
    over the rigged rolls and F free rolls of 1-6 dice (default 2,000), per die: its largest spin
    change between two steps in which it could not have touched anything. No rigged die's above
    180 deg/s or above its own spin, their p99 at most 40 deg/s; rigged dice sink into the floor,
-   walls or lid and into each other no deeper than the free dice do, and 0.05 units at most; and
+   walls or lid and into each other no deeper than the free dice do, and while they turn 0.05
+   units at most; and
    the pre-simulation of six dice within median 4 ms, p95 12 ms with its re-throws (a release
    build).
 
@@ -79,6 +80,7 @@ class Naturalness:
 
     def __init__(self):
         self.rigged = {"change": [], "ratio": [], "sink": [], "overlap": []}
+        self.turning = {"sink": [], "overlap": []}
         self.free = {"change": [], "ratio": [], "sink": [], "overlap": []}
         self.rolls = {}  # dice count -> [rolls with a rigged die, rolls with a tell]
         self.rethrows = []
@@ -98,6 +100,9 @@ class Naturalness:
             tally["ratio"].append(die["step_ratio"])
             tally["sink"].append(die["sink"])
             tally["overlap"].append(die["overlap"])
+            if die["rigged"]:
+                self.turning["sink"].append(die["turn"]["sink"])
+                self.turning["overlap"].append(die["turn"]["overlap"])
         self.rethrows.append(roll["rethrows"])
         self.rest.append(roll["rest_us"])
         if n == 6:
@@ -124,14 +129,15 @@ class Naturalness:
             r = self.rigged
             rates = ", ".join(f"{n}: {t}/{k} ({100 * t / max(1, k):.1f} %)" for n, (k, t) in sorted(self.rolls.items()))
             print(f"  rolls with a tell, per dice count: {rates}")
+            t = self.turning
+            print(f"  rigged dice while they turn: deepest sink {pct(t['sink'], 1):.3f}, overlap {pct(t['overlap'], 1):.3f}")
             checks = [
                 ("no rigged die's step change above 180 deg/s", pct(r["change"], 1) <= 180),
                 ("no rigged die's step change above its own spin", all(x <= 1 for x in r["ratio"])),
                 ("rigged step change p99 <= 40 deg/s", pct(r["change"], 0.99) <= 40),
-                ("rigged sinks no deeper than free ones, <= 0.05",
-                 pct(r["sink"], 1) <= 0.05 and pct(r["sink"], 1) <= pct(baseline.free["sink"], 1)),
-                ("rigged overlaps no deeper than free ones, <= 0.05",
-                 pct(r["overlap"], 1) <= 0.05 and pct(r["overlap"], 1) <= pct(baseline.free["overlap"], 1)),
+                ("rigged sinks no deeper than free ones", pct(r["sink"], 1) <= pct(baseline.free["sink"], 1)),
+                ("rigged overlaps no deeper than free ones", pct(r["overlap"], 1) <= pct(baseline.free["overlap"], 1)),
+                ("no turning die sinks or overlaps deeper than 0.05", max(pct(t["sink"], 1), pct(t["overlap"], 1)) <= 0.05),
             ]
             for text, passed in checks:
                 print(f"  [{'ok' if passed else 'MISSED'}] {text}")

@@ -109,12 +109,15 @@ struct NaturalnessTally {
     }
   };
   Dice rigged, free;
+  /// Per rigged die, the deepest sink and overlap while it turns (the frames of its window).
+  std::vector<double> turnSinks, turnOverlaps;
   int riggedRolls = 0;
   int tellRolls = 0;
   double maxOverlap = 0.0;
   double maxSink = 0.0;
 
-  Json Add(const RollNaturalness& n, const std::vector<bool>& riggedMask) {
+  /// `n` measured over the whole roll, `turning` over the frames in which the rigged dice turn.
+  Json Add(const RollNaturalness& n, const RollNaturalness& turning, const std::vector<bool>& riggedMask) {
     auto milli = [](float v) { return std::round(v * 1000.0) / 1000.0; };
     auto centi = [](float v) { return std::round(v * 100.0) / 100.0; };
     bool tell = false;
@@ -124,7 +127,15 @@ struct NaturalnessTally {
       const bool isRigged = riggedMask[d];
       (isRigged ? rigged : free).Add(die);
       tell |= isRigged && IsTell(die);
+      Json turn = nullptr;
+      if (isRigged) {
+        const DieNaturalness& t = turning.dice[d];
+        turnSinks.push_back(t.MaxSink());
+        turnOverlaps.push_back(t.maxOverlap);
+        turn = {{"sink", milli(t.MaxSink())}, {"overlap", milli(t.maxOverlap)}};
+      }
       dice.push_back({{"rigged", isRigged},
+                      {"turn", turn},
                       {"jump", std::round(die.maxJump)},
                       {"ratio", centi(die.maxJumpRatio)},
                       {"step_change", std::round(die.maxStepChange * 10.0f) / 10.0f},
@@ -167,6 +178,8 @@ Json NaturalnessSummary(const NaturalnessTally& t) {
           {"step_ratio_max", rounded(Percentile(r.changeRatios, 1.0))},
           {"sink_rigged_max", milli(Percentile(r.sinks, 1.0))},
           {"overlap_rigged_max", milli(Percentile(r.overlaps, 1.0))},
+          {"sink_turning_max", milli(Percentile(t.turnSinks, 1.0))},
+          {"overlap_turning_max", milli(Percentile(t.turnOverlaps, 1.0))},
           {"tell_rolls", t.tellRolls},
           {"rigged_rolls", t.riggedRolls},
           {"free_dice", f.jumps.size()},
@@ -424,7 +437,13 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
       riggedMask[static_cast<std::size_t>(r.die)] = true;
       riggedIndices.push_back(diceIndices[static_cast<std::size_t>(r.die)]);
     }
-    const Json naturalness = tally.naturalness.Add(meter.Measure(shown), riggedMask);
+    int turnFrom = 1 << 30, turnTo = -1;
+    for (const auto& r : report.rigged) {
+      turnFrom = std::min(turnFrom, r.windowStart);
+      turnTo = std::max(turnTo, r.windowEnd);
+    }
+    const Json naturalness =
+        tally.naturalness.Add(meter.Measure(shown), meter.Measure(shown, turnFrom, turnTo, riggedMask), riggedMask);
     if (trace) WriteTraceRoll(trace.get(), roll, diceIndices, riggedIndices, shown);
 
     std::vector<int> final;
