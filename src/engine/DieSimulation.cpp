@@ -60,12 +60,11 @@ void DieSimulation::SetCheat(int fromValue, int toValue, const FrameWindow& fram
   const glm::quat rotation = CheatTurns(fromValue, toValue)[0];
   hasCheatToBeConsumed = true;
   _cheatSet = true;
-  _cheatRotation = rotation;
-  _turn = CheatTurn{rotation};
   _cheatFrom = fromValue;
   _cheatTo = toValue;
   _cheatStartFrame = frameWindow.startFrame;
   _cheatEndFrame = frameWindow.endFrame;
+  SetCheatTurn(CheatTurn{rotation});
 }
 
 void DieSimulation::SetCheatTurn(const CheatTurn& turn) {
@@ -79,26 +78,21 @@ void DieSimulation::SetCheatTurn(const CheatTurn& turn) {
                "a cheat turn's ease-in and ease-out are shares of the window, 1 at most together");
   _turn = turn;
   _cheatRotation = turn.rotation;
+  const glm::vec3 v(turn.rotation.x, turn.rotation.y, turn.rotation.z);
+  const float s = glm::length(v);
+  _turnAngle = s < 1e-7f ? 0.0f : 2.0f * std::atan2(s, turn.rotation.w);
+  _turnAxis = s < 1e-7f ? glm::vec3(0, 1, 0) : v / s;
 }
 
-float CheatProgress(const CheatTurn& turn, float t) {
+float DieSimulation::CheatProgress(float t) const {
   if (!(t > 0.0f)) return 0.0f;
   if (t >= 1.0f) return 1.0f;
   // The rate grows evenly over the ease-in, stays even, and falls evenly over the ease-out.
-  const float in = turn.easeIn, out = turn.easeOut;
+  const float in = _turn.easeIn, out = _turn.easeOut;
   const float rate = 1.0f / (1.0f - 0.5f * (in + out));
   if (t < in) return rate * t * t / (2.0f * in);
   if (t <= 1.0f - out) return rate * (t - 0.5f * in);
   return 1.0f - rate * (1.0f - t) * (1.0f - t) / (2.0f * out);
-}
-
-glm::quat CheatBlend(const CheatTurn& turn, float progress) {
-  const glm::quat& q = turn.rotation;
-  const glm::vec3 v(q.x, q.y, q.z);
-  const float s = glm::length(v);
-  if (s < 1e-7f) return glm::quat(1, 0, 0, 0);
-  // The quaternion's own angle (up to a whole turn) and axis: a half turn goes the way its sign says.
-  return glm::angleAxis(2.0f * std::atan2(s, q.w) * progress, v / s);
 }
 
 glm::quat DieSimulation::BlendAt(std::int32_t count) const {
@@ -112,7 +106,7 @@ glm::quat DieSimulation::BlendAt(std::int32_t count) const {
   if (!(t > 0.0f)) return glm::quat(1, 0, 0, 0);
   // Past the window the whole rotation applies, exactly as the physical die is turned by it.
   if (t >= 1.0f) return _cheatRotation;
-  return CheatBlend(_turn, CheatProgress(_turn, t));
+  return glm::angleAxis(_turnAngle * CheatProgress(t), _turnAxis);
 }
 
 DieSnapshot* DieSimulation::GetNextFrame() {

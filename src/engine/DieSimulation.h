@@ -29,11 +29,6 @@ struct CheatTurn {
   float easeOut = 0.5f;
 };
 
-/// Share of the turn done at `t` (0 to 1) through the window.
-[[nodiscard]] float CheatProgress(const CheatTurn& turn, float t);
-/// The part of the turn done at `progress` (0 to 1), about the turn's own axis.
-[[nodiscard]] glm::quat CheatBlend(const CheatTurn& turn, float progress);
-
 class DieSimulation {
  public:
   /// Frames reserved up front: a whole pre-simulation fits without the queue growing.
@@ -69,6 +64,8 @@ class DieSimulation {
   [[nodiscard]] glm::quat BlendAt(std::int32_t count) const;
   /// Identity when no cheat was set.
   [[nodiscard]] glm::quat GetCheatRotation() const { return _cheatRotation; }
+  /// Share of the turn done at `t` (0 to 1) through the window.
+  [[nodiscard]] float CheatProgress(float t) const;
   /// Returns every queued frame to the pool and empties the queue.
   void RecycleAll();
 
@@ -92,6 +89,9 @@ class DieSimulation {
   std::int32_t _cheatEndFrame = 0;
   glm::quat _cheatRotation{1.0f, 0.0f, 0.0f, 0.0f};
   CheatTurn _turn;
+  /// The turn's own angle (up to a whole turn) and axis: a half turn goes the way its sign says.
+  float _turnAngle = 0.0f;
+  glm::vec3 _turnAxis{0.0f, 1.0f, 0.0f};
   int _cheatFrom = 4;
   int _cheatTo = 4;
   bool _cheatSet = false;

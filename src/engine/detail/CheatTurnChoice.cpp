@@ -23,9 +23,11 @@ constexpr float kHalfTurnW = 1e-3f;
 constexpr std::array<std::pair<float, float>, 5> kEases = {
     {{0.0f, 0.0f}, {0.0f, 0.25f}, {0.25f, 0.0f}, {0.25f, 0.25f}, {0.5f, 0.5f}}};
 
+// The cost of the turn set on `sim`; stops early once its score is past `bound` (a dearer
+// turn than the best so far).
 CheatTurnCost Cost(const DieSimulation& sim, const NaturalnessMeter& meter,
                    const std::vector<std::vector<ShownPose>>& recorded, std::size_t die, int lo, int hi,
-                   const std::vector<char>& untouched) {
+                   const std::vector<char>& untouched, float bound) {
   CheatTurnCost cost;
   const int start = sim.CheatStartFrame(), end = sim.CheatEndFrame();
   auto shown = [&](int f) {
@@ -53,6 +55,7 @@ CheatTurnCost Cost(const DieSimulation& sim, const NaturalnessMeter& meter,
     }
     current = next;
     before = after;
+    if (cost.Score() > bound) break;
   }
   return cost;
 }
@@ -84,7 +87,7 @@ CheatTurnChoice ChooseCheatTurn(DieSimulation& sim, int fromValue, int toValue, 
   bool first = true;
   auto consider = [&](const CheatTurn& turn) {
     sim.SetCheatTurn(turn);
-    const CheatTurnCost cost = Cost(sim, meter, recorded, d, lo, hi, scratch);
+    const CheatTurnCost cost = Cost(sim, meter, recorded, d, lo, hi, scratch, first ? 1e30f : bestScore);
     if (first || cost.Score() < bestScore) {
       best = {turn, cost};
       bestScore = cost.Score();
