@@ -81,7 +81,8 @@ class DiceController final : public Component {
   /// Silent re-throws a roll may take when its attempt cannot be shown as asked (no
   /// collision-free window for a die that must change, dice still moving at the step limit).
   static constexpr int kMaxRethrows = 8;
-  /// Of those, the re-throws a rigged roll may take because its blends would show.
+  /// Of those, the re-throws a rigged roll may take because its turns would show (turns that
+  /// would give a die away are thrown again as long as the whole budget lasts).
   static constexpr int kMaxNaturalnessRethrows = 3;
   /// Deepest a turned die may pass into another shown die, or into the box, around its blend
   /// (free dice reach about 0.035 by themselves).
