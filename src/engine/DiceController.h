@@ -215,7 +215,7 @@ class DiceController final : public Component {
   bool _registeredPools = false;
   RollReport _lastRoll;
   std::function<void(int)> _preSimObserver;
-  /// Scratch of FixCheats and LooksNatural, kept between rolls so they allocate only while it grows.
+  /// Scratch of FixCheats and HowTurnsLook, kept between rolls so they allocate only while it grows.
   std::vector<std::vector<ShownPose>> _recordedFrames;
   std::vector<std::vector<ShownPose>> _plannedFrames;
   std::vector<char> _untouchedSteps;
