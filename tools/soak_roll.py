@@ -85,7 +85,7 @@ class Naturalness:
         self.rolls = {}  # dice count -> [rolls with a rigged die, rolls with a tell]
         self.rethrows = []
         self.presim6 = []
-        self.rest = []
+        self.outside6 = []
 
     def add(self, n, roll):
         nat = roll["naturalness"]
@@ -104,9 +104,9 @@ class Naturalness:
                 self.turning["sink"].append(die["turn"]["sink"])
                 self.turning["overlap"].append(die["turn"]["overlap"])
         self.rethrows.append(roll["rethrows"])
-        self.rest.append(roll["rest_us"])
         if n == 6:
             self.presim6.append(roll["presim_us"])
+            self.outside6.append(roll["outside_presim_us"])
 
     @staticmethod
     def describe(name, t):
@@ -119,8 +119,8 @@ class Naturalness:
     def report(self, name, baseline=None):
         """Prints the figures; with `baseline` (the free rolls' tally) checks the rigged targets."""
         print(f"{name}: re-throws per roll {sum(self.rethrows) / max(1, len(self.rethrows)):.3f}; six-dice "
-              f"pre-simulation p50 {pct(self.presim6, 0.5)} us, p95 {pct(self.presim6, 0.95)} us; rest of the roll p50 "
-              f"{pct(self.rest, 0.5)} us")
+              f"pre-simulation p50 {pct(self.presim6, 0.5)} us, p95 {pct(self.presim6, 0.95)} us; the rest of a six-dice "
+              f"roll (its choice and checks, playback, the measures) p50 {pct(self.outside6, 0.5)} us")
         ok = pct(self.presim6, 0.5) <= 4000 and pct(self.presim6, 0.95) <= 12000
         if self.rigged["change"]:
             self.describe("rigged dice", self.rigged)
