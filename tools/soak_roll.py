@@ -6,10 +6,13 @@
 2. Rigging: M rigged rolls (default 2,000) spread over every rule kind and every dice count 1-6,
    with random valid values; every one must hold (100 %).
 3. Naturalness, measured by `tumbo roll` on the poses the dice show (see src/engine/Naturalness.h),
-   over the rigged rolls and F free rolls of 1-6 dice (default 2,000): no rigged die's airborne
-   spin jump above 360 deg/s or above twice its own spin (a tell), free dice only damped, no two
-   shown dice overlapping and no die sunk into floor, walls or lid by more than 0.1 units; and
-   the pre-simulation of six dice within median 4 ms, p95 12 ms (a release build).
+   over the rigged rolls and F free rolls of 1-6 dice (default 2,000), per die: its largest spin
+   change between two steps in which it could not have touched anything. No rigged die's above
+   180 deg/s or above its own spin, their p99 at most 40 deg/s; rigged dice sink into the floor,
+   walls or lid and into each other no deeper than the free dice do, and while they turn 0.05
+   units at most; and
+   the pre-simulation of six dice within median 4 ms, p95 12 ms with its re-throws (a release
+   build).
 
 Usage: tools/soak_roll.py [--tumbo PATH] [--free N] [--free-multi F] [--rigged M] [--seed S]
 Exit code 0 when all pass, 1 otherwise.
@@ -76,11 +79,13 @@ class Naturalness:
     """The per-roll naturalness figures of `tumbo roll --json`, gathered over many rolls."""
 
     def __init__(self):
-        self.jumps, self.ratios, self.free_jumps = [], [], []
+        self.rigged = {"change": [], "ratio": [], "sink": [], "overlap": []}
+        self.turning = {"sink": [], "overlap": []}
+        self.free = {"change": [], "ratio": [], "sink": [], "overlap": []}
         self.rolls = {}  # dice count -> [rolls with a rigged die, rolls with a tell]
-        self.overlap = self.sink = 0.0
         self.rethrows = []
         self.presim6 = []
+        self.outside6 = []
 
     def add(self, n, roll):
         nat = roll["naturalness"]
@@ -89,33 +94,54 @@ class Naturalness:
         if rigged:
             counts[0] += 1
             counts[1] += any(d["tell"] for d in rigged)
-        self.jumps += [d["jump"] for d in rigged]
-        self.ratios += [d["ratio"] for d in rigged]
-        self.free_jumps += [d["jump"] for d in nat["dice"] if not d["rigged"]]
-        self.overlap = max(self.overlap, nat["overlap"])
-        self.sink = max(self.sink, nat["sink"])
+        for die in nat["dice"]:
+            tally = self.rigged if die["rigged"] else self.free
+            tally["change"].append(die["step_change"])
+            tally["ratio"].append(die["step_ratio"])
+            tally["sink"].append(die["sink"])
+            tally["overlap"].append(die["overlap"])
+            if die["rigged"]:
+                self.turning["sink"].append(die["turn"]["sink"])
+                self.turning["overlap"].append(die["turn"]["overlap"])
         self.rethrows.append(roll["rethrows"])
         if n == 6:
             self.presim6.append(roll["presim_us"])
+            self.outside6.append(roll["outside_presim_us"])
 
-    def report(self, name, rigged):
-        ok = self.overlap <= 0.1 and self.sink <= 0.1
-        print(f"{name}: deepest overlap {self.overlap:.3f}, deepest sink {self.sink:.3f} units; re-throws per roll "
-              f"{sum(self.rethrows) / max(1, len(self.rethrows)):.3f}; six-dice pre-simulation p50 "
-              f"{pct(self.presim6, 0.5)} us, p95 {pct(self.presim6, 0.95)} us")
-        ok &= pct(self.presim6, 0.5) <= 4000 and pct(self.presim6, 0.95) <= 12000
-        if rigged:
-            above = sum(r > 1 for r in self.ratios) / max(1, len(self.ratios))
-            print(f"  rigged dice {len(self.jumps)}: airborne spin jump p50 {pct(self.jumps, 0.5):.0f}, p95 "
-                  f"{pct(self.jumps, 0.95):.0f}, p99 {pct(self.jumps, 0.99):.0f}, max {pct(self.jumps, 1):.0f} deg/s; "
-                  f"ratio to own spin p50 {pct(self.ratios, 0.5):.2f}, p95 {pct(self.ratios, 0.95):.2f}, max "
-                  f"{pct(self.ratios, 1):.2f}; above once own spin {100 * above:.2f} %")
-            rates = ", ".join(f"{n}: {t}/{r} ({100 * t / max(1, r):.1f} %)" for n, (r, t) in sorted(self.rolls.items()))
+    @staticmethod
+    def describe(name, t):
+        c = t["change"]
+        above = sum(r > 1 for r in t["ratio"]) / max(1, len(t["ratio"]))
+        print(f"  {name} {len(c)}: untouched-step spin change p50 {pct(c, 0.5):.1f}, p99 {pct(c, 0.99):.1f}, max "
+              f"{pct(c, 1):.1f} deg/s; above own spin {100 * above:.2f} %; deepest sink {pct(t['sink'], 1):.3f}, "
+              f"overlap {pct(t['overlap'], 1):.3f}")
+
+    def report(self, name, baseline=None):
+        """Prints the figures; with `baseline` (the free rolls' tally) checks the rigged targets."""
+        print(f"{name}: re-throws per roll {sum(self.rethrows) / max(1, len(self.rethrows)):.3f}; six-dice "
+              f"pre-simulation p50 {pct(self.presim6, 0.5)} us, p95 {pct(self.presim6, 0.95)} us; the rest of a six-dice "
+              f"roll (its choice and checks, playback, the measures) p50 {pct(self.outside6, 0.5)} us")
+        ok = pct(self.presim6, 0.5) <= 4000 and pct(self.presim6, 0.95) <= 12000
+        if self.rigged["change"]:
+            self.describe("rigged dice", self.rigged)
+        self.describe("free dice" + (" of the same rolls" if self.rigged["change"] else ""), self.free)
+        if baseline:
+            r = self.rigged
+            rates = ", ".join(f"{n}: {t}/{k} ({100 * t / max(1, k):.1f} %)" for n, (k, t) in sorted(self.rolls.items()))
             print(f"  rolls with a tell, per dice count: {rates}")
-            ok &= all(t == 0 for _, t in self.rolls.values())
-        if self.free_jumps:
-            print(f"  free dice {len(self.free_jumps)}: airborne spin jump p99 {pct(self.free_jumps, 0.99):.0f}, max "
-                  f"{pct(self.free_jumps, 1):.0f} deg/s (damping only)")
+            t = self.turning
+            print(f"  rigged dice while they turn: deepest sink {pct(t['sink'], 1):.3f}, overlap {pct(t['overlap'], 1):.3f}")
+            checks = [
+                ("no rigged die's step change above 180 deg/s", pct(r["change"], 1) <= 180),
+                ("no rigged die's step change above its own spin", all(x <= 1 for x in r["ratio"])),
+                ("rigged step change p99 <= 40 deg/s", pct(r["change"], 0.99) <= 40),
+                ("rigged sinks no deeper than free ones", pct(r["sink"], 1) <= pct(baseline.free["sink"], 1)),
+                ("rigged overlaps no deeper than free ones", pct(r["overlap"], 1) <= pct(baseline.free["overlap"], 1)),
+                ("no turning die sinks or overlaps deeper than 0.05", max(pct(t["sink"], 1), pct(t["overlap"], 1)) <= 0.05),
+            ]
+            for text, passed in checks:
+                print(f"  [{'ok' if passed else 'MISSED'}] {text}")
+                ok &= passed
         print(f"  -> {'targets met' if ok else 'TARGETS MISSED'}")
         return ok
 
@@ -194,8 +220,8 @@ def main():
                 for roll in rolls:
                     free.add(n, roll)
                 left -= k
-        ok &= nat.report("rigged", rigged=True)
-        ok &= free.report("free", rigged=False)
+        ok &= free.report("free")
+        ok &= nat.report("rigged", baseline=free)
 
     print("soak: PASS" if ok else "soak: FAIL")
     return 0 if ok else 1

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/RigTargets.h"
+#include "engine/RuleFit.h"
 
 namespace tumbo {
 
@@ -76,7 +76,7 @@ Result<RulePtr> ParseRuleArgument(std::string_view text, int diceCount) {
       start = comma + 1;
     }
   }
-  if (Status fits = detail::RuleFitsDice(*rule, diceCount); !fits) return Fail("rule " + quoted + ": " + fits.Error());
+  if (Status fits = RuleFitsDice(*rule, diceCount); !fits) return Fail("rule " + quoted + ": " + fits.Error());
   return rule;
 }
 

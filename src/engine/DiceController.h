@@ -31,6 +31,9 @@ class DieSimulation;
 class FrameWindow;
 class PhysicsDie;
 class RuleController;
+namespace detail {
+struct CheatTurnCost;
+}
 
 /// What one roll did, for the roll command, tests and benchmarks. Lists are in the order of the
 /// dice in play.
@@ -54,10 +57,14 @@ struct RollReport {
   int steps = 0;
   /// Silent re-throws before the shown attempt.
   int rethrows = 0;
+  /// Of those, the re-throws taken because the turns would have shown.
+  int rethrowsForTheEye = 0;
   /// A rule was given and the shown roll is rigged for it.
   bool rigApplied = false;
   /// Wall time of the hand-stepped physics and recording, all attempts, microseconds.
   double presimMicros = 0.0;
+  /// Wall time of the whole Roll call, microseconds (the pre-simulation included).
+  double rollMicros = 0.0;
 };
 
 class DiceController final : public Component {
@@ -74,10 +81,14 @@ class DiceController final : public Component {
   /// Silent re-throws a roll may take when its attempt cannot be shown as asked (no
   /// collision-free window for a die that must change, dice still moving at the step limit).
   static constexpr int kMaxRethrows = 8;
-  /// Of those, the re-throws a rigged roll may take because its blends would show.
+  /// Of those, the re-throws a rigged roll may take because its turns would show (turns that
+  /// would give a die away are thrown again as long as the whole budget lasts).
   static constexpr int kMaxNaturalnessRethrows = 3;
-  /// Deepest two shown dice may pass into each other, or a turned die into the box, around a blend.
-  static constexpr float kMostShownDepth = 0.1f;
+  /// Deepest a turned die may pass into another shown die, or into the box, around its blend
+  /// (free dice reach about 0.035 by themselves).
+  static constexpr float kMostShownDepth = 0.05f;
+  /// The largest spin change a turned die may show between untouched steps, degrees per second.
+  static constexpr float kMostShownStepChange = 40.0f;
 
   using OnRollEnded = Event<>::Handler;
   using OnRollStarted = Event<>::Handler;
@@ -152,21 +163,37 @@ class DiceController final : public Component {
   friend class SceneObject;
   DiceController();
 
+  /// The working values of one roll: the dice in play, their start poses and recordings, the
+  /// faces they rest on and the targets of the current attempt, and the re-throws so far.
   struct Attempt;
+  /// What becomes of an attempt once it is recorded.
+  enum class Verdict { Show, ThrowAgain, ThrowAgainForTheEye };
+  enum class Look { Free, Shows, GivesAway };
   void ShowDie(PhysicsDie& die, bool shown);
   void RaiseCountChanged();
-  // The roll, step by step.
+  // The roll, step by step (DiceControllerRoll.cpp).
+  void BeginRoll();
+  [[nodiscard]] const BaseRule* RuleForThisRoll(const BaseRule* baseRule, int diceCount) const;
+  void ThrowAll(Attempt& attempt);
+  void RecordAndChoose(Attempt& attempt, const BaseRule* rule);
   int PreSimulate(const std::vector<PhysicsDie*>& dice, std::vector<std::shared_ptr<DieSimulation>>& sims,
                   bool& settled);
+  [[nodiscard]] Verdict Judge(Attempt& attempt, const BaseRule* rule);
+  void ThrowAgain(Attempt& attempt);
+  /// Fixes each target's cheat on its die's recording in the die's longest window, turning the
+  /// way that shows least; returns the worst of the chosen turns' costs.
+  detail::CheatTurnCost FixCheats(Attempt& attempt);
+  /// How the frames the twins would show with the cheats fixed look: like a free throw; showing
+  /// a turn (a turn dearer than CheatTurnCost aims at, or a turned die's spin changing by more
+  /// than kMostShownStepChange between untouched steps); or giving a die away (IsTell, or a
+  /// turned die passing into another or sinking into the box by more than kMostShownDepth).
+  Look HowTurnsLook(Attempt& attempt);
+  void ReportRoll(const Attempt& attempt, bool rigged);
+  void HandOverToPlayback(Attempt& attempt);
+  void EndRoll(const BaseRule* loggedRule, int diceCount);
   void ReturnWindows();
   /// The die's longest closed collision-free window (the earliest of equally long ones).
   [[nodiscard]] const FrameWindow* LongestWindow(PhysicsDie* die) const;
-  /// Fixes the cheats the targets ask for on the recordings and tells whether the frames the
-  /// twins would show then look like a free throw: no airborne spin tell of a turned die, no
-  /// two dice passing into each other around the blends, no turned die sinking into the floor,
-  /// a wall or the lid during its window, by more than kMostShownDepth.
-  bool LooksNatural(const std::vector<PhysicsDie*>& dice, const std::vector<std::shared_ptr<DieSimulation>>& sims,
-                    const std::vector<int>& faces, const std::vector<std::optional<int>>& targets);
 
   RuleController* _ruleController = nullptr;
   glm::vec3 _spawnPosition{0.0f};
@@ -188,8 +215,10 @@ class DiceController final : public Component {
   bool _registeredPools = false;
   RollReport _lastRoll;
   std::function<void(int)> _preSimObserver;
-  /// Scratch of LooksNatural, kept between rolls so checking allocates only while it grows.
+  /// Scratch of FixCheats and HowTurnsLook, kept between rolls so they allocate only while it grows.
+  std::vector<std::vector<ShownPose>> _recordedFrames;
   std::vector<std::vector<ShownPose>> _plannedFrames;
+  std::vector<char> _untouchedSteps;
 };
 
 }  // namespace tumbo

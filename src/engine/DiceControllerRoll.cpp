@@ -13,6 +13,7 @@
 #include "engine/RollingArea.h"
 #include "engine/SimulationPooler.h"
 #include "engine/RigTargets.h"
+#include "engine/detail/CheatTurnChoice.h"
 #include "platform/host/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/physics/RigidBody.h"
@@ -34,7 +35,34 @@ struct Pose {
   glm::quat rotation;
 };
 
+double MicrosSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+}
+
+// The shown scene for the naturalness measures: the rolling area's box, or no box at all.
+NaturalnessScene ShownScene(Scene& scene) {
+  if (SceneObject* area = scene.Find(RollingArea::kObjectName)) return RollingArea::MeasuredScene(*area);
+  NaturalnessScene shown;
+  shown.bounds = {-1e9f, 1e9f, -1e9f, 1e9f, 0.0f, 1e9f};
+  return shown;
+}
+
 }  // namespace
+
+struct DiceController::Attempt {
+  std::vector<PhysicsDie*> dice;
+  std::vector<Pose> startPoses;
+  std::vector<std::shared_ptr<DieSimulation>> sims;
+  std::vector<int> faces;
+  std::vector<std::optional<int>> targets;
+  /// Every die came to rest within the step limit.
+  bool settled = false;
+  /// The cheats of these targets are fixed on the recordings.
+  bool cheatsFixed = false;
+  int rethrows = 0;
+  /// Of the re-throws, those taken because the turns would have shown.
+  int rethrowsForTheEye = 0;
+};
 
 const FrameWindow* DiceController::LongestWindow(PhysicsDie* die) const {
   if (!_collisionFreeDictionary.Contains(die)) return nullptr;
@@ -43,57 +71,6 @@ const FrameWindow* DiceController::LongestWindow(PhysicsDie* die) const {
   for (const FrameWindow* w : windows)
     if (best->Length() < w->Length()) best = w;
   return best;
-}
-
-bool DiceController::LooksNatural(const std::vector<PhysicsDie*>& dice,
-                                  const std::vector<std::shared_ptr<DieSimulation>>& sims, const std::vector<int>& faces,
-                                  const std::vector<std::optional<int>>& targets) {
-  const std::size_t n = dice.size();
-  std::vector<bool> turned(n, false);
-  int from = 1 << 30, to = -1;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!targets[i] || *targets[i] == faces[i]) continue;
-    const FrameWindow* window = LongestWindow(dice[i]);
-    if (!window) continue;
-    sims[i]->SetCheat(faces[i], *targets[i], *window);
-    turned[i] = true;
-    from = std::min(from, window->startFrame);
-    to = std::max(to, window->endFrame);
-  }
-  if (to < 0) return true;
-  // The frames as the twins will show them; measured over the blends and a few frames either side.
-  const std::size_t frames = sims[0]->QueuedFrames();
-  const int first = std::max(0, from - 3);
-  const int last = std::min(static_cast<int>(frames) - 1, to + 3);
-  _plannedFrames.resize(frames);
-  for (int f = 0; f < static_cast<int>(frames); ++f) {
-    std::vector<ShownPose>& poses = _plannedFrames[static_cast<std::size_t>(f)];
-    poses.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const DieSnapshot& s = sims[i]->QueuedFrame(static_cast<std::size_t>(f));
-      poses[i] = {s.position, turned[i] ? s.rotation * sims[i]->BlendAt(f + 1) : s.rotation};
-    }
-  }
-  SceneObject* area = GetScene().Find(RollingArea::kObjectName);
-  NaturalnessScene shown;
-  if (area) {
-    shown = RollingArea::MeasuredScene(*area);
-  } else {
-    shown.bounds = {-1e9f, 1e9f, -1e9f, 1e9f, 0.0f, 1e9f};
-  }
-  const NaturalnessMeter meter(shown);
-  const RollNaturalness measured = meter.Measure(_plannedFrames, first, last, turned);
-  if (measured.maxOverlap > kMostShownDepth) return false;
-  // Within its window the recorded die touches nothing: any sinking there comes from the turn.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!turned[i]) continue;
-    const FrameWindow* window = LongestWindow(dice[i]);
-    for (int f = window->startFrame; f <= window->endFrame; ++f)
-      if (meter.PlaneClearance(_plannedFrames[static_cast<std::size_t>(f)][i]) < -kMostShownDepth) return false;
-  }
-  for (std::size_t i = 0; i < n; ++i)
-    if (turned[i] && IsTell(measured.dice[i])) return false;
-  return true;
 }
 
 int DiceController::PreSimulate(const std::vector<PhysicsDie*>& dice,
@@ -145,126 +122,229 @@ void DiceController::ReturnWindows() {
   _collisionFreeDictionary.Clear();
 }
 
-void DiceController::Roll(const BaseRule* baseRule) {
-  TUMBO_ASSERT(_rollingDice.empty(), "Roll while a roll is still playing: wait for OnRollEnded or call StopRolling first");
-  // Step A: start.
+void DiceController::BeginRoll() {
   OnRollStartedListener.Invoke();
-  Scene& scene = GetScene();
-  scene.SetAutoSimulation(false);
-  const std::vector<PhysicsDie*> dice = _activeDice;
-  const int n = static_cast<int>(dice.size());
+  GetScene().SetAutoSimulation(false);
+}
 
-  const BaseRule* rule = baseRule;
-  if (rule) {
-    if (Status fits = detail::RuleFitsDice(*rule, n); !fits) {
-      Log::Warning("The rule was left out of this roll: " + fits.Error() + ".");
-      rule = nullptr;
-    }
+const BaseRule* DiceController::RuleForThisRoll(const BaseRule* baseRule, int diceCount) const {
+  if (!baseRule) return nullptr;
+  if (Status fits = RuleFitsDice(*baseRule, diceCount); !fits) {
+    Log::Warning("The rule was left out of this roll: " + fits.Error() + ".");
+    return nullptr;
   }
+  return baseRule;
+}
 
-  std::vector<Pose> startPoses;
-  startPoses.reserve(dice.size());
-  for (PhysicsDie* die : dice) startPoses.push_back({die->transform().Position(), die->transform().Rotation()});
-
-  std::vector<std::shared_ptr<DieSimulation>> sims(dice.size());
-  auto throwAll = [&] {
-    for (std::size_t i = 0; i < dice.size(); ++i) {
-      dice[i]->Roll();
-      sims[i] = std::make_shared<DieSimulation>();
-    }
-  };
-  throwAll();
-
-  _lastRoll = RollReport{};
-  std::vector<int> faces(dice.size());
-  std::vector<std::optional<int>> targets(dice.size());
-  bool showRigged = false;
-  int naturalRethrows = 0;
-  for (int attempt = 0;; ++attempt) {
-    // Step B: pre-simulation.
-    bool settled = false;
-    auto started = std::chrono::steady_clock::now();
-    _lastRoll.steps = PreSimulate(dice, sims, settled);
-    _lastRoll.presimMicros +=
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
-
-    // Step C: the faces the dice rest on. Every die is still rolling, so each reading is fresh.
-    for (std::size_t i = 0; i < dice.size(); ++i) faces[i] = dice[i]->GetRollResult()->Value(0);
-
-    // Step D: targets.
-    std::fill(targets.begin(), targets.end(), std::nullopt);
-    if (rule) targets = detail::ChooseTargets(*rule, faces, _random);
-
-    // An attempt is shown when the dice came to rest and every die that must change has a
-    // collision-free window to turn in; otherwise throw again from the same start poses. A rigged
-    // roll also wants every die lying exactly flat: a die resting tilted against another reads an
-    // ambiguous face, and the cheat's nudge of its neighbour could tip it over later.
-    bool usable = settled;
-    for (std::size_t i = 0; usable && rule && i < dice.size(); ++i)
-      if (!dice[i]->dieSides->GetDieSideMatchInfo().isExactMatch) usable = false;
-    for (std::size_t i = 0; usable && i < dice.size(); ++i)
-      if (targets[i] && *targets[i] != faces[i] && !_collisionFreeDictionary.Contains(dice[i])) usable = false;
-    if (usable && rule) {
-      std::vector<int> planned = detail::ApplyTargets(faces, targets);
-      usable = RuleHolds(*rule, planned);
-    }
-    // A blend that would show (a spin change in free flight, dice passing into each other) is
-    // thrown again, silently, a few times; after that the attempt is shown as it is.
-    if (usable && rule && naturalRethrows < kMaxNaturalnessRethrows && attempt < kMaxRethrows &&
-        !LooksNatural(dice, sims, faces, targets)) {
-      usable = false;
-      ++naturalRethrows;
-    }
-    if (usable) {
-      showRigged = rule != nullptr;
-      break;
-    }
-    if (attempt == kMaxRethrows) {
-      if (rule) Log::Warning("A rigged roll could not be rigged after " + std::to_string(attempt) + " re-throws; shown as thrown.");
-      std::fill(targets.begin(), targets.end(), std::nullopt);
-      break;
-    }
-    ++_lastRoll.rethrows;
-    ReturnWindows();
-    for (std::size_t i = 0; i < dice.size(); ++i) {
-      sims[i]->RecycleAll();
-      dice[i]->HardPosition(startPoses[i].position, startPoses[i].rotation);
-    }
-    throwAll();
+void DiceController::ThrowAll(Attempt& attempt) {
+  for (std::size_t i = 0; i < attempt.dice.size(); ++i) {
+    attempt.dice[i]->Roll();
+    attempt.sims[i] = std::make_shared<DieSimulation>();
   }
+}
 
+void DiceController::RecordAndChoose(Attempt& attempt, const BaseRule* rule) {
+  const auto started = std::chrono::steady_clock::now();
+  _lastRoll.steps = PreSimulate(attempt.dice, attempt.sims, attempt.settled);
+  _lastRoll.presimMicros += MicrosSince(started);
+  // Every die is still rolling, so each reading is fresh.
+  for (std::size_t i = 0; i < attempt.dice.size(); ++i) attempt.faces[i] = attempt.dice[i]->GetRollResult()->Value(0);
+  std::fill(attempt.targets.begin(), attempt.targets.end(), std::nullopt);
+  if (rule) attempt.targets = detail::ChooseTargets(*rule, attempt.faces, _random);
+  _cheatMap.Clear();
+  for (std::size_t i = 0; i < attempt.dice.size(); ++i)
+    if (attempt.targets[i]) _cheatMap[attempt.dice[i]] = *attempt.targets[i];
+  attempt.cheatsFixed = false;
+}
+
+DiceController::Verdict DiceController::Judge(Attempt& attempt, const BaseRule* rule) {
+  if (!attempt.settled) return Verdict::ThrowAgain;
+  const std::vector<PhysicsDie*>& dice = attempt.dice;
+  // A rigged roll wants every die lying exactly flat: a die resting tilted against another reads
+  // an ambiguous face, and the cheat's nudge of its neighbour could tip it over later.
+  if (rule)
+    for (PhysicsDie* die : dice)
+      if (!die->dieSides->GetDieSideMatchInfo().isExactMatch) return Verdict::ThrowAgain;
+  // Every die that must change needs a collision-free window to turn in.
   for (std::size_t i = 0; i < dice.size(); ++i)
-    if (targets[i]) _cheatMap[dice[i]] = *targets[i];
+    if (attempt.targets[i] && *attempt.targets[i] != attempt.faces[i] && !_collisionFreeDictionary.Contains(dice[i]))
+      return Verdict::ThrowAgain;
+  if (!rule) return Verdict::Show;
+  if (!RuleHolds(*rule, detail::ApplyTargets(attempt.faces, attempt.targets))) return Verdict::ThrowAgain;
+  // Turns that would show (a short window asks for a fast turn) are thrown again, silently, a
+  // few times; turns that give the die away, as long as the whole budget lasts.
+  if (attempt.rethrows == kMaxRethrows) return Verdict::Show;
+  switch (HowTurnsLook(attempt)) {
+    case Look::Free:
+      return Verdict::Show;
+    case Look::Shows:
+      return attempt.rethrowsForTheEye < kMaxNaturalnessRethrows ? Verdict::ThrowAgainForTheEye : Verdict::Show;
+    case Look::GivesAway:
+      return Verdict::ThrowAgainForTheEye;
+  }
+  return Verdict::Show;
+}
 
-  _lastRoll.natural = faces;
-  _lastRoll.planned = detail::ApplyTargets(faces, targets);
-  _lastRoll.rigApplied = showRigged;
+void DiceController::ThrowAgain(Attempt& attempt) {
+  ++attempt.rethrows;
+  ReturnWindows();
+  for (std::size_t i = 0; i < attempt.dice.size(); ++i) {
+    attempt.sims[i]->RecycleAll();
+    attempt.dice[i]->HardPosition(attempt.startPoses[i].position, attempt.startPoses[i].rotation);
+  }
+  ThrowAll(attempt);
+}
 
-  // Step E: cheats and playback hand-over.
-  for (std::size_t i = 0; i < dice.size(); ++i) {
-    PhysicsDie* die = dice[i];
-    const int from = die->GetRollResult()->Value(0);
-    if (const FrameWindow* best = _cheatMap.Contains(die) ? LongestWindow(die) : nullptr) {
-      const int to = _cheatMap.At(die);
-      sims[i]->SetCheat(from, to, *best);
-      if (from != to)
-        _lastRoll.rigged.push_back({static_cast<int>(i), from, to, best->startFrame, best->endFrame,
-                                    RotationAngleDegrees(sims[i]->GetCheatRotation())});
+detail::CheatTurnCost DiceController::FixCheats(Attempt& attempt) {
+  attempt.cheatsFixed = true;
+  const std::size_t n = attempt.dice.size();
+  bool any = false;
+  for (PhysicsDie* die : attempt.dice) any |= _cheatMap.Contains(die) && LongestWindow(die);
+  if (!any) return {};
+  const std::size_t frames = attempt.sims[0]->QueuedFrames();
+  _recordedFrames.resize(frames);
+  for (std::size_t f = 0; f < frames; ++f) {
+    _recordedFrames[f].resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const DieSnapshot& s = attempt.sims[i]->QueuedFrame(f);
+      _recordedFrames[f][i] = {s.position, s.rotation};
     }
-    die->SetSimulation(sims[i]);
+  }
+  const NaturalnessMeter meter(ShownScene(GetScene()));
+  detail::CheatTurnCost worst;
+  for (std::size_t i = 0; i < n; ++i) {
+    PhysicsDie* die = attempt.dice[i];
+    const FrameWindow* window = _cheatMap.Contains(die) ? LongestWindow(die) : nullptr;
+    if (!window) continue;
+    const int from = attempt.faces[i], to = _cheatMap.At(die);
+    attempt.sims[i]->SetCheat(from, to, *window);
+    if (from == to) continue;
+    const detail::CheatTurnChoice choice = detail::ChooseCheatTurn(*attempt.sims[i], from, to, meter, _recordedFrames,
+                                                                   static_cast<int>(i), _untouchedSteps);
+    worst.worstChange = std::max(worst.worstChange, choice.cost.worstChange);
+    worst.worstRatio = std::max(worst.worstRatio, choice.cost.worstRatio);
+    worst.addedSink = std::max(worst.addedSink, choice.cost.addedSink);
+  }
+  return worst;
+}
+
+DiceController::Look DiceController::HowTurnsLook(Attempt& attempt) {
+  const detail::CheatTurnCost planned = FixCheats(attempt);
+  if (planned.GivesAway()) return Look::GivesAway;
+  const std::size_t n = attempt.dice.size();
+  std::vector<bool> turned(n, false);
+  int from = 1 << 30, to = -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const DieSimulation& sim = *attempt.sims[i];
+    if (!sim.CheatSet() || !_cheatMap.Contains(attempt.dice[i]) || _cheatMap.At(attempt.dice[i]) == attempt.faces[i])
+      continue;
+    turned[i] = true;
+    from = std::min(from, sim.CheatStartFrame());
+    to = std::max(to, sim.CheatEndFrame());
+  }
+  if (to < 0) return Look::Free;
+  // The frames as the twins will show them, over the blends and a few frames either side, and
+  // the frames the meter looks at around those.
+  const int frames = static_cast<int>(attempt.sims[0]->QueuedFrames());
+  const int offset = std::max(0, from - 8);
+  const int count = std::min(frames - 1, to + 8) - offset + 1;
+  _plannedFrames.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const int f = offset + k;
+    std::vector<ShownPose>& poses = _plannedFrames[static_cast<std::size_t>(k)];
+    poses.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const DieSnapshot& s = attempt.sims[i]->QueuedFrame(static_cast<std::size_t>(f));
+      poses[i] = {s.position, turned[i] ? s.rotation * attempt.sims[i]->BlendAt(f + 1) : s.rotation};
+    }
+  }
+  const NaturalnessMeter meter(ShownScene(GetScene()));
+  const RollNaturalness measured = meter.Measure(_plannedFrames, from - 3 - offset, to + 3 - offset, turned);
+  Look look = planned.Score() > 1.0f ? Look::Shows : Look::Free;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!turned[i]) continue;
+    const DieNaturalness& die = measured.dice[i];
+    if (IsTell(die) || die.maxOverlap > kMostShownDepth || die.MaxSink() > kMostShownDepth) return Look::GivesAway;
+    if (die.maxStepChange > kMostShownStepChange) look = Look::Shows;
+  }
+  return look;
+}
+
+void DiceController::ReportRoll(const Attempt& attempt, bool rigged) {
+  _lastRoll.natural = attempt.faces;
+  _lastRoll.planned = detail::ApplyTargets(attempt.faces, attempt.targets);
+  _lastRoll.rigApplied = rigged;
+  _lastRoll.rethrows = attempt.rethrows;
+  _lastRoll.rethrowsForTheEye = attempt.rethrowsForTheEye;
+  for (std::size_t i = 0; i < attempt.dice.size(); ++i) {
+    const DieSimulation& sim = *attempt.sims[i];
+    if (!attempt.targets[i] || !sim.CheatSet() || *attempt.targets[i] == attempt.faces[i]) continue;
+    _lastRoll.rigged.push_back({static_cast<int>(i), attempt.faces[i], *attempt.targets[i], sim.CheatStartFrame(),
+                                sim.CheatEndFrame(), RotationAngleDegrees(sim.GetCheatRotation())});
+  }
+}
+
+void DiceController::HandOverToPlayback(Attempt& attempt) {
+  for (std::size_t i = 0; i < attempt.dice.size(); ++i) {
+    PhysicsDie* die = attempt.dice[i];
+    die->SetSimulation(attempt.sims[i]);
     _rollingDice.push_back(die);
     _rollEndedSubscriptions[die] = die->AddOnDieRollEnded([this](PhysicsDie& d) { OnDieStoppedRolling(d); });
   }
+}
 
+void DiceController::EndRoll(const BaseRule* loggedRule, int diceCount) {
   ReturnWindows();
   _cheatMap.Clear();
   _activeCollisionFreeDictionary.Clear();
-  scene.SetAutoSimulation(true);
-
+  GetScene().SetAutoSimulation(true);
   const bool cheatsEnabled = _ruleController == nullptr || !_ruleController->RulesDisabled();
-  AnalyticsController::LogRoll(n, cheatsEnabled, showRigged ? rule : nullptr);
+  AnalyticsController::LogRoll(diceCount, cheatsEnabled, loggedRule);
+}
+
+void DiceController::Roll(const BaseRule* baseRule) {
+  TUMBO_ASSERT(_rollingDice.empty(), "Roll while a roll is still playing: wait for OnRollEnded or call StopRolling first");
+  const auto rollStarted = std::chrono::steady_clock::now();
+  BeginRoll();
+  const int n = GetAmountOfDice();
+  const BaseRule* rule = RuleForThisRoll(baseRule, n);
+
+  Attempt attempt;
+  attempt.dice = _activeDice;
+  for (PhysicsDie* die : attempt.dice) attempt.startPoses.push_back({die->transform().Position(), die->transform().Rotation()});
+  attempt.sims.resize(attempt.dice.size());
+  attempt.faces.resize(attempt.dice.size());
+  attempt.targets.resize(attempt.dice.size());
+  _lastRoll = RollReport{};
+  ThrowAll(attempt);
+
+  // Throw again from the same start poses until an attempt can be shown as asked, within the
+  // budget; the last one is shown as thrown.
+  bool rigged = false;
+  for (;;) {
+    RecordAndChoose(attempt, rule);
+    const Verdict verdict = Judge(attempt, rule);
+    if (verdict == Verdict::Show) {
+      rigged = rule != nullptr;
+      break;
+    }
+    if (attempt.rethrows == kMaxRethrows) {
+      if (rule) Log::Warning("A rigged roll could not be rigged after " + std::to_string(attempt.rethrows) + " re-throws; shown as thrown.");
+      std::fill(attempt.targets.begin(), attempt.targets.end(), std::nullopt);
+      _cheatMap.Clear();
+      break;
+    }
+    if (verdict == Verdict::ThrowAgainForTheEye) ++attempt.rethrowsForTheEye;
+    ThrowAgain(attempt);
+  }
+
+  if (!attempt.cheatsFixed) FixCheats(attempt);
+  ReportRoll(attempt, rigged);
+  HandOverToPlayback(attempt);
+  EndRoll(rigged ? rule : nullptr, n);
+  _lastRoll.rollMicros = MicrosSince(rollStarted);
   // With every die out of play nothing plays back, so nothing would ever end the roll.
-  if (dice.empty()) OnRollEndedListener.Invoke();
+  if (attempt.dice.empty()) OnRollEndedListener.Invoke();
 }
 
 }  // namespace tumbo

@@ -8,6 +8,7 @@
 #include "engine/FrameWindow.h"
 #include "engine/SimulationPooler.h"
 #include "engine/detail/QuatMath.h"
+#include "platform/host/Assert.h"
 
 namespace tumbo {
 
@@ -40,13 +41,58 @@ glm::quat DieSimulation::MapRotation(int value) const {
   throw std::out_of_range("no face rotation for value " + std::to_string(value) + " (faces are 1 to 6)");
 }
 
+std::array<glm::quat, 4> DieSimulation::CheatTurns(int fromValue, int toValue) const {
+  // After the die rests with `toValue` up it may be turned by any quarter turns about world up
+  // and still show it; in the die's frame that is about `toValue`'s axis, right after the cheat.
+  const glm::quat from = glm::inverse(MapRotation(fromValue));
+  const glm::quat to = MapRotation(toValue);
+  std::array<glm::quat, 4> turns;
+  for (int k = 0; k < 4; ++k) {
+    const glm::quat yaw = k == 0 ? glm::quat(1, 0, 0, 0)
+                                 : glm::angleAxis(glm::half_pi<float>() * static_cast<float>(k), glm::vec3(0, 1, 0));
+    glm::quat q = glm::normalize(from * yaw * to);
+    turns[static_cast<std::size_t>(k)] = q.w < 0.0f ? -q : q;
+  }
+  return turns;
+}
+
 void DieSimulation::SetCheat(int fromValue, int toValue, const FrameWindow& frameWindow) {
-  glm::quat rotation = glm::inverse(MapRotation(fromValue)) * MapRotation(toValue);
+  const glm::quat rotation = CheatTurns(fromValue, toValue)[0];
   hasCheatToBeConsumed = true;
   _cheatSet = true;
-  _cheatRotation = rotation;
+  _cheatFrom = fromValue;
+  _cheatTo = toValue;
   _cheatStartFrame = frameWindow.startFrame;
   _cheatEndFrame = frameWindow.endFrame;
+  SetCheatTurn(CheatTurn{rotation});
+}
+
+void DieSimulation::SetCheatTurn(const CheatTurn& turn) {
+  TUMBO_ASSERT(_cheatSet, "SetCheatTurn needs a cheat: call SetCheat first");
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec3 fromNormal = glm::inverse(MapRotation(_cheatFrom)) * up;
+  const glm::vec3 toNormal = glm::inverse(MapRotation(_cheatTo)) * up;
+  TUMBO_ASSERT(glm::dot(turn.rotation * toNormal, fromNormal) > 0.999f,
+               "a cheat turn must carry the target face's normal onto the face the die rests on (see CheatTurns)");
+  TUMBO_ASSERT(turn.easeIn >= 0.0f && turn.easeOut >= 0.0f && turn.easeIn + turn.easeOut <= 1.0f,
+               "a cheat turn's ease-in and ease-out are shares of the window, 1 at most together");
+  _turn = turn;
+  _cheatRotation = turn.rotation;
+  const glm::vec3 v(turn.rotation.x, turn.rotation.y, turn.rotation.z);
+  const float s = glm::length(v);
+  _turnAngle = s < 1e-7f ? 0.0f : 2.0f * std::atan2(s, turn.rotation.w);
+  _turnAxis = s < 1e-7f ? glm::vec3(0, 1, 0) : v / s;
+}
+
+float DieSimulation::CheatProgress(float t) const {
+  if (!(t > 0.0f)) return 0.0f;
+  if (t >= 1.0f) return 1.0f;
+  // The rate grows evenly over the ease-in, stays even, and falls evenly over the ease-out.
+  const float in = _turn.easeIn, out = _turn.easeOut;
+  const float rate = 1.0f / (1.0f - 0.5f * (in + out));
+  if (t < in) return rate * t * t / (2.0f * in);
+  if (t <= 1.0f - out) return rate * (t - 0.5f * in);
+  return 1.0f - rate * (1.0f - t) * (1.0f - t) / (2.0f * out);
 }
 
 glm::quat DieSimulation::BlendAt(std::int32_t count) const {
@@ -60,11 +106,7 @@ glm::quat DieSimulation::BlendAt(std::int32_t count) const {
   if (!(t > 0.0f)) return glm::quat(1, 0, 0, 0);
   // Past the window the whole rotation applies, exactly as the physical die is turned by it.
   if (t >= 1.0f) return _cheatRotation;
-  // The turn speeds up evenly to the middle of the window and slows down evenly to its end, about
-  // the cheat's own axis along the shorter arc: the die's spin changes as little as the window
-  // allows, and not at all where the window opens and closes (a bounce).
-  const float eased = t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-  return detail::Slerp(glm::quat(1, 0, 0, 0), _cheatRotation, eased);
+  return glm::angleAxis(_turnAngle * CheatProgress(t), _turnAxis);
 }
 
 DieSnapshot* DieSimulation::GetNextFrame() {

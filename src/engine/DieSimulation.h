@@ -18,6 +18,17 @@ namespace tumbo {
 class DieSnapshot;
 class FrameWindow;
 
+/// How a cheat turns the die over its window: which of the turns that end on the target face
+/// (any whole multiple of 90 degrees about the target face's own axis may follow the first), the
+/// way round (the quaternion's own angle and axis, so a half turn can go either way), and the
+/// share of the window spent speeding up and slowing down (0 to 1 together); in between the die
+/// turns at an even rate.
+struct CheatTurn {
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float easeIn = 0.5f;
+  float easeOut = 0.5f;
+};
+
 class DieSimulation {
  public:
   /// Frames reserved up front: a whole pre-simulation fits without the queue growing.
@@ -35,15 +46,26 @@ class DieSimulation {
   /// Both are face values 1..6 (others throw std::out_of_range). The window's two numbers are
   /// copied, so the window may go back to its pool at once.
   void SetCheat(int fromValue, int toValue, const FrameWindow& frameWindow);
+  /// Replaces the turn of the cheat set last (the face-changing rotation SetCheat chose, eased
+  /// in over half the window and out over the other half). The rotation must carry face
+  /// `toValue`'s normal onto face `fromValue`'s, as every one of CheatTurns does.
+  void SetCheatTurn(const CheatTurn& turn);
+  /// The four rotations that turn a die resting with `fromValue` up to rest with `toValue` up,
+  /// SetCheat's first, each as the quaternion of its shorter way round.
+  [[nodiscard]] std::array<glm::quat, 4> CheatTurns(int fromValue, int toValue) const;
+  [[nodiscard]] const CheatTurn& GetCheatTurn() const { return _turn; }
   [[nodiscard]] bool HasNextFrame() const { return !_loadedSnapShots.Empty(); }
   /// Takes the oldest frame and turns it by the cheat blend of its count. Only after
   /// HasNextFrame answered true.
   DieSnapshot* GetNextFrame();
   /// The turn the frame handed out with `count` gets (counts from 1): identity up to the window's
-  /// start, the whole cheat rotation from its end on, in between an eased part of the cheat.
+  /// start, the whole cheat rotation from its end on, in between the part of the turn its rate
+  /// profile has reached.
   [[nodiscard]] glm::quat BlendAt(std::int32_t count) const;
   /// Identity when no cheat was set.
   [[nodiscard]] glm::quat GetCheatRotation() const { return _cheatRotation; }
+  /// Share of the turn done at `t` (0 to 1) through the window.
+  [[nodiscard]] float CheatProgress(float t) const;
   /// Returns every queued frame to the pool and empties the queue.
   void RecycleAll();
 
@@ -66,6 +88,12 @@ class DieSimulation {
   std::int32_t _cheatStartFrame = 0;
   std::int32_t _cheatEndFrame = 0;
   glm::quat _cheatRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  CheatTurn _turn;
+  /// The turn's own angle (up to a whole turn) and axis: a half turn goes the way its sign says.
+  float _turnAngle = 0.0f;
+  glm::vec3 _turnAxis{0.0f, 1.0f, 0.0f};
+  int _cheatFrom = 4;
+  int _cheatTo = 4;
   bool _cheatSet = false;
   std::int32_t _simulatedFramesCount = 0;
 };

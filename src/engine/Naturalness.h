@@ -1,7 +1,8 @@
 #pragma once
 // How natural a shown roll looks, measured on the poses the dice show frame by frame (one frame
 // per physics step): the jumps of each die's angular velocity while it flies clear of
-// everything (a free cube in the air only loses spin to damping; any other change is a tell), and
+// everything, and its changes between steps in which it could not have touched anything (a free
+// cube in the air only loses spin to damping; any other change is a tell), and
 // how deep the shown dice sink into the floor, the walls, the lid and each other.
 //
 // The die is the rounded cube of RollingArea.h: the inner cube of half extent
@@ -55,8 +56,22 @@ struct DieNaturalness {
   float sinkFloor = 0.0f;
   float sinkWalls = 0.0f;
   float sinkLid = 0.0f;
+  /// Deepest this die and another shown die passed into each other.
+  float maxOverlap = 0.0f;
   /// Airborne frames measured (frames with a jump value).
   int airborneFrames = 0;
+  /// Largest change of angular velocity at a frame between two steps in which the die could not
+  /// have touched anything (at both ends of each step it stood farther from every plane than it
+  /// travelled in the step, and farther from every other die than the two travelled), degrees
+  /// per second; 0 when it never had two such steps in a row. A free die's only comes from damping.
+  float maxStepChange = 0.0f;
+  /// Largest such change divided by the die's own spin in the step before it (spins below 1
+  /// degree per second count as 1).
+  float maxStepChangeRatio = 0.0f;
+  /// Frames with a step change measured.
+  int untouchedSteps = 0;
+  /// Deepest of the three sinks.
+  [[nodiscard]] float MaxSink() const;
 };
 
 struct RollNaturalness {
@@ -66,11 +81,12 @@ struct RollNaturalness {
   [[nodiscard]] float MaxSink() const;
 };
 
-/// An airborne spin change a free cube cannot make: above this many degrees per second...
-inline constexpr float kTellJump = 360.0f;
+/// A spin change between two untouched steps that gives a die away: above this many degrees per
+/// second...
+inline constexpr float kTellStepChange = 180.0f;
 /// ...or above this many times the die's own spin at that moment.
-inline constexpr float kTellRatio = 2.0f;
-/// Whether a die's largest airborne jump is a tell.
+inline constexpr float kTellStepChangeRatio = 1.0f;
+/// Whether a die's largest change between untouched steps is a tell.
 [[nodiscard]] bool IsTell(const DieNaturalness& die);
 
 class NaturalnessMeter {
@@ -91,8 +107,17 @@ class NaturalnessMeter {
   [[nodiscard]] float PlaneClearance(const ShownPose& pose, DieNaturalness* sinks = nullptr) const;
   /// Gap between two dice's boxes along their best separating axis (negative: overlap depth).
   [[nodiscard]] float BoxGap(const ShownPose& a, const ShownPose& b) const;
+  /// For each step from frame f to f + 1, `from` <= f < `to`: whether die `die` could not have
+  /// touched anything in it (the test of maxStepChange). `out[f - from]`; the frames must exist.
+  void UntouchedSteps(const std::vector<std::vector<ShownPose>>& frames, int die, int from, int to,
+                      std::vector<char>& out) const;
 
  private:
+  /// The farthest any point of the die's shape moved from `p` to `q`.
+  [[nodiscard]] float StepTravel(const ShownPose& p, const ShownPose& q) const;
+  /// BoxGap, or the gap between bounding spheres where they are far apart.
+  [[nodiscard]] float Gap(const ShownPose& a, const ShownPose& b) const;
+
   NaturalnessScene _scene;
 };
 

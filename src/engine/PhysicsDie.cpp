@@ -98,7 +98,10 @@ void PhysicsDie::OnUpdate(float /*dt*/) { ConsumeCheat(); }
 void PhysicsDie::ConsumeCheat() {
   if (!_simulation || !_simulation->hasCheatToBeConsumed) return;
   Transform& t = transform();
+  // The turn is a symmetry of the cube: a die asleep where it lies stays asleep once turned.
+  const bool asleep = dieRigidBody->IsSleeping();
   dieRigidBody->SetPose(t.Position(), t.Rotation() * _simulation->GetCheatRotation());
+  if (asleep) dieRigidBody->Sleep();
   RefreshEndResult();
   _simulation->hasCheatToBeConsumed = false;
 }

@@ -136,6 +136,17 @@ std::vector<std::optional<int>> ChooseTargets(const BaseRule& rule, std::span<co
   return targets;
 }
 
+std::vector<int> ApplyTargets(std::span<const int> faces, const std::vector<std::optional<int>>& targets) {
+  std::vector<int> out(faces.begin(), faces.end());
+  for (std::size_t i = 0; i < out.size() && i < targets.size(); ++i)
+    if (targets[i]) out[i] = *targets[i];
+  return out;
+}
+
+}  // namespace tumbo::detail
+
+namespace tumbo {
+
 Status RuleFitsDice(const BaseRule& rule, int diceCount) {
   const std::string n = std::to_string(diceCount);
   if (rule.numberOfDice != diceCount)
@@ -156,11 +167,4 @@ Status RuleFitsDice(const BaseRule& rule, int diceCount) {
   return {};
 }
 
-std::vector<int> ApplyTargets(std::span<const int> faces, const std::vector<std::optional<int>>& targets) {
-  std::vector<int> out(faces.begin(), faces.end());
-  for (std::size_t i = 0; i < out.size() && i < targets.size(); ++i)
-    if (targets[i]) out[i] = *targets[i];
-  return out;
-}
-
-}  // namespace tumbo::detail
+}  // namespace tumbo

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/Result.h"
-
+#include "engine/RuleFit.h"
 #include "platform/host/Random.h"
 #include "records/RuleRecords.h"
 
@@ -19,10 +18,6 @@ namespace tumbo::detail {
 /// SumGreaterRule, SumLessRule; any other class rigs nothing. The rule must fit the dice count
 /// (RuleFitsDice).
 std::vector<std::optional<int>> ChooseTargets(const BaseRule& rule, std::span<const int> faces, Rng& random);
-
-/// Succeeds when the rule can be met by `diceCount` dice (sum within n..6n, at most n faces of
-/// 1..6, the rule's own dice count equal to n); otherwise says what is wrong with it.
-Status RuleFitsDice(const BaseRule& rule, int diceCount);
 
 /// The faces after applying `targets` to `faces`.
 std::vector<int> ApplyTargets(std::span<const int> faces, const std::vector<std::optional<int>>& targets);

@@ -70,7 +70,7 @@ TEST(Cli, RollsDifferPerProcessAndTheReportedSeedRepeatsThem) {
   ASSERT_EQ(again.code, 0) << again.output;
   // The faces and steps of every roll; the timings differ from run to run.
   auto rolls = [](const std::string& out) {
-    return std::regex_replace(out.substr(0, out.find("{\"summary\"")), std::regex(R"("presim_us":[0-9]+)"), "");
+    return std::regex_replace(out.substr(0, out.find("{\"summary\"")), std::regex(R"("[a-z_]+_us":[0-9]+)"), "");
   };
   EXPECT_EQ(rolls(again.output), rolls(first.output));
   EXPECT_NE(first.output.find("\"total\":"), std::string::npos);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +107,60 @@ TEST_F(PooledTest, CheatTurnsADieRestingOnFromToRestOnToForAll36Pairs) {
     }
   }
   window->Recycle();
+}
+
+// The four turns to a face differ by quarter turns about that face's axis: each leaves the die
+// resting with the target up, the first is SetCheat's, no two are the same rotation.
+TEST_F(PooledTest, FourTurnsEndOnTheTargetFace) {
+  Scene scene;
+  auto& object = scene.CreateObject("Die");
+  auto& sides = object.AddComponent<DieSides>();
+  sides.SetSides(DieSides::SixSidedLayout());
+  FrameWindow window;
+  window.Set(0, 4);
+  for (int from = 1; from <= 6; ++from) {
+    for (int to = 1; to <= 6; ++to) {
+      DieSimulation sim;
+      sim.SetCheat(from, to, window);
+      const std::array<glm::quat, 4> turns = sim.CheatTurns(from, to);
+      EXPECT_TRUE(SameRotation(turns[0], sim.GetCheatRotation())) << from << "->" << to;
+      for (std::size_t k = 0; k < turns.size(); ++k) {
+        EXPECT_GE(turns[k].w, 0.0f) << "the shorter way round";
+        object.transform().SetRotation(sim.MapRotation(from) * turns[k]);
+        EXPECT_EQ(sides.GetDieSideMatchInfo().closestMatch->values[0], to) << from << "->" << to << " turn " << k;
+        EXPECT_TRUE(sides.GetDieSideMatchInfo().isExactMatch);
+        for (std::size_t j = 0; j < k; ++j) EXPECT_FALSE(SameRotation(turns[j], turns[k])) << from << "->" << to;
+        sim.SetCheatTurn({turns[k], 0.0f, 0.0f});
+        EXPECT_EQ(sim.GetCheatRotation(), turns[k]);
+      }
+    }
+  }
+}
+
+// Without an ease the die turns at one even rate over the window; a half turn given with the
+// other sign goes the other way round to the same end.
+TEST_F(PooledTest, UneasedTurnRunsAtAnEvenRateEitherWayRound) {
+  DieSimulation sim;
+  FrameWindow window;
+  sim.SetCheat(4, 3, *window.Set(10, 20));
+  const glm::quat half = sim.GetCheatRotation();
+  for (float sign : {1.0f, -1.0f}) {
+    sim.SetCheatTurn({half * sign, 0.0f, 0.0f});
+    for (int count = 10; count <= 20; ++count) {
+      const glm::quat blend = sim.BlendAt(count);
+      EXPECT_NEAR(glm::degrees(glm::angle(blend)), 18.0f * static_cast<float>(count - 10), 1e-2f) << "count " << count;
+    }
+    const glm::quat quarter = sim.BlendAt(15);
+    const glm::vec3 axis = glm::axis(quarter);
+    const glm::vec3 own = glm::normalize(glm::vec3(half.x, half.y, half.z));
+    EXPECT_NEAR(glm::dot(axis, own), sign, 1e-4f) << "turns about the half turn's axis the way its sign says";
+    EXPECT_TRUE(SameRotation(sim.BlendAt(21), half));
+  }
+  // Eased over a fifth at each end: slow at first, then the even rate, slow again at the end.
+  sim.SetCheatTurn({half, 0.2f, 0.2f});
+  const float rate = 180.0f / (1.0f - 0.2f);
+  EXPECT_NEAR(glm::degrees(glm::angle(sim.BlendAt(11))), rate * 0.1f * 0.1f / 0.4f, 1e-2f);
+  EXPECT_NEAR(glm::degrees(glm::angle(sim.BlendAt(15))), rate * (0.5f - 0.1f), 1e-2f);
 }
 
 TEST_F(PooledTest, WithoutCheatOrWithIdentityCheatPlaybackEqualsTheRecording) {

@@ -151,7 +151,7 @@ TEST(RigTargets, PlannedFacesAlwaysSatisfyTheRule) {
         rules.push_back(rule);
       }
       for (const RulePtr& rule : rules) {
-        ASSERT_TRUE(detail::RuleFitsDice(*rule, n));
+        ASSERT_TRUE(RuleFitsDice(*rule, n));
         std::vector<int> result = detail::ApplyTargets(faces, detail::ChooseTargets(*rule, faces, rng));
         for (int f : result) ASSERT_TRUE(f >= 1 && f <= 6) << rule->ClassName() << " on " << Show(faces);
         ASSERT_TRUE(RuleHolds(*rule, result)) << rule->ClassName() << " on " << Show(faces) << " gave " << Show(result);
@@ -178,7 +178,7 @@ TEST(RigTargets, RulesThatCannotBeMetAreNamed) {
       {badFace, 1, "the face 7 is not on a die"},
   };
   for (const Case& c : cases) {
-    Status fits = detail::RuleFitsDice(*c.rule, c.dice);
+    Status fits = RuleFitsDice(*c.rule, c.dice);
     if (!c.says) {
       EXPECT_TRUE(fits) << fits.Error();
       continue;
@@ -187,7 +187,7 @@ TEST(RigTargets, RulesThatCannotBeMetAreNamed) {
     EXPECT_NE(fits.Error().find(c.says), std::string::npos) << fits.Error();
   }
   tooMany->numberOfDice = 2;
-  Status fits = detail::RuleFitsDice(*tooMany, 2);
+  Status fits = RuleFitsDice(*tooMany, 2);
   ASSERT_FALSE(fits);
   EXPECT_NE(fits.Error().find("3 faces, more than the 2 dice"), std::string::npos) << fits.Error();
 }

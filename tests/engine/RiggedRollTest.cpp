@@ -217,6 +217,7 @@ TEST(RiggedRoll, TwinEndsExactlyOnThePhysicalDieTurnedByTheCheat) {
     for (std::size_t i = 0; i < dice.size(); ++i) {
       if (frame == 0) {
         EXPECT_FALSE(dice[i]->GetSimulation()->hasCheatToBeConsumed) << "turned in the first frame";
+        EXPECT_TRUE(dice[i]->dieRigidBody->IsSleeping()) << "die " << i << " turned in place sleeps on";
         afterCheat[i] = {dice[i]->transform().Position(), dice[i]->transform().Rotation()};
       }
       if (dice[i]->GetSimulation())

@@ -322,6 +322,12 @@ void PhysicsWorld::Impl::Sync(Body& body) {
   }
 }
 
+bool PhysicsWorld::Impl::AllAsleep() const {
+  for (const auto& body : bodies)
+    if (body->rigidBody && body->inWorld && body->bt->getActivationState() != ISLAND_SLEEPING) return false;
+  return true;
+}
+
 void PhysicsWorld::Impl::SyncAll() {
   for (std::size_t i = 0; i < bodies.size(); ++i) Sync(*bodies[i]);
 }
@@ -543,6 +549,15 @@ void PhysicsWorld::PhysicsStep(float dt) {
   TUMBO_ASSERT(std::isfinite(dt) && dt > 0.0f, "PhysicsWorld::PhysicsStep needs a step length > 0 seconds");
   Impl& impl = *_impl;
   impl.SyncAll();
+  // With every body asleep and nothing moved by code since the last step, a Bullet step would
+  // change nothing (sleeping bodies do not collide with each other or with static ones): the
+  // dice resting while a roll plays back cost only this test.
+  if (impl.world.contactsCurrent && impl.AllAsleep()) {
+    ++impl.steps;
+    _impl->CollectPairs();
+    if (!_impl->begins.empty() || !_impl->ends.empty()) _impl->DeliverReports();
+    return;
+  }
   float ends[Impl::kMostSubSteps];
   const int subSteps = impl.SubStepEnds(dt, ends);
   if (subSteps == 1) {

@@ -86,6 +86,14 @@ bool RigidBody::IsSleeping() const { return Bt().getActivationState() == ISLAND_
 
 void RigidBody::WakeUp() { Bt().activate(true); }
 
+void RigidBody::Sleep() {
+  btRigidBody& bt = Bt();
+  bt.setLinearVelocity(btVector3(0, 0, 0));
+  bt.setAngularVelocity(btVector3(0, 0, 0));
+  ForgetLookAhead();
+  bt.setActivationState(ISLAND_SLEEPING);
+}
+
 void RigidBody::SetPose(glm::vec3 position, glm::quat rotation) {
   (void)Bt();
   Transform& t = transform();

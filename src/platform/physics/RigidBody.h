@@ -66,6 +66,10 @@ class RigidBody final : public Component {
   /// Asleep: Bullet stopped simulating it until something wakes it.
   [[nodiscard]] bool IsSleeping() const;
   void WakeUp();
+  /// Puts a body that lies at rest to sleep at once, its velocities zeroed (a body turned in
+  /// place by code wakes, and would spend the sleep delay being simulated standing still). A
+  /// moving body that reaches it wakes it as usual.
+  void Sleep();
 
   /// Teleports the body and its object to a world pose now (velocities kept; see the top).
   void SetPose(glm::vec3 position, glm::quat rotation);

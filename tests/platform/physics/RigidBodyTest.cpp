@@ -43,6 +43,34 @@ TEST(Sleep, ASettledBodySleepsWithinHalfASecond) {
   EXPECT_FALSE(body.IsSleeping());
 }
 
+// A resting body turned in place by code wakes; Sleep puts it back to sleep where it is, and
+// steps of a world where everything sleeps leave it exactly there until a moving body reaches it.
+TEST(Sleep, ABodyTurnedInPlaceSleepsOnUntilSomethingHitsIt) {
+  PhysicsContext ctx(PhysicsWorldDesc{.deactivationTime = 0.3f});
+  ctx.Floor();
+  SceneObject& cube = ctx.Cube("cube", {0, 0.5f, 0}, kDieLike);
+  RigidBody& body = Body(cube);
+  for (int step = 0; step < 200 && !body.IsSleeping(); ++step) ctx.Step();
+  ASSERT_TRUE(body.IsSleeping());
+
+  const glm::quat quarter = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0));
+  body.SetPose(cube.transform().Position(), cube.transform().Rotation() * quarter);
+  EXPECT_FALSE(body.IsSleeping()) << "a teleport wakes the body";
+  body.Sleep();
+  EXPECT_TRUE(body.IsSleeping());
+  const glm::vec3 position = cube.transform().Position();
+  const glm::quat rotation = cube.transform().Rotation();
+  ctx.Step(30);
+  EXPECT_TRUE(body.IsSleeping());
+  EXPECT_EQ(cube.transform().Position(), position);
+  EXPECT_EQ(cube.transform().Rotation(), rotation);
+
+  SceneObject& falling = ctx.Cube("falling", {0, 3.0f, 0}, kDieLike);
+  for (int step = 0; step < 100 && body.IsSleeping(); ++step) ctx.Step();
+  EXPECT_FALSE(body.IsSleeping()) << "the cube dropped on it wakes it";
+  EXPECT_GT(falling.transform().Position().y, 1.0f) << "and lands on it, not through it";
+}
+
 TEST(Gravity, OffFloatsKeepingVelocityOnFallsAgain) {
   PhysicsContext ctx;
   ctx.Floor();

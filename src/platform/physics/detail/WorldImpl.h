@@ -54,6 +54,8 @@ struct PhysicsWorld::Impl {
   /// Pushes a code-made change of the object's pose, scale or activity.
   void Sync(detail::Body& body);
   void SyncAll();
+  /// Every rigid body in the world sleeps.
+  [[nodiscard]] bool AllAsleep() const;
   void Teleport(detail::Body& body, glm::vec3 position, glm::quat rotation);
   bool WriteBack();  // true when a body moved
   void CollectPairs();
