@@ -23,6 +23,7 @@
 #include "screens/TutorialOverlays.h"
 #include "screens/TutorialPopup.h"
 #include "shell/LoadingIndicator.h"
+#include "shell/MessageBar.h"
 #include "shell/NoConnectionPopup.h"
 #include "shell/Openable.h"
 #include "shell/PointerRouting.h"
@@ -69,6 +70,8 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         // The randomize animation covers the screens and the bars; popups stay above it.
         RandomizePanel& randomizePanel = RandomizePanel::Build(root, desc.palette);
         if (SceneObject* main = slider.FindDescendant("Main")) RandomizeSideView::Build(*main, desc.palette);
+        // Undo offers and save failures above the screens, under the popups.
+        MessageBar::Build(root, desc.palette);
         // Popups and the loading indicator over everything, across the whole screen.
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;

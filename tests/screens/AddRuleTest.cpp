@@ -77,7 +77,7 @@ TEST_F(AddRule, StartsWithOneDieOnBottomLeftAndTheResultViewSeesTheFirstCount) {
   EXPECT_FALSE(*driver.IsInteractable("AmountPicker/MinusButton"));
   EXPECT_EQ(Text("TriggerPicker/Label"), "Bottom Left");
   EXPECT_EQ(Text("TriggerDisplay/Text"),
-            "When you roll 1 dice and press and hold the invisible button to the LEFT of the ROLL button for half a "
+            "When you roll 1 die and press and hold the invisible button to the LEFT of the ROLL button for half a "
             "second before you roll");
   for (Rule kind : {Rule::Sum, Rule::SumAvoid, Rule::SumGreater, Rule::SumLess}) EXPECT_EQ(Frame(kind).getResult(), 1);
   auto& combination = app.scene.Require("CombinationFrame").RequireComponent<CombinationFrame>();
@@ -183,7 +183,7 @@ TEST_F(AddRule, GetRuleBuildsAFreshRecordOfThePageOnShow) {
   EXPECT_EQ(a->trigger, Trigger::RightTop);
   EXPECT_EQ(AsSumRule(*a)->sum, 9);
   EXPECT_EQ(Text("TriggerDisplay/Text"),
-            "When you roll 3 dice and press and hold the the RIGHT side of the rolling area for half a second before "
+            "When you roll 3 dice and press and hold the RIGHT side of the rolling area for half a second before "
             "you roll");
   ToKind(Rule::Combination);
   Tap("CombinationFrame/DicePicker/PlusButton");

@@ -14,6 +14,7 @@
 #include "screens/CustomizationPanel.h"
 #include "screens/DiceIcon.h"
 #include "screens/DiceSetDisplay.h"
+#include "shell/CardList.h"
 
 namespace tumbo {
 namespace {
@@ -121,7 +122,10 @@ TEST_F(CustomizationScreen, ALongListIsTopAlignedAndScrollsToItsEnd) {
   auto& list = (*r.driver.Find("DiceSetList"))->RequireComponent<ScrollRect>();
   EXPECT_NEAR(list.VerticalNormalizedPosition(), 0.0f, 1e-3f);
   // A list shorter than the viewport fills it and stays where it is.
-  for (int i = 2; i < 8; ++i) ASSERT_TRUE(r.driver.Tap("DiceSet2/DeleteButton")) << i;
+  for (int i = 2; i < 8; ++i) {
+    ASSERT_TRUE(r.driver.Tap("DiceSet2/DeleteButton")) << i;
+    r.driver.Wait(CardList::kCloseSeconds);  // the cards below close the gap first
+  }
   EXPECT_EQ(Adapter().Count(), 2u);
   EXPECT_FLOAT_EQ(content.Size().y, h);
 }

@@ -112,6 +112,34 @@ TEST_F(Screens, AChosenAndTintedFloorShowsAtOnceAndSurvivesARestart) {
   EXPECT_TRUE(FloorButton(5).IsSelected());
 }
 
+// The grid is built once; a randomize changes the floor behind it.
+TEST_F(Screens, ALaterOpeningShowsAndEditsTheFloorOnTheTable) {
+  AppRun& r = OpenFloors();
+  r.TapAndSettle("FloorScreen/ExitButton");
+  const FloorSetting& before = *FindFloor("WoodHard");
+  const glm::vec4 beforeColor = before.material->color();
+  const FloorSetting& now = FloorSettings()[7];
+  auto& floors = r.scene.RequireComponent<FloorCustomizationController>(FloorCustomizationController::kObjectName);
+  const glm::vec4 randomized{0.2f, 0.6f, 0.3f, 1.0f};
+  now.material->SetColor(randomized);  // what the randomizer does
+  floors.SetActiveFloorSetting(now);
+  floors.SaveColor(randomized);
+
+  r.TapAndSettle("FloorButton");
+  EXPECT_TRUE(FloorButton(7).IsSelected());
+  EXPECT_FALSE(FloorButton(before.index).IsSelected());
+  EXPECT_EQ((*r.driver.Find("FloorColorButton/Swatch"))->RequireComponent<Image>().color, randomized);
+  EXPECT_EQ((*r.driver.Find("Floor7/Picture"))->RequireComponent<RawImage>().color, randomized);
+
+  Pick("FloorColorButton", 0.3f, 0.8f);
+  const glm::vec4 picked = Picker().Color();
+  ASSERT_TRUE(r.driver.Tap("SelectButton"));
+  EXPECT_EQ(TableFloorColor(), picked);
+  EXPECT_EQ(StoredColor::GetColor(now.material->Name(), {}), picked) << "stored under the floor on the table";
+  EXPECT_EQ(before.material->color(), beforeColor) << "the floor chosen here last is not tinted";
+  EXPECT_EQ((*r.driver.Find("Floor7/Picture"))->RequireComponent<RawImage>().color, picked);
+}
+
 TEST_F(Screens, TheFloorResetStoresTheDefaultAtOnce) {
   AppRun& r = OpenFloors();
   ASSERT_TRUE(r.driver.Tap("Floor2"));
