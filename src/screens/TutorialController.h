@@ -11,6 +11,7 @@
 // instruction and a bobbing arrow; TutorialOverlays.h) as the last child of its screen.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,7 @@ class TutorialController final : public Component {
   Button* mainMinusButton = nullptr;
   Button* mainRollButton = nullptr;
   Button* mainReorderButton = nullptr;
+  SceneObject* mainRandomizeSideView = nullptr;
   LongPressButton* mainSecretButton = nullptr;
   LongPressButton* mainLeftTopTriggerButton = nullptr;
   LongPressButton* mainRightTopTriggerButton = nullptr;
@@ -126,6 +128,7 @@ class TutorialController final : public Component {
     Minus,
     Roll,
     Reorder,
+    RandomizeSideView,
     Secret,
     LeftTop,
     RightTop,
@@ -138,8 +141,8 @@ class TutorialController final : public Component {
     AddRuleExit,
   };
 
-  /// Every lock `state` holds.
-  static std::set<Lock> LocksOf(TutorialStates state);
+  /// Every lock `state` holds; `zone` is the created rule's (the one zone a zone step leaves lit).
+  static std::set<Lock> LocksOf(TutorialStates state, std::optional<Trigger> zone);
   void FindHandles();
   void DefineLocks();
   /// The overlay gone, every control given back, no more following.

@@ -15,6 +15,8 @@
 #include "platform/ui/Text.h"
 #include "rules/TriggerHelper.h"
 #include "screens/MainBeforeTriggerTutorial.h"
+#include "look/RandomizeController.h"
+#include "platform/ui/PressGate.h"
 #include "screens/MainPanel.h"
 #include "screens/RandomizePopup.h"
 #include "screens/RuleOverviewAdapter.h"
@@ -219,7 +221,7 @@ TEST_F(Tutorial, EachStepLocksWhatWouldLeadAstrayAndTheEndGivesItAllBack) {
       {S::OverviewBeforeCreate, false, false, true, true, false, false, true, false, true},
       {S::Creating, false, false, true, true, false, false, true, false, false},
       {S::OverviewAfterCreate, false, false, true, true, true, false, false, false, false},
-      {S::MainBeforeTrigger, false, false, false, true, true, false, false, false, false},
+      {S::MainBeforeTrigger, false, false, false, false, true, false, false, false, false},  // but its zone
       {S::MainAfterTrigger, false, true, false, false, true, false, false, false, false},
       {S::MainFinish, false, false, false, false, true, false, false, false, false},
   };
@@ -232,7 +234,8 @@ TEST_F(Tutorial, EachStepLocksWhatWouldLeadAstrayAndTheEndGivesItAllBack) {
     EXPECT_EQ(free("RollButton"), r.roll);
     EXPECT_EQ(free("SecretButton"), r.secret);
     for (const char* z : {"LeftTopTrigger", "RightTopTrigger", "LeftBottomTrigger", "RightBottomTrigger"})
-      EXPECT_EQ(free(z), r.zones) << z;
+      EXPECT_EQ(free(z), r.zones || (r.state == S::MainBeforeTrigger && z == std::string_view("LeftTopTrigger")))
+          << z;
     EXPECT_EQ(Shown("RuleOverview/ExitButton"), r.overviewExit);
     EXPECT_EQ(Shown("RulesSwitch"), r.rulesSwitch);
     EXPECT_EQ(free("AddRuleButton"), r.addRule);
@@ -250,6 +253,29 @@ TEST_F(Tutorial, EachStepLocksWhatWouldLeadAstrayAndTheEndGivesItAllBack) {
     tutorial->EndTutorial();
     check({r.state, true, true, true, true, true, true, true, true, true}, "after ending in that state");
   }
+}
+
+// The zone step's overlay lies behind the rolling screen's controls; only the rule's zone acts.
+TEST_F(Tutorial, DuringTheZoneStepNothingButItsZoneActs) {
+  StartAfresh();
+  WalkTo(S::MainBeforeTrigger);
+  ASSERT_EQ(tutorial->CurrentState(), S::MainBeforeTrigger);
+  run->scene.RequireComponent<RandomizeController>(RandomizeController::kObjectName).SetCredits(3);  // the side view shows
+  run->driver.Wait(0.6f);
+  ASSERT_TRUE(*run->driver.IsActive("SideRandomizeButton"));
+  env.analytics->Clear();
+  for (const char* control : {"ReorderButton", "SideRandomizeButton", "SideResetButton", "SideDismissButton"}) {
+    SCOPED_TRACE(control);
+    ASSERT_TRUE(run->driver.Tap(control));
+    run->driver.Wait(0.6f);
+    EXPECT_EQ(run->app.dice->GetAmountOfDice(), 2) << "the dice the rule is for stay on the table";
+    EXPECT_EQ(tutorial->CurrentState(), S::MainBeforeTrigger);
+  }
+  EXPECT_TRUE(env.analytics->Names().empty());
+  EXPECT_TRUE(run->driver.Hold("LeftTopTrigger", 0.7f));
+  EXPECT_EQ(tutorial->CurrentState(), S::MainAfterTrigger);
+  tutorial->EndTutorial();
+  EXPECT_FALSE(PressGate::HoldsOff(*run->driver.Find("SideRandomizeButton"))) << "given back at the end";
 }
 
 TEST_F(Tutorial, TheRollingScreensOwnUpdatesCannotUndoALock) {
