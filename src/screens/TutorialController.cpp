@@ -250,7 +250,7 @@ void TutorialController::ApplyViews() {
     case TutorialStates::OverviewBeforeCreate:
       ReplaceOverlay(overviewBeforeCreateTutorial, "OverviewBeforeCreateTutorial", overviewPanel);
       break;
-    case TutorialStates::Creating: break;  // the overview's overlay stays where it is
+    case TutorialStates::Creating: ReplaceOverlay(creatingTutorial, "CreatingTutorial", addRulePanel); break;
     case TutorialStates::OverviewAfterCreate:
       ReplaceOverlay(overviewAfterCreateTutorial, "OverviewAfterCreateTutorial", overviewPanel);
       break;

@@ -82,9 +82,10 @@ class TutorialController final : public Component {
   SceneObject* addRulePanel = nullptr;
   Button* addRuleExitButton = nullptr;
 
-  /// The overlays of the six states that have one; an empty template shows none.
+  /// The overlays of the seven states; an empty template shows none. Each offers "End tour".
   Template mainBeforeCreateTutorial;
   Template overviewBeforeCreateTutorial;
+  Template creatingTutorial;
   Template overviewAfterCreateTutorial;
   Template mainBeforeTriggerTutorial;
   Template mainAfterTriggerTutorial;

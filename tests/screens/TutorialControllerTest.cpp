@@ -4,30 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <memory>
 
 #include "engagement/Stats.h"
 #include "engine/DiceController.h"
+#include "look/RandomizeController.h"
 #include "platform/tween/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressButton.h"
+#include "platform/ui/PressGate.h"
 #include "platform/ui/Spotlight.h"
 #include "platform/ui/Text.h"
+#include "rules/RuleController.h"
+#include "rules/TriggerController.h"
 #include "rules/TriggerHelper.h"
+#include "screens/AppRun.h"
+#include "screens/ConsentPopup.h"
 #include "screens/MainBeforeTriggerTutorial.h"
-#include "look/RandomizeController.h"
-#include "platform/ui/PressGate.h"
 #include "screens/MainPanel.h"
 #include "screens/RandomizePopup.h"
 #include "screens/RuleOverviewAdapter.h"
-#include "rules/RuleController.h"
-#include "rules/TriggerController.h"
-#include "screens/AppRun.h"
-#include "screens/ConsentPopup.h"
 #include "screens/TriggerExplanationPopup.h"
 #include "screens/TutorialController.h"
 #include "screens/TutorialPopup.h"
 #include "services/ConsentController.h"
+#include "shell/MessageBar.h"
 #include "shell/UIController.h"
 #include "support/RecordFixtures.h"
 
@@ -113,7 +118,7 @@ class Tutorial : public testing::AppRunTest {
   /// The overlays alive now (not being destroyed), by name.
   std::vector<std::string> Overlays() {
     std::vector<std::string> out;
-    for (const char* screen : {"Main", "RuleOverview"})
+    for (const char* screen : {"Main", "RuleOverview", "AddRule"})
       for (const auto& child : (*run->driver.Find(screen, true))->Children())
         if (!child->IsDestroyPending() && child->Name().find("Tutorial") != std::string::npos)
           out.push_back(child->Name());
@@ -278,6 +283,25 @@ TEST_F(Tutorial, DuringTheZoneStepNothingButItsZoneActs) {
   EXPECT_FALSE(PressGate::HoldsOff(*run->driver.Find("SideRandomizeButton"))) << "given back at the end";
 }
 
+TEST_F(Tutorial, AFailedSaveOnTheAddRuleStepSaysSoAndTheTourCanBeEnded) {
+  StartAfresh();
+  WalkTo(S::Creating);
+  std::filesystem::path blocker = env.DataPath() / "rule.data";
+  blocker += ".tmp-" + std::to_string(::getpid());
+  std::filesystem::create_directory(blocker);  // the rule file cannot be replaced
+  ASSERT_TRUE(run->driver.Tap("SaveButton"));
+  run->driver.Wait(0.6f);
+  auto& bar = run->scene.RequireComponent<MessageBar>(MessageBar::kObjectName);
+  EXPECT_TRUE(bar.IsShowing());
+  EXPECT_EQ(bar.Message(), RuleController::kNotSavedMessage);
+  EXPECT_EQ(tutorial->CurrentState(), S::Creating) << "still on the add-rule screen, the input kept";
+  EXPECT_FALSE(Shown("AddRule/ExitButton"));
+  run->TapAndSettle("AddRule/CreatingTutorial/EndTourButton");
+  EXPECT_FALSE(tutorial->IsRunning());
+  EXPECT_TRUE(Shown("AddRule/ExitButton")) << "the way back is there again";
+  std::filesystem::remove(blocker);
+}
+
 TEST_F(Tutorial, TheRollingScreensOwnUpdatesCannotUndoALock) {
   WalkTo(S::MainBeforeTrigger);
   auto& roll = Control<Button>("RollButton");
@@ -311,7 +335,7 @@ TEST_F(Tutorial, EachStepHasOneOverlayOverItsScreenAndARollTakesItAwayAtOnce) {
   const std::pair<S, const char*> expected[] = {
       {S::MainBeforeCreate, "Main/MainBeforeCreateTutorial"},
       {S::OverviewBeforeCreate, "RuleOverview/OverviewBeforeCreateTutorial"},
-      {S::Creating, "RuleOverview/OverviewBeforeCreateTutorial"},
+      {S::Creating, "AddRule/CreatingTutorial"},
       {S::OverviewAfterCreate, "RuleOverview/OverviewAfterCreateTutorial"},
       {S::MainBeforeTrigger, "Main/MainBeforeTriggerTutorial"},
       {S::MainAfterTrigger, "Main/MainAfterTriggerTutorial"},
@@ -329,6 +353,8 @@ TEST_F(Tutorial, EachStepHasOneOverlayOverItsScreenAndARollTakesItAwayAtOnce) {
     const std::size_t last = overlay->Parent()->Children().size() - 1;
     EXPECT_EQ(overlay->SiblingIndex(), state == S::MainBeforeTrigger ? 0u : last)
         << "the zone step's overlay lies behind the zones and the bar, the others over everything";
+    EXPECT_NE(overlay->FindDescendant(state == S::MainFinish ? "FinishButton" : "EndTourButton"), nullptr)
+        << "every step offers a way out of the tour";
     if (state == S::MainAfterTrigger) {
       ASSERT_TRUE(run->driver.Tap("RollButton"));
       EXPECT_TRUE(Overlays().empty()) << "gone as the roll starts";
