@@ -23,6 +23,7 @@
 #include "screens/TriggerExplanationPopup.h"
 #include "screens/SumFrame.h"
 #include "screens/TriggerPicker.h"
+#include "shell/MessageBar.h"
 #include "shell/Popup.h"
 #include "shell/UIController.h"
 #include "support/AppTestScene.h"
@@ -324,6 +325,9 @@ TEST_F(AddRule, FailedSaveKeepsTheScreenAndLogs) {
   EXPECT_TRUE(*driver.IsActive("AddRule"));
   EXPECT_FALSE(*driver.IsActive("RuleOverview"));
   EXPECT_TRUE(log.HasSubstring("Cannot save the rules"));
+  auto& bar = app.scene.RequireComponent<MessageBar>(MessageBar::kObjectName);
+  EXPECT_TRUE(bar.IsShowing()) << "the user is told, not only the log";
+  EXPECT_EQ(bar.Message(), RuleController::kNotSavedMessage);
   EXPECT_TRUE(app.env.analytics->Names().empty());
   EXPECT_EQ(book.GetRules().size(), 1u);  // kept in memory
   std::filesystem::remove(blocker);
