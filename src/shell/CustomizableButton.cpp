@@ -32,6 +32,9 @@ void CustomizableButton::SetColor(glm::vec4 color, glm::vec4 contrast) {
   block.pressedColor = ToFloat(TransformColor(color, 0.76f));
   block.selectedColor = ToFloat(TransformColor(color, 1.0f));
   block.disabledColor = ToFloat({kDisabledGrey, kDisabledGrey, kDisabledGrey, 255});
+  // A new look shows at once: faded into from the default white block, a themed button would
+  // flash near-white for its first frames at start-up.
+  button->SnapTransition();
   SetContrasts(contrast);
 }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/Text.h"
 #include "rules/RuleController.h"
 #include "screens/AddRulePanel.h"
@@ -137,6 +139,14 @@ TEST_F(AddRule, CombinationRowFollowsTheDiceCountAndHiddenFacesStay) {
   EXPECT_EQ(combination.getResult(), (std::vector<int>{1, 4, 6}));
   EXPECT_FALSE(*driver.IsInteractable("DiePicker0/MinusButton"));
   EXPECT_FALSE(*driver.IsInteractable("DiePicker2/PlusButton"));
+  app.Frames(0.2f);
+  for (const char* arrow : {"DiePicker0/MinusButton", "DiePicker2/PlusButton"}) {
+    // The whole arrow looks disabled, its glyph included, and an enabled one does not.
+    auto& button = (*driver.Find(arrow))->RequireComponent<Button>();
+    EXPECT_EQ((*driver.Find(std::string(arrow) + "/Icon"))->RequireComponent<Icon>().Tint(), button.colors.disabledColor)
+        << arrow;
+  }
+  EXPECT_EQ((*driver.Find("DiePicker0/PlusButton/Icon"))->RequireComponent<Icon>().Tint(), glm::vec4(1.0f));
   SetDice(2);
   EXPECT_EQ(combination.getResult(), (std::vector<int>{1, 4}));
   EXPECT_FALSE(*driver.IsActive("DiePicker2"));

@@ -56,9 +56,15 @@ TEST_F(CustomizationScreen, FirstStartShowsTheTwoBuiltInSetsTheFirstHighlighted)
   EXPECT_FALSE(Highlighted(1));
   for (int card : {0, 1}) {
     const std::string path = "DiceSet" + std::to_string(card);
-    EXPECT_FALSE(*r.driver.IsInteractable(path + "/EditButton"));
-    EXPECT_FALSE(*r.driver.IsInteractable(path + "/DeleteButton"));
+    for (const char* button : {"/EditButton", "/DeleteButton"}) {
+      EXPECT_TRUE(*r.driver.IsActive(path + button)) << "shown, greyed" << path << button;
+      EXPECT_FALSE(*r.driver.IsInteractable(path + button)) << path << button;
+    }
   }
+  ASSERT_TRUE(r.driver.Tap("DiceSet1/DeleteButton"));
+  r.driver.Wait(0.5f);
+  EXPECT_EQ(Adapter().Count(), 2u) << "a built-in set cannot be deleted";
+  EXPECT_TRUE(*r.driver.IsActive("Customization"));
   // The dice on the table wear the first set: white.
   EXPECT_EQ(r.DiePrimary(0), glm::vec4(1, 1, 1, 1));
 }

@@ -152,6 +152,19 @@ TEST_F(Screens, TheFloorResetStoresTheDefaultAtOnce) {
   EXPECT_EQ(StoredColor::GetColor(floor.material->Name(), {}), floor.defaultColor);
 }
 
+TEST_F(Screens, ThemedButtonsShowTheirRoleFromTheFirstFrame) {
+  AppRun& r = Start();  // one frame has run
+  int checked = 0;
+  for (CustomizableButton* themed : r.scene.Require("Canvas").GetComponentsInChildren<CustomizableButton>()) {
+    if (!themed->Object().ActiveInHierarchy()) continue;
+    Button& button = *themed->button;
+    const glm::vec4 expected = button.IsInteractable() ? button.colors.normalColor : button.colors.disabledColor;
+    EXPECT_EQ(button.targetGraphic->Tint(), expected * button.colors.colorMultiplier) << themed->Object().Path();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST_F(Screens, AnInterfaceColourRepaintsOnlyTheExampleUntilConfirmed) {
   AppRun& r = OpenColours();
   auto& roll = (*r.driver.Find("RollButton", true))->RequireComponent<Button>();
