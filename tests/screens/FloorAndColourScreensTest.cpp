@@ -20,6 +20,7 @@
 #include "screens/ColorPopup.h"
 #include "screens/FloorSelectors.h"
 #include "shell/CustomizableButton.h"
+#include "shell/CustomizableContrast.h"
 #include "shell/CustomizableGraphic.h"
 
 namespace tumbo {
@@ -160,6 +161,9 @@ TEST_F(Screens, ThemedButtonsShowTheirRoleFromTheFirstFrame) {
     Button& button = *themed->button;
     const glm::vec4 expected = button.IsInteractable() ? button.colors.normalColor : button.colors.disabledColor;
     EXPECT_EQ(button.targetGraphic->Tint(), expected * button.colors.colorMultiplier) << themed->Object().Path();
+    for (CustomizableContrast* onTop : themed->Object().GetComponentsInChildren<CustomizableContrast>())
+      if (auto* g = onTop->Object().GetComponent<Graphic>())
+        EXPECT_EQ(g->Tint(), glm::vec4(1.0f)) << "its glyph keeps the contrast colour: " << onTop->Object().Path();
     ++checked;
   }
   EXPECT_GT(checked, 0);
