@@ -15,6 +15,9 @@ void CustomizableButton::OnCreated() {
   Customizable::OnCreated();
   button = Object().GetComponent<Button>();
   TUMBO_ASSERT(button, "the themed button '" + Object().Name() + "' needs a Button on its object");
+  // The block's tint is the role's colour, not a shade: it paints the button's face alone, and
+  // what is drawn on it keeps the contrast colour.
+  button->alsoTinted.clear();
 }
 
 glm::u8vec4 CustomizableButton::TransformColor(glm::vec4 color, float intensity) {

@@ -10,7 +10,8 @@ MessageBar& MessageBar::Build(SceneObject& canvas, const UiPalette& palette) {
   SceneObject& root = UiKit::Fill(canvas, std::string(kObjectName));
   auto& bar = root.AddComponent<MessageBar>();
   SceneObject& box = UiKit::Element(root, "Bar");
-  Layout::Pin(box, Layout::Anchor::Bottom, {672, 100}, {0, 24});
+  // Above the screens' bottom row of actions (add rule, save), which stay in view.
+  Layout::Pin(box, Layout::Anchor::Bottom, {672, 100}, {0, 164});
   // Only Undo takes presses: a tap anywhere else on the bar reaches the control beneath (the
   // save button a failed save asks the user to try again).
   UiKit::Panel(box, palette.control, 22).raycastTarget = false;

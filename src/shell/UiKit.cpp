@@ -78,7 +78,6 @@ Button& IconButton(SceneObject& o, std::string_view icon, glm::vec4 background, 
 
 Button& ThemedIconButton(SceneObject& o, std::string_view icon, UiColor role, float iconSize) {
   Button& b = IconButton(o, icon, {1, 1, 1, 1}, {1, 1, 1, 1}, iconSize);
-  b.alsoTinted.clear();  // the block's tint is the role's colour: it paints the disc alone
   o.RequireComponent<Image>().shadowColor = {0.0f, 0.0f, 0.0f, 0.35f};
   o.FindDescendant("Icon")->AddComponent<CustomizableContrast>();
   o.AddComponent<CustomizableButton>().uiColor = role;
@@ -97,7 +96,6 @@ Button& TextButton(SceneObject& o, std::string caption, glm::vec4 background, gl
 
 Button& ThemedTextButton(SceneObject& o, std::string caption, UiColor role, float fontSize) {
   Button& b = TextButton(o, std::move(caption), {1, 1, 1, 1}, {1, 1, 1, 1}, fontSize);
-  b.alsoTinted.clear();
   o.FindDescendant("Label")->AddComponent<CustomizableContrast>();
   o.AddComponent<CustomizableButton>().uiColor = role;
   return b;
