@@ -10,6 +10,7 @@
 #include <string>
 
 #include "look/DiceSetController.h"
+#include "look/RandomizeController.h"
 #include "platform/ui/Text.h"
 #include "rules/RuleController.h"
 #include "support/AppTestScene.h"
@@ -159,6 +160,18 @@ TEST(QuickTaps, ASecondTapSoonAfterDoesWhatOneTapDoes) {
        [](AppRun& r, const Fresh&) { EXPECT_EQ(Shown(r), UiScreen::Customization); }},
       {"interface colours", [](AppRun& r) { r.TapAndSettle("ConfigButton"); }, "ButtonsButton", 0.2f, nullptr,
        [](AppRun& r, const Fresh&) { EXPECT_EQ(Shown(r), UiScreen::Button); }},
+      {"randomize", [](AppRun& r) { r.TapAndSettle("ConfigButton"); }, "RandomizeButton", 0.2f, nullptr,
+       [](AppRun& r, const Fresh&) {
+         EXPECT_EQ(Shown(r), UiScreen::Main);
+         EXPECT_EQ(r.scene.RequireComponent<RandomizeController>(RandomizeController::kObjectName).randomizeCredit,
+                   RandomizeController::kStartCredits - 1)
+             << "one tap, one credit";
+       }},
+      {"the tour again", [](AppRun& r) { r.TapAndSettle("ConfigButton"); }, "TutorialButton", 0.2f, nullptr,
+       [](AppRun& r, const Fresh& t) {
+         EXPECT_EQ(Shown(r), UiScreen::Main);
+         EXPECT_EQ(t.Count("ui_screen_opened"), 1);
+       }},
       {"rule overview back", ToRuleOverview, "RuleOverview/ExitButton", 0.2f, nullptr,
        [](AppRun& r, const Fresh&) { EXPECT_EQ(Shown(r), UiScreen::Main); }},
       {"add-rule exit", ToAddRule, "AddRule/ExitButton", 0.2f, nullptr,
