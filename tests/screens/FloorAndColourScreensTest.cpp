@@ -161,9 +161,11 @@ TEST_F(Screens, ThemedButtonsShowTheirRoleFromTheFirstFrame) {
     Button& button = *themed->button;
     const glm::vec4 expected = button.IsInteractable() ? button.colors.normalColor : button.colors.disabledColor;
     EXPECT_EQ(button.targetGraphic->Tint(), expected * button.colors.colorMultiplier) << themed->Object().Path();
-    for (CustomizableContrast* onTop : themed->Object().GetComponentsInChildren<CustomizableContrast>())
-      if (auto* g = onTop->Object().GetComponent<Graphic>())
+    for (CustomizableContrast* onTop : themed->Object().GetComponentsInChildren<CustomizableContrast>()) {
+      if (auto* g = onTop->Object().GetComponent<Graphic>()) {
         EXPECT_EQ(g->Tint(), glm::vec4(1.0f)) << "its glyph keeps the contrast colour: " << onTop->Object().Path();
+      }
+    }
     ++checked;
   }
   EXPECT_GT(checked, 0);

@@ -147,7 +147,9 @@ TEST_F(MainScreen, AChangeOfTheDiceOnTheTableNeverLeavesAStaleTotal) {
     ASSERT_TRUE(score.Object().ActiveInHierarchy());
     c.change(*dice);
     Frame();
-    if (score.Object().ActiveInHierarchy()) EXPECT_EQ(score.text, std::to_string(FacesShown(*dice)));
+    if (score.Object().ActiveInHierarchy()) {
+      EXPECT_EQ(score.text, std::to_string(FacesShown(*dice)));
+    }
   }
 }
 

@@ -222,7 +222,9 @@ TEST(QuickTaps, ARestartFindsWhatTheUndoBarLeft) {
     ASSERT_TRUE(bar.IsShowing());
     EXPECT_EQ(bar.Message(), c.rules ? "Rule deleted" : "Dice set deleted");
     r.driver.Wait(CardList::kCloseSeconds);
-    if (c.undo) ASSERT_TRUE(r.driver.Tap("UndoButton"));
+    if (c.undo) {
+      ASSERT_TRUE(r.driver.Tap("UndoButton"));
+    }
     r.driver.Wait(MessageBar::kSeconds + 0.1f);
     EXPECT_FALSE(bar.IsShowing());
     const auto kept = c.undo ? before : before - 1;
@@ -230,7 +232,9 @@ TEST(QuickTaps, ARestartFindsWhatTheUndoBarLeft) {
     AppRun& again = app.Restart();
     if (c.rules) {
       ASSERT_EQ(Book(again).GetRules().size(), kept);
-      if (c.undo) EXPECT_EQ(Book(again).GetRules()[1]->trigger, kAllTriggers[1]) << "back at its place";
+      if (c.undo) {
+        EXPECT_EQ(Book(again).GetRules()[1]->trigger, kAllTriggers[1]) << "back at its place";
+      }
     } else {
       ASSERT_EQ(Sets(again).GetSets().size(), kept);
       EXPECT_EQ(Sets(again).IndexOf(Sets(again).GetActiveDiceSet()), c.undo ? 3 : 0)
