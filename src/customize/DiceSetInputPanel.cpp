@@ -9,6 +9,7 @@
 #include "customize/ColorPopup.h"
 #include "customize/detail/DiceSetSelectors.h"
 #include "customize/detail/ExampleDie.h"
+#include "shell/MessageBar.h"
 #include "shell/UIController.h"
 
 namespace tumbo {
@@ -54,7 +55,11 @@ void DiceSetInputPanel::ShowDie(int index) {
 }
 
 void DiceSetInputPanel::OnSaveButtonClicked() {
-  if (diceSet) _diceSetController->EndUpdate(false);
+  if (diceSet && !_diceSetController->EndUpdate(false)) {
+    // Not stored: the editor keeps the set as it is for another try; the owner logged why.
+    if (MessageBar* bar = MessageBar::Find(GetScene())) bar->Tell(DiceSetController::kNotSavedMessage);
+    return;
+  }
   diceSet = nullptr;
   _uiController->SwitchPanel(UiScreen::DiceSetInput, UiScreen::Customization, false, nullptr);
 }

@@ -28,6 +28,17 @@ void FloorPanel::OnFirstActive() {
   grid->Initialize();
 }
 
+// The grid is built once, but the floor can change behind it (a randomize picks a new floor and
+// colour): every opening shows and edits the floor on the table, never the one chosen last here.
+void FloorPanel::OnOpening() {
+  FloorListAdapter* grid = adapter.Get();
+  FloorColorSelector* selector = colorSelector.Get();
+  if (!grid || !selector || grid->Buttons().empty()) return;  // built, and reported, when first active
+  grid->ShowActiveFloor();
+  const FloorSetting& floor = _floorCustomizationController->GetActiveFloorSetting();
+  selector->SetColor(floor.material->color(), floor.defaultColor);
+}
+
 void FloorPanel::OnFloorSettingSelected(const FloorSetting& setting) {
   _floorCustomizationController->SetActiveFloorSetting(setting);
   colorSelector->SetColor(setting.material->color(), setting.defaultColor);

@@ -25,7 +25,8 @@ class FloorPanel final : public Openable {
   ComponentRef<FloorListAdapter> adapter;
 
   [[nodiscard]] UiScreen GetUiScreen() const override { return UiScreen::Floor; }
-  void OnOpening() override {}
+  /// Shows the floor on the table (chosen in the grid, its colour on the colour button).
+  void OnOpening() override;
 
   void OnFloorSettingSelected(const FloorSetting& setting);
   void OnColorUpdated(glm::vec4 color);

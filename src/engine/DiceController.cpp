@@ -214,6 +214,7 @@ void DiceController::ReorderDice() {
   const auto& f = _positions.at(k);
   for (int i = 0; i < k; ++i)
     _activeDice[static_cast<std::size_t>(i)]->HardPosition(_spawnPosition + f(i), LayoutRotation());
+  OnDiceLaidOutListener.Invoke();
 }
 
 void DiceController::StopRolling() {

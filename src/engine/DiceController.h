@@ -103,6 +103,10 @@ class DiceController final : public Component {
   Event<> OnRollStartedListener;
   /// Raised with the number of dice in play.
   Event<int> OnDiceCountChangedListener;
+  /// Raised when the dice in play have been put back at their layout places (after any change of
+  /// the dice on the table but a die taken out of play or back in): the faces of the last roll
+  /// are no longer the ones shown.
+  Event<> OnDiceLaidOutListener;
 
   [[nodiscard]] int GetAmountOfDice() const { return static_cast<int>(_activeDice.size()); }
   /// Sum of the face values of the dice in play.

@@ -19,6 +19,7 @@
 #include "onboarding/TutorialPopup.h"
 #include "shell/LoadingIndicator.h"
 #include "dialogs/NoConnectionPopup.h"
+#include "shell/MessageBar.h"
 #include "shell/Openable.h"
 #include "shell/PointerRouting.h"
 #include "shell/ResponsivityController.h"
@@ -64,6 +65,8 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         // The randomize animation covers the screens and the bars; popups stay above it.
         RandomizePanel& randomizePanel = RandomizePanel::Build(root, desc.palette);
         if (SceneObject* main = slider.FindDescendant("Main")) RandomizeSideView::Build(*main, desc.palette);
+        // Undo offers and save failures above the screens, under the popups.
+        MessageBar::Build(root, desc.palette);
         // Popups and the loading indicator over everything, across the whole screen.
         SceneObject& popups = UiKit::Fill(root, "PopupLayer");
         out.popupLayer = &popups;

@@ -94,19 +94,29 @@ void DiceSetController::StartUpdate(DiceSetPtr diceSet) {
   _updatingDiceSet = std::move(diceSet);
 }
 
-void DiceSetController::EndUpdate(bool fromRandom) {
+bool DiceSetController::EndUpdate(bool fromRandom) {
   Log::Info("EndUpdate called");
   TUMBO_ASSERT(_updatingDiceSet, "EndUpdate without Create or StartUpdate");
-  if (IndexOf(_updatingDiceSet) < 0) {
-    _sets.push_back(_updatingDiceSet);
-    if (!fromRandom) AnalyticsController::LogDiceSetCreationFinished(*_updatingDiceSet);
-  } else if (!fromRandom) {
-    AnalyticsController::LogDiceSetUpdateFinished(*_updatingDiceSet);
+  const bool isNew = IndexOf(_updatingDiceSet) < 0;
+  if (isNew) _sets.push_back(_updatingDiceSet);
+  if (!SaveOrLog()) {
+    if (fromRandom) {
+      _updatingDiceSet = nullptr;  // the randomizer goes on with the set in memory
+    } else if (isNew) {
+      _sets.pop_back();
+    }
+    return false;
   }
-  SaveOrLog();
+  if (!fromRandom) {
+    if (isNew)
+      AnalyticsController::LogDiceSetCreationFinished(*_updatingDiceSet);
+    else
+      AnalyticsController::LogDiceSetUpdateFinished(*_updatingDiceSet);
+  }
   if (_updatingDiceSet == _activeDiceSet && _diceCustomizationController)
     _diceCustomizationController->SetDiceSet(_activeDiceSet);
   _updatingDiceSet = nullptr;
+  return true;
 }
 
 void DiceSetController::CancelUpdate() {
@@ -117,18 +127,34 @@ void DiceSetController::CancelUpdate() {
   _updatingDiceSet = nullptr;
 }
 
-void DiceSetController::Delete(const DiceSetPtr& diceSet) {
+bool DiceSetController::Delete(const DiceSetPtr& diceSet) {
   TUMBO_ASSERT(diceSet, "Delete needs a dice set");
   TUMBO_ASSERT(!diceSet->immutable, "a built-in dice set cannot be deleted");
   if (diceSet == _activeDiceSet) SetActiveDiceSet(_sets.front());
   if (auto it = std::find(_sets.begin(), _sets.end(), diceSet); it != _sets.end()) _sets.erase(it);
   StorePosition();
-  SaveOrLog();
+  if (!SaveOrLog()) return false;
   AnalyticsController::LogDiceSetDeleted(*diceSet);
+  return true;
 }
 
-void DiceSetController::SaveOrLog() {
-  if (Status saved = _diceSetRepository->SaveAll(_sets); !saved) Log::Error("Cannot save the dice sets: " + saved.Error());
+bool DiceSetController::Restore(DiceSetPtr diceSet, int index, bool active) {
+  TUMBO_ASSERT(diceSet && IndexOf(diceSet) < 0, "Restore takes a set that is not in the list");
+  const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(_sets.size())));
+  _sets.insert(_sets.begin() + static_cast<std::ptrdiff_t>(at), diceSet);
+  if (active)
+    SetActiveDiceSet(diceSet);
+  else
+    StorePosition();  // the active set may have moved down by one
+  return SaveOrLog();
+}
+
+bool DiceSetController::SaveOrLog() {
+  if (Status saved = _diceSetRepository->SaveAll(_sets); !saved) {
+    Log::Error("Cannot save the dice sets: " + saved.Error());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tumbo

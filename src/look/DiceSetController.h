@@ -24,6 +24,8 @@ class DiceSetRepository;
 class DiceSetController final : public Component {
  public:
   static constexpr std::string_view kObjectName = "DiceSetController";
+  /// What the screens tell the user when the dice-set file could not be written (the log has why).
+  static constexpr const char* kNotSavedMessage = "Your dice sets could not be saved";
   /// Preferences key of the active set's position in the list (0 for the first set).
   static constexpr std::string_view ActiveDiceSetKey = "ActiveDiceSetKey";
 
@@ -45,13 +47,19 @@ class DiceSetController final : public Component {
   void StartUpdate(DiceSetPtr diceSet);
   [[nodiscard]] const DiceSetPtr& GetUpdatingDiceSet() const { return _updatingDiceSet; }
   /// Appends the edited set when it is new, stores the list and, when the set is active, shows its
-  /// new look on the dice.
-  void EndUpdate(bool fromRandom);
+  /// new look on the dice. When the file cannot be written: logs it, sends no event and returns
+  /// false; the editor's set stays out of the list and its edit open (a retry saves it), the
+  /// randomizer's stays in the list.
+  bool EndUpdate(bool fromRandom);
   /// Drops the edit (the editor has already undone its changes); nothing is stored.
   void CancelUpdate();
   /// Removes `diceSet` (by identity); the first set becomes active if it was. The remembered
-  /// position follows the active set to its new place.
-  void Delete(const DiceSetPtr& diceSet);
+  /// position follows the active set to its new place. False when the file could not be written
+  /// (logged; the set stays deleted in memory).
+  bool Delete(const DiceSetPtr& diceSet);
+  /// Puts a deleted set back at `index` (clamped), active again if `active`, as an Undo does; no
+  /// event. False when the file could not be written (logged).
+  bool Restore(DiceSetPtr diceSet, int index, bool active);
 
   /// Position of `diceSet` in the list (by identity), or -1.
   [[nodiscard]] int IndexOf(const DiceSetPtr& diceSet) const;
@@ -62,7 +70,7 @@ class DiceSetController final : public Component {
  private:
   friend class SceneObject;
   DiceSetController();
-  void SaveOrLog();
+  bool SaveOrLog();
   void StorePosition();
 
   std::unique_ptr<DiceSetRepository> _diceSetRepository;

@@ -15,6 +15,8 @@ void TourControls::HandNotInteractable(TourControl key, Selectable& control) {
 
 void TourControls::HandHidden(TourControl key, SceneObject& object) { Hand(key, ControlLockKinds::Hidden(object)); }
 
+void TourControls::HandNoPresses(TourControl key, SceneObject& object) { Hand(key, ControlLockKinds::NoPresses(object)); }
+
 void TourControls::Hand(TourControl key, ControlLock lock) { _handed[key] = std::move(lock); }
 
 }  // namespace tumbo

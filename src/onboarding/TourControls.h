@@ -21,6 +21,7 @@ enum class TourControl : std::int32_t {
   Minus,
   Roll,
   Reorder,
+  RandomizeSideView,
   Secret,
   LeftTop,
   RightTop,
@@ -46,6 +47,8 @@ class TourControls final : public Component {
   void HandNotInteractable(TourControl key, Selectable& control);
   /// While held, `object` is hidden.
   void HandHidden(TourControl key, SceneObject& object);
+  /// While held, nothing under `object` takes presses (it stays as it is shown).
+  void HandNoPresses(TourControl key, SceneObject& object);
   /// A lock of the screen's own making. A key handed twice keeps the later lock.
   void Hand(TourControl key, ControlLock lock);
 

@@ -127,11 +127,12 @@ void TutorialController::HandleOnRollEnded() {
   ApplyViews();
 }
 
-std::set<TutorialController::Lock> TutorialController::LocksOf(TutorialStates state) {
+std::set<TutorialController::Lock> TutorialController::LocksOf(TutorialStates state, std::optional<Trigger> zone) {
   using L = Lock;
   // What one step locks stays locked to the end of the pass unless a later step gives it back:
-  // the overview's exit once the rule is saved, the roll once the zone is pressed.
-  std::set<L> locks{L::Config, L::Plus, L::Minus};
+  // the overview's exit once the rule is saved, the roll once the zone is pressed. Nothing that
+  // changes the dice or the look (reorder, the randomize side view) acts during a pass.
+  std::set<L> locks{L::Config, L::Plus, L::Minus, L::RandomizeSideView};
   const std::initializer_list<L> saved{L::OverviewDelete, L::DisableAll, L::OverviewAddRule, L::AddRuleExit};
   const std::initializer_list<L> zones{L::LeftTop, L::RightTop, L::RightBottom, L::LeftBottom};
   switch (state) {
@@ -147,8 +148,14 @@ std::set<TutorialController::Lock> TutorialController::LocksOf(TutorialStates st
       locks.insert(saved);
       break;
     case TutorialStates::MainBeforeTrigger:
-      locks.insert({L::Roll, L::Secret});
+      // The step's overlay lies behind the screen's controls so that the zone stays lit: every
+      // control but that zone is locked instead.
+      locks.insert({L::Roll, L::Secret, L::Reorder});
       locks.insert(saved);
+      for (auto [trigger, lock] : {std::pair{Trigger::LeftTop, L::LeftTop}, std::pair{Trigger::RightTop, L::RightTop},
+                                   std::pair{Trigger::RightBottom, L::RightBottom},
+                                   std::pair{Trigger::LeftBottom, L::LeftBottom}})
+        if (trigger != zone) locks.insert(lock);
       break;
     case TutorialStates::MainAfterTrigger:
     case TutorialStates::MainFinish:
@@ -163,7 +170,7 @@ std::set<TutorialController::Lock> TutorialController::LocksOf(TutorialStates st
 }
 
 void TutorialController::ApplyViews() {
-  _locks.HoldExactly(LocksOf(_currentState));
+  _locks.HoldExactly(LocksOf(_currentState, _createdRule ? std::optional(_createdRule->trigger) : std::nullopt));
   switch (_currentState) {
     case TutorialStates::MainBeforeCreate:
       ReplaceOverlay(mainBeforeCreateTutorial, "MainBeforeCreateTutorial", UiScreen::Main);
@@ -171,7 +178,7 @@ void TutorialController::ApplyViews() {
     case TutorialStates::OverviewBeforeCreate:
       ReplaceOverlay(overviewBeforeCreateTutorial, "OverviewBeforeCreateTutorial", UiScreen::RuleOverview);
       break;
-    case TutorialStates::Creating: break;  // the overview's overlay stays where it is
+    case TutorialStates::Creating: ReplaceOverlay(creatingTutorial, "CreatingTutorial", UiScreen::AddRule); break;
     case TutorialStates::OverviewAfterCreate:
       ReplaceOverlay(overviewAfterCreateTutorial, "OverviewAfterCreateTutorial", UiScreen::RuleOverview);
       break;

@@ -12,6 +12,7 @@
 // instruction and a bobbing arrow; TutorialOverlays.h) as the last child of its screen.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -57,9 +58,10 @@ class TutorialController final : public Component {
   /// Set in the scene; none: the add-rule screen opens without the explanation.
   TriggerExplanationPopup* triggerExplanationPopup = nullptr;
 
-  /// The overlays of the six states that have one; an empty template shows none.
+  /// The overlays of the seven states; an empty template shows none. Each offers "End tour".
   Template mainBeforeCreateTutorial;
   Template overviewBeforeCreateTutorial;
+  Template creatingTutorial;
   Template overviewAfterCreateTutorial;
   Template mainBeforeTriggerTutorial;
   Template mainAfterTriggerTutorial;
@@ -99,8 +101,8 @@ class TutorialController final : public Component {
   /// What a state keeps out of reach.
   using Lock = TourControl;
 
-  /// Every lock `state` holds.
-  static std::set<Lock> LocksOf(TutorialStates state);
+  /// Every lock `state` holds; `zone` is the created rule's (the one zone a zone step leaves lit).
+  static std::set<Lock> LocksOf(TutorialStates state, std::optional<Trigger> zone);
   /// Takes the locks of the controls the screens handed over.
   void DefineLocks();
   /// The overlay gone, every control given back, no more following.

@@ -1,4 +1,4 @@
-// The look of the tutorial's six overlays. Each is instantiated as the last child of its screen
+// The look of the tutorial's seven overlays. Each is instantiated as the last child of its screen
 // (the zone step's is moved behind the screen's other children) and finds what it points at by
 // name among its screen's elements.
 
@@ -141,6 +141,18 @@ void OverviewBeforeCreate(SceneObject& root, const UiPalette& palette) {
        true);
 }
 
+// The add-rule screen stays fully usable while the rule is made: no dim, only a way out of the
+// tour where the screen's hidden exit would be (a save that fails must not leave the user stuck).
+void Creating(SceneObject& root, const UiPalette& palette) {
+  root.AddComponent<RectTransform>().Stretch();
+  auto& finish = root.AddComponent<MainFinishTutorial>();
+  SceneObject& link = UiKit::Element(root, "EndTourButton");
+  Layout::Pin(link, Anchor::TopLeft, {170, 72}, {22, 49});
+  UiKit::TextButton(link, "End tour", palette.control, palette.text, 26).onClick.Subscribe(finish, [&finish] {
+    finish.Finish();
+  });
+}
+
 void OverviewAfterCreate(SceneObject& root, const UiPalette& palette) {
   Dim(root, "ExitButton", 10.0f, 100.0f);
   Arrow(root, {-200.0f, -190.0f}, 135.0f, true);
@@ -213,6 +225,7 @@ void Install(TutorialController& controller, const UiPalette& palette) {
   };
   controller.mainBeforeCreateTutorial = with(&MainBeforeCreate);
   controller.overviewBeforeCreateTutorial = with(&OverviewBeforeCreate);
+  controller.creatingTutorial = with(&Creating);
   controller.overviewAfterCreateTutorial = with(&OverviewAfterCreate);
   controller.mainBeforeTriggerTutorial = with(&MainBeforeTrigger);
   controller.mainAfterTriggerTutorial = with(&MainAfterTrigger);

@@ -1,6 +1,7 @@
 // The looks of the randomize popup, the side view and the credit badge.
 
 #include "dialogs/DialogCard.h"
+#include "onboarding/TourControls.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -72,6 +73,8 @@ RandomizeSideView& RandomizeSideView::Build(SceneObject& screen, const UiPalette
   SceneObject& root = UiKit::Element(screen, "RandomizeSideView");
   Layout::Pin(root, Anchor::BottomRight, {120, 380}, {0, 250});
   auto& view = root.AddComponent<RandomizeSideView>();
+  // The tour keeps the whole view out of reach while it shows the user around.
+  TourControls::Of(screen.GetScene()).HandNoPresses(TourControl::RandomizeSideView, root);
 
   // The card reaches past the right edge by kOpenX, so only its left corners show.
   SceneObject& content = UiKit::Element(root, "Content");

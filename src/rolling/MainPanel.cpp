@@ -35,6 +35,9 @@ void MainPanel::OnCreated() {
   _diceController->OnRollEndedListener.Subscribe(*this, [this] { OnDiceRollEnded(); });
   _diceController->OnRollStartedListener.Subscribe(*this, [this] { HideScore(); });
   _diceController->OnDiceCountChangedListener.Subscribe(*this, [this](int n) { OnAdaptToDiceCount(n); });
+  // Whoever changed the dice (plus, minus, reorder, a randomize, the tour), the faces of the last
+  // roll no longer lie on top: the total goes until the next roll ends.
+  _diceController->OnDiceLaidOutListener.Subscribe(*this, [this] { HideScore(); });
   UiSystem::Of(scene).OnKeyPressedListener.Subscribe(*this, [this](Key key) { OnKeyPressed(key); });
   SetUpPopups();
 }
@@ -126,6 +129,7 @@ void MainPanel::UpdateControls() {
 
 void MainPanel::OnKeyPressed(Key key) {
   if (!Object().ActiveInHierarchy() || _uiController->CurrentScreen() != UiScreen::Main) return;
+  if (_uiController->IsSliding()) return;  // as for presses: the screen acts once it is in place
   if (_uiController->ModalPopup()) return;  // a popup over the screen takes the keyboard too
   auto press = [](Button& button, void (MainPanel::*handler)(), MainPanel& panel) {
     if (button.IsInteractable()) (panel.*handler)();

@@ -93,6 +93,8 @@ class MainPanel final : public Openable {
   Button* _minusButton = nullptr;
   SceneObject* _rulesDisabledIndicator = nullptr;
   Text* _score = nullptr;
+  /// The introductory randomize offer's roll has ended, the offer not shown yet (a tour was on).
+  bool _introductoryOfferDue = false;
 };
 
 }  // namespace tumbo

@@ -59,10 +59,13 @@ void MainPanel::OnWelcomeSkipped() {
 
 void MainPanel::RunAfterRollPrompts() {
   if (!randomizePopup) return;
-  // The tour's roll ends on the tour's own last card; an offer on top of it would hide it.
+  if (Stats::TimesRandomized() == 0 && Stats::TimesRolled() == kIntroductoryRoll) _introductoryOfferDue = true;
+  // The tour's roll ends on the tour's own last card; an offer on top of it would hide it. The
+  // introductory offer waits for the first roll after the tour.
   if (tutorialPopup && tutorialPopup->tutorialController && tutorialPopup->tutorialController->IsRunning()) return;
-  if (Stats::TimesRandomized() == 0 && Stats::TimesRolled() == kIntroductoryRoll) {
-    randomizePopup->Open(true);
+  if (_introductoryOfferDue) {
+    _introductoryOfferDue = false;
+    if (Stats::TimesRandomized() == 0) randomizePopup->Open(true);
   } else if (Stats::TimesRandomized() <= kMostRandomizationsOffered &&
              Stats::TimesRolledSinceRandomize() > kRollsBetweenOffers) {
     randomizePopup->Open(false);

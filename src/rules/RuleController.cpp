@@ -49,6 +49,18 @@ bool RuleController::RemoveRule(const RulePtr& baseRule) {
   return true;
 }
 
+bool RuleController::RestoreRule(RulePtr baseRule, std::size_t index) {
+  TUMBO_ASSERT(baseRule, "RestoreRule needs a rule record");
+  index = std::min(index, _activeRules.size());
+  _activeRules.insert(_activeRules.begin() + static_cast<std::ptrdiff_t>(index), std::move(baseRule));
+  return SaveOrLog();
+}
+
+int RuleController::IndexOf(const RulePtr& baseRule) const {
+  auto it = std::find(_activeRules.begin(), _activeRules.end(), baseRule);
+  return it == _activeRules.end() ? -1 : static_cast<int>(it - _activeRules.begin());
+}
+
 bool RuleController::ReplaceRule(const RulePtr& replacee, RulePtr replacer) {
   TUMBO_ASSERT(replacee && replacer, "ReplaceRule needs two rule records");
   if (auto it = std::find(_activeRules.begin(), _activeRules.end(), replacee); it != _activeRules.end())

@@ -15,6 +15,8 @@ namespace tumbo {
 class RuleController final : public Component {
  public:
   static constexpr const char* kObjectName = "RuleController";
+  /// What the screens tell the user when the rule file could not be written (the log has why).
+  static constexpr const char* kNotSavedMessage = "Your rules could not be saved";
 
   /// True while the user has switched rules off; in memory only (false at every start).
   [[nodiscard]] bool RulesDisabled() const { return _rulesDisabled; }
@@ -36,6 +38,10 @@ class RuleController final : public Component {
   /// Removes the first element that is this very record (identity); saves and logs even when the
   /// record was not in the list.
   bool RemoveRule(const RulePtr& baseRule);
+  /// Puts a removed rule back at `index` (clamped to the list), as an Undo does; no event.
+  bool RestoreRule(RulePtr baseRule, std::size_t index);
+  /// Position of the record (identity) in the list, or -1.
+  [[nodiscard]] int IndexOf(const RulePtr& baseRule) const;
   /// Removes `replacee` as RemoveRule does and appends `replacer` at the END of the list.
   bool ReplaceRule(const RulePtr& replacee, RulePtr replacer);
   /// Rewrites the rule file from the list. Fails with the error text (not logged here).

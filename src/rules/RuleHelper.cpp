@@ -67,8 +67,12 @@ const std::string& RuleHelper::GetLongDescription(Rule rule) { return Lookup(Get
 const std::string& RuleHelper::GetDescription(RuleClass type) { return GetDescription(KindOf(type)); }
 const std::string& RuleHelper::GetLongDescription(RuleClass type) { return GetLongDescription(KindOf(type)); }
 
+std::string RuleHelper::DiceCount(int numberOfDice) {
+  return std::to_string(numberOfDice) + (numberOfDice == 1 ? " die" : " dice");
+}
+
 std::string RuleHelper::TitleLine(const BaseRule& rule) {
-  return std::to_string(rule.numberOfDice) + " dice - " + TriggerHelper::GetDescription(rule.trigger);
+  return DiceCount(rule.numberOfDice) + " - " + TriggerHelper::GetDescription(rule.trigger);
 }
 
 std::optional<std::string> RuleHelper::TargetLine(const BaseRule& rule) {

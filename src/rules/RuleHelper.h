@@ -24,7 +24,9 @@ class RuleHelper {
   static const std::string& GetDescription(RuleClass type);
   static const std::string& GetLongDescription(RuleClass type);
 
-  /// "3 dice - Top Left": dice count and the trigger's short name (no singular for one die).
+  /// "3 dice", "1 die".
+  static std::string DiceCount(int numberOfDice);
+  /// "3 dice - Top Left": dice count and the trigger's short name.
   static std::string TitleLine(const BaseRule& rule);
   /// "sum ≥ 7" for the sum family, "" for CombinationRule (its faces are drawn as dice),
   /// none for CombinationAvoidRule.

@@ -18,14 +18,13 @@ const Tables& Get() {
                          {Trigger::RightBottom, "Bottom Right"},
                          {Trigger::LeftTop, "Top Left"},
                          {Trigger::RightTop, "Top Right"}};
-    // "the the" is the wording users have always seen; keep it.
     t._longDescriptionMap = {
         {Trigger::LeftBottom,
          "press and hold the invisible button to the LEFT of the ROLL button for half a second"},
         {Trigger::RightBottom,
          "press and hold the invisible button to the RIGHT of the ROLL button for half a second"},
-        {Trigger::LeftTop, "press and hold the the LEFT side of the rolling area for half a second"},
-        {Trigger::RightTop, "press and hold the the RIGHT side of the rolling area for half a second"}};
+        {Trigger::LeftTop, "press and hold the LEFT side of the rolling area for half a second"},
+        {Trigger::RightTop, "press and hold the RIGHT side of the rolling area for half a second"}};
     return t;
   }();
   return tables;

@@ -3,6 +3,7 @@
 #include "platform/host/Scene.h"
 #include "platform/ui/Text.h"
 #include "rules/RuleController.h"
+#include "rules/RuleHelper.h"
 #include "rules/TriggerHelper.h"
 #include "rulescreens/detail/AmountPicker.h"
 #include "rulescreens/detail/ResultView.h"
@@ -10,6 +11,7 @@
 #include "dialogs/TriggerExplanationPopup.h"
 #include "rulescreens/detail/TriggerPicker.h"
 #include "rulescreens/detail/WidgetLookup.h"
+#include "shell/MessageBar.h"
 #include "shell/UIController.h"
 
 namespace tumbo {
@@ -65,7 +67,7 @@ void AddRulePanel::OnOpening() { _resultView->Refresh(); }
 
 void AddRulePanel::SetTriggerDisplay() {
   if (!_triggerDisplay) return;
-  _triggerDisplay->text = "When you roll " + std::to_string(_amountPicker->Amount()) + " dice and " +
+  _triggerDisplay->text = "When you roll " + RuleHelper::DiceCount(_amountPicker->Amount()) + " and " +
                           TriggerHelper::GetLongDescription(_triggerPicker->GetActiveTrigger()) + " before you roll";
 }
 
@@ -86,14 +88,24 @@ void AddRulePanel::OnSaveButtonClicked() {
     ruleReplacePopup->Open(existing);
     return;
   }
-  if (!_ruleController->AddRule(rule)) return;  // not saved: stay here; the rule book logged it
+  if (!_ruleController->AddRule(rule)) {
+    TellNotSaved();  // the input stays for another try; the rule book logged why
+    return;
+  }
   Exit();
+}
+
+void AddRulePanel::TellNotSaved() {
+  if (MessageBar* bar = MessageBar::Find(GetScene())) bar->Tell(RuleController::kNotSavedMessage);
 }
 
 void AddRulePanel::ReplaceExisting() {
   RulePtr replacer = GetRule();
   RulePtr replacee = FindSamePair(*_ruleController, replacer->trigger, replacer->numberOfDice);
-  if (replacee && !_ruleController->ReplaceRule(replacee, replacer)) return;
+  if (replacee && !_ruleController->ReplaceRule(replacee, replacer)) {
+    TellNotSaved();
+    return;
+  }
   Exit();
 }
 

@@ -56,6 +56,8 @@ class AddRulePanel final : public Openable {
  private:
   friend class SceneObject;
   AddRulePanel() = default;
+  /// The one-line note that the rules could not be stored.
+  void TellNotSaved();
   AmountPicker* _amountPicker = nullptr;
   TriggerPicker* _triggerPicker = nullptr;
   RuleController* _ruleController = nullptr;

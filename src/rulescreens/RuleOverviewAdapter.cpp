@@ -6,6 +6,8 @@
 #include "platform/ui/RectTransform.h"
 #include "rules/RuleController.h"
 #include "rulescreens/detail/RuleDisplay.h"
+#include "shell/CardList.h"
+#include "shell/MessageBar.h"
 
 namespace tumbo {
 
@@ -49,6 +51,29 @@ void RuleOverviewAdapter::Refresh() {
     display.SetRule(rules[i], _allowDelete);
   }
   if (_emptyNote) _emptyNote->SetActive(rules.empty());
+}
+
+void RuleOverviewAdapter::DeleteRule(const RulePtr& rule) {
+  const int index = _ruleController->IndexOf(rule);
+  MessageBar* bar = MessageBar::Find(GetScene());
+  if (index < 0) return;
+  if (!_ruleController->RemoveRule(rule)) {
+    // Not stored: the card stays until the next opening (the rule book keeps its memory).
+    if (bar) bar->Tell(RuleController::kNotSavedMessage);
+    return;
+  }
+  Refresh();
+  CardList::CloseGap(Object(), _ruleDisplays, static_cast<std::size_t>(index), RuleDisplay::kHeight);
+  if (!bar) return;
+  ComponentRef<RuleOverviewAdapter> self(this);
+  bar->Offer("Rule deleted", [self, rule, index] {
+    RuleOverviewAdapter* list = self.Get();
+    if (!list) return;
+    const bool saved = list->_ruleController->RestoreRule(rule, static_cast<std::size_t>(index));
+    list->Refresh();
+    if (!saved)
+      if (MessageBar* b = MessageBar::Find(list->GetScene())) b->Tell(RuleController::kNotSavedMessage);
+  });
 }
 
 }  // namespace tumbo

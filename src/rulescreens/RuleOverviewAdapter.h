@@ -7,6 +7,7 @@
 
 #include "platform/host/Component.h"
 #include "platform/host/Scene.h"
+#include "records/RuleRecords.h"
 
 namespace tumbo {
 
@@ -24,6 +25,9 @@ class RuleOverviewAdapter final : public Component {
   [[nodiscard]] bool AllowDelete() const { return _allowDelete; }
   /// Rebuilds the list from the rule book.
   void Refresh();
+  /// Removes a card's rule from the rule book, closes the gap and offers an Undo that puts the
+  /// rule back at its place; a failed save says so instead.
+  void DeleteRule(const RulePtr& rule);
   /// The cards on show, top first.
   [[nodiscard]] const std::vector<SceneObject*>& RuleDisplays() const { return _ruleDisplays; }
 

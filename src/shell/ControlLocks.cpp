@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/ui/PressGate.h"
+
 namespace tumbo::ControlLockKinds {
 
 ControlLock NotInteractable(Selectable& control) {
@@ -25,6 +27,16 @@ ControlLock Hidden(SceneObject& object) {
           },
           [ref, wasActive] {
             if (SceneObject* o = ref.Get()) o->SetActive(*wasActive);
+          }};
+}
+
+ControlLock NoPresses(SceneObject& object) {
+  ObjectRef ref(&object);
+  return {[ref] {
+            if (SceneObject* o = ref.Get()) PressGate::On(*o).Shut();
+          },
+          [ref] {
+            if (SceneObject* o = ref.Get()) PressGate::On(*o).Open();
           }};
 }
 

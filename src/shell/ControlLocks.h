@@ -35,6 +35,8 @@ namespace ControlLockKinds {
 ControlLock NotInteractable(Selectable& control);
 /// The object is inactive; the release restores the active state it had when engaged.
 ControlLock Hidden(SceneObject& object);
+/// Nothing on or under the object takes presses (its PressGate is shut); it stays in view as it is.
+ControlLock NoPresses(SceneObject& object);
 
 }  // namespace ControlLockKinds
 

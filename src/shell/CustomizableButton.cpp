@@ -15,6 +15,9 @@ void CustomizableButton::OnCreated() {
   Customizable::OnCreated();
   button = Object().GetComponent<Button>();
   TUMBO_ASSERT(button, "the themed button '" + Object().Name() + "' needs a Button on its object");
+  // The block's tint is the role's colour, not a shade: it paints the button's face alone, and
+  // what is drawn on it keeps the contrast colour.
+  button->alsoTinted.clear();
 }
 
 glm::u8vec4 CustomizableButton::TransformColor(glm::vec4 color, float intensity) {
@@ -32,6 +35,9 @@ void CustomizableButton::SetColor(glm::vec4 color, glm::vec4 contrast) {
   block.pressedColor = ToFloat(TransformColor(color, 0.76f));
   block.selectedColor = ToFloat(TransformColor(color, 1.0f));
   block.disabledColor = ToFloat({kDisabledGrey, kDisabledGrey, kDisabledGrey, 255});
+  // A new look shows at once: faded into from the default white block, a themed button would
+  // flash near-white for its first frames at start-up.
+  button->SnapTransition();
   SetContrasts(contrast);
 }
 

@@ -44,6 +44,7 @@ DiceDisabler* PointerRouting::DieAt(glm::vec2 pixel) const {
 
 void PointerRouting::OnPressed(const PointerEventData& e) {
   _pressed.erase(e.pointerId);
+  if (e.swallowed) return;  // the interface in front takes no presses just now
   DiceDisabler* die = DieAt(e.position);
   if (!die) return;
   DiePress press{die, nullptr};

@@ -4,6 +4,7 @@
 #include "platform/host/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PressGate.h"
 
 namespace tumbo {
 namespace {
@@ -31,6 +32,7 @@ void Popup::Open() {
   if (allowCloseFromOverlay) _overlayClick = overlay->onClick.Subscribe(*this, [this] { CloseByOverlayClick(); });
   _background->SetEnabled(false);
   content->SetActive(false);
+  PressGate::On(Object()).Open();
   Object().SetActive(true);
   StartOpenAnimation();
   _opened = true;
@@ -72,6 +74,9 @@ void Popup::Close() {
   _closesFromOutside = false;
   _overlayClick.Cancel();
   overlay->Object().SetActive(false);
+  // The controls stay in view while the box shrinks, but the first tap that closed it is the
+  // last they take: a quick second tap on "Replace" must not replace again.
+  PressGate::On(Object()).Shut();
   StartCloseAnimation();
 }
 

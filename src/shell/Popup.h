@@ -11,7 +11,8 @@
 // the cover over the box darkens to the box colour in 0.25 s, then the box and the controls show
 // and the cover fades out in 0.1666 s. Close: the box scales 1 -> 1.05 in 0.08333 s, then -> 0.3
 // in 0.3333 s, then the popup hides (and opens again if an Open came meanwhile); after 0.1666 s the
-// box and the controls hide and the cover fades from the box colour in 0.25 s.
+// box and the controls hide and the cover fades from the box colour in 0.25 s. From Close on the
+// popup takes no presses (its PressGate is shut until the next Open).
 
 #include <glm/vec4.hpp>
 

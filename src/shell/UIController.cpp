@@ -7,6 +7,7 @@
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/PressGate.h"
 #include "services/AnalyticsController.h"
 #include "shell/Openable.h"
 #include "shell/Popup.h"
@@ -134,6 +135,7 @@ void UIController::SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAn
   // target is active when the slide ends.
   _slide.Kill();
   _target = toPanel;
+  PressGate::On(_panelSlider->Object()).Shut();  // opened again when the slide ends
   Openable& target = GetOpenable(toPanel);
   target.Object().SetActive(true);
   target.OnOpening();
@@ -171,7 +173,7 @@ Popup* UIController::ModalPopup() const {
 }
 
 void UIController::OnKeyPressed(Key key) {
-  if (key != Key::Escape) return;
+  if (key != Key::Escape || IsSliding()) return;
   if (Popup* popup = ModalPopup()) {
     if (popup->ClosesFromOutside()) popup->CloseByOverlayClick();
     return;
@@ -182,6 +184,7 @@ void UIController::OnKeyPressed(Key key) {
 
 void UIController::KeepOnlyTargetActive() {
   for (auto& [screen, openable] : _openables) openable->Object().SetActive(screen == _target);
+  PressGate::On(_panelSlider->Object()).Open();
 }
 
 }  // namespace tumbo

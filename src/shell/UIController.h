@@ -68,6 +68,9 @@ class UIController final : public Component {
   ListenerId AddOnScreenOpened(OnScreenOpened h) { return OnScreenOpenedListener.Add(std::move(h)); }
   void RemoveOnScreenOpened(ListenerId id) { OnScreenOpenedListener.Remove(id); }
 
+  /// While a slide runs, neither the screen leaving nor the one coming takes presses or keys
+  /// (the strip's PressGate is shut): a second tap cannot land on what slides under the finger.
+  [[nodiscard]] bool IsSliding() const { return _slide.IsActive(); }
   /// The screen the last switch went to: the one shown, or the one sliding in.
   [[nodiscard]] UiScreen CurrentScreen() const { return _target; }
   /// The screen registered under `screen` (every value has one after creation).

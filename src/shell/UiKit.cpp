@@ -72,6 +72,7 @@ Button& IconButton(SceneObject& o, std::string_view icon, glm::vec4 background, 
   i.size = iconSize > 0.0f ? iconSize : std::min(size.x, size.y) * 0.5f;
   auto& b = o.AddComponent<Button>();
   SoftStates(b);
+  b.alsoTinted.emplace_back(&i);  // a disabled arrow looks disabled, not only its disc
   return b;
 }
 
@@ -86,9 +87,10 @@ Button& ThemedIconButton(SceneObject& o, std::string_view icon, UiColor role, fl
 Button& TextButton(SceneObject& o, std::string caption, glm::vec4 background, glm::vec4 textColor, float fontSize) {
   Panel(o, background, 1e4f);
   SceneObject& label = Fill(o, "Label");
-  Label(label, std::move(caption), fontSize, textColor, FontFace::SemiBold);
+  Text& text = Label(label, std::move(caption), fontSize, textColor, FontFace::SemiBold);
   auto& b = o.AddComponent<Button>();
   SoftStates(b);
+  b.alsoTinted.emplace_back(&text);
   return b;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "sound/SoundController.h"
+#include "shell/CardList.h"
 
 namespace tumbo {
 namespace {
@@ -58,9 +59,15 @@ TEST_F(CustomizationScreen, FirstStartShowsTheTwoBuiltInSetsTheFirstHighlighted)
   EXPECT_FALSE(Highlighted(1));
   for (int card : {0, 1}) {
     const std::string path = "DiceSet" + std::to_string(card);
-    EXPECT_FALSE(*r.driver.IsInteractable(path + "/EditButton"));
-    EXPECT_FALSE(*r.driver.IsInteractable(path + "/DeleteButton"));
+    for (const char* button : {"/EditButton", "/DeleteButton"}) {
+      EXPECT_TRUE(*r.driver.IsActive(path + button)) << "shown, greyed" << path << button;
+      EXPECT_FALSE(*r.driver.IsInteractable(path + button)) << path << button;
+    }
   }
+  ASSERT_TRUE(r.driver.Tap("DiceSet1/DeleteButton"));
+  r.driver.Wait(0.5f);
+  EXPECT_EQ(Adapter().Count(), 2u) << "a built-in set cannot be deleted";
+  EXPECT_TRUE(*r.driver.IsActive("Customization"));
   // The dice on the table wear the first set: white.
   EXPECT_EQ(r.DiePrimary(0), glm::vec4(1, 1, 1, 1));
 }
@@ -145,7 +152,10 @@ TEST_F(CustomizationScreen, ALongListIsTopAlignedAndScrollsToItsEnd) {
   auto& list = (*r.driver.Find("DiceSetList"))->RequireComponent<ScrollRect>();
   EXPECT_NEAR(list.VerticalNormalizedPosition(), 0.0f, 1e-3f);
   // A list shorter than the viewport fills it and stays where it is.
-  for (int i = 2; i < 8; ++i) ASSERT_TRUE(r.driver.Tap("DiceSet2/DeleteButton")) << i;
+  for (int i = 2; i < 8; ++i) {
+    ASSERT_TRUE(r.driver.Tap("DiceSet2/DeleteButton")) << i;
+    r.driver.Wait(CardList::kCloseSeconds);  // the cards below close the gap first
+  }
   EXPECT_EQ(Adapter().Count(), 2u);
   EXPECT_FLOAT_EQ(content.Size().y, h);
 }

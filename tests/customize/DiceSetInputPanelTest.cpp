@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "look/DiceCustomizationController.h"
 #include "look/DiceSetController.h"
@@ -18,6 +22,7 @@
 #include "customize/DiceSetInputPanel.h"
 #include "customize/detail/DiceSetSelectors.h"
 #include "customize/detail/ExampleDie.h"
+#include "shell/MessageBar.h"
 
 namespace tumbo {
 namespace {
@@ -217,6 +222,33 @@ TEST_F(Editor, ANewSetIsStoredOnlyOnSave) {
   EXPECT_EQ(stored->items[2]->diceMaterials[3]->effect, DiceEffect::Shiny);
   EXPECT_EQ(*run->driver.TextOf("Customization/Title"), "Customize");
   EXPECT_TRUE(*run->driver.IsActive("DiceSet2")) << "the list shows the new set";
+}
+
+TEST_F(Editor, AFailedSaveSaysSoAndKeepsTheEditForAnotherTry) {
+  Start();
+  run->TapAndSettle("ConfigButton");
+  run->TapAndSettle("AddDiceSetButton");
+  ASSERT_TRUE(run->driver.Tap("ShinyEffectButton"));
+  std::filesystem::path blocker = env.DataPath() / "dice-set.data";
+  blocker += ".tmp-" + std::to_string(::getpid());
+  std::filesystem::create_directory(blocker);  // the dice-set file cannot be replaced
+  env.analytics->Clear();
+  run->TapAndSettle("SaveButton");
+  EXPECT_TRUE(*run->driver.IsActive("DiceSetInput")) << "the input stays";
+  auto& bar = run->scene.RequireComponent<MessageBar>(MessageBar::kObjectName);
+  EXPECT_TRUE(bar.IsShowing());
+  EXPECT_EQ(bar.Message(), DiceSetController::kNotSavedMessage);
+  EXPECT_EQ(run->app.diceSets->GetSets().size(), 2u) << "nothing in the list that the file lacks";
+  EXPECT_TRUE(env.analytics->Names().empty());
+  std::filesystem::remove(blocker);
+  run->TapAndSettle("SaveButton");
+  EXPECT_TRUE(*run->driver.IsActive("Customization"));
+  auto stored = DiceSetRepository().LoadAll(LoadMode::ReadOnly);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->items.size(), 3u);
+  EXPECT_EQ(stored->items[2]->diceMaterials[3]->effect, DiceEffect::Shiny) << "the edit was kept";
+  const auto names = env.analytics->Names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "dice_set_create_finished"), 1);
 }
 
 TEST_F(Editor, TheDieRowLogsItsSelectionsAndRaisesOnlyOnChange) {

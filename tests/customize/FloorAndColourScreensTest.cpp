@@ -20,6 +20,7 @@
 #include "customize/ColorPopup.h"
 #include "customize/detail/FloorSelectors.h"
 #include "shell/CustomizableButton.h"
+#include "shell/CustomizableContrast.h"
 #include "shell/CustomizableGraphic.h"
 
 namespace tumbo {
@@ -112,6 +113,34 @@ TEST_F(Screens, AChosenAndTintedFloorShowsAtOnceAndSurvivesARestart) {
   EXPECT_TRUE(FloorButton(5).IsSelected());
 }
 
+// The grid is built once; a randomize changes the floor behind it.
+TEST_F(Screens, ALaterOpeningShowsAndEditsTheFloorOnTheTable) {
+  AppRun& r = OpenFloors();
+  r.TapAndSettle("FloorScreen/ExitButton");
+  const FloorSetting& before = *FindFloor("WoodHard");
+  const glm::vec4 beforeColor = before.material->color();
+  const FloorSetting& now = FloorSettings()[7];
+  auto& floors = r.scene.RequireComponent<FloorCustomizationController>(FloorCustomizationController::kObjectName);
+  const glm::vec4 randomized{0.2f, 0.6f, 0.3f, 1.0f};
+  now.material->SetColor(randomized);  // what the randomizer does
+  floors.SetActiveFloorSetting(now);
+  floors.SaveColor(randomized);
+
+  r.TapAndSettle("FloorButton");
+  EXPECT_TRUE(FloorButton(7).IsSelected());
+  EXPECT_FALSE(FloorButton(before.index).IsSelected());
+  EXPECT_EQ((*r.driver.Find("FloorColorButton/Swatch"))->RequireComponent<Image>().color, randomized);
+  EXPECT_EQ((*r.driver.Find("Floor7/Picture"))->RequireComponent<RawImage>().color, randomized);
+
+  Pick("FloorColorButton", 0.3f, 0.8f);
+  const glm::vec4 picked = Picker().Color();
+  ASSERT_TRUE(r.driver.Tap("SelectButton"));
+  EXPECT_EQ(TableFloorColor(), picked);
+  EXPECT_EQ(StoredColor::GetColor(now.material->Name(), {}), picked) << "stored under the floor on the table";
+  EXPECT_EQ(before.material->color(), beforeColor) << "the floor chosen here last is not tinted";
+  EXPECT_EQ((*r.driver.Find("Floor7/Picture"))->RequireComponent<RawImage>().color, picked);
+}
+
 TEST_F(Screens, TheFloorResetStoresTheDefaultAtOnce) {
   AppRun& r = OpenFloors();
   ASSERT_TRUE(r.driver.Tap("Floor2"));
@@ -122,6 +151,24 @@ TEST_F(Screens, TheFloorResetStoresTheDefaultAtOnce) {
   const FloorSetting& floor = FloorSettings()[2];
   EXPECT_EQ(TableFloorColor(), floor.defaultColor);
   EXPECT_EQ(StoredColor::GetColor(floor.material->Name(), {}), floor.defaultColor);
+}
+
+TEST_F(Screens, ThemedButtonsShowTheirRoleFromTheFirstFrame) {
+  AppRun& r = Start();  // one frame has run
+  int checked = 0;
+  for (CustomizableButton* themed : r.scene.Require("Canvas").GetComponentsInChildren<CustomizableButton>()) {
+    if (!themed->Object().ActiveInHierarchy()) continue;
+    Button& button = *themed->button;
+    const glm::vec4 expected = button.IsInteractable() ? button.colors.normalColor : button.colors.disabledColor;
+    EXPECT_EQ(button.targetGraphic->Tint(), expected * button.colors.colorMultiplier) << themed->Object().Path();
+    for (CustomizableContrast* onTop : themed->Object().GetComponentsInChildren<CustomizableContrast>()) {
+      if (auto* g = onTop->Object().GetComponent<Graphic>()) {
+        EXPECT_EQ(g->Tint(), glm::vec4(1.0f)) << "its glyph keeps the contrast colour: " << onTop->Object().Path();
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(Screens, AnInterfaceColourRepaintsOnlyTheExampleUntilConfirmed) {

@@ -65,6 +65,12 @@ const Case kCases[] = {
     {"navigation", nullptr, 0, {}},
     {"roll_during_roll", nullptr, 0, {"plain"}},
     {"overlapping_switches", nullptr, 0, {}},
+    {"randomize_total", nullptr, 0, {"plain"}},
+    {"undo_delete",
+     R"({"rules": [
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 2, "trigger": "LeftTop", "sum": 12},
+       {"class": "SumRule", "rule": "Sum", "numberOfDice": 1, "trigger": "RightBottom", "sum": 6}]})",
+     0, {}, nullptr, "undo_delete_kept"},
     {"zones_over_dice",
      R"({"rules": [{"class": "SumRule", "rule": "Sum", "numberOfDice": 6, "trigger": "RightTop", "sum": 30}]})", 0,
      {"rigged RightTop"}},

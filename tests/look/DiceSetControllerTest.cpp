@@ -212,11 +212,18 @@ TEST_F(DiceSets, TheRandomizersUpdatesAreStoredWithoutEvents) {
   EXPECT_EQ(Stored().size(), 3u);
 }
 
-TEST_F(DiceSets, GetSetsIsACopy) {
+TEST_F(DiceSets, GetSetsIsACopyOfTheListSharingTheSets) {
   DiceSetController& c = Start();
-  auto sets = c.GetSets();
-  sets.clear();
-  EXPECT_EQ(c.GetSets().size(), 2u);
+  c.Create(false);
+  c.EndUpdate(false);
+  const auto& before = c.GetSets();  // whatever GetSets hands out, kept across a change
+  ASSERT_EQ(before.size(), 3u);
+  const DiceSetPtr third = before[2];
+  c.Delete(third);
+  EXPECT_EQ(before.size(), 3u) << "a list taken earlier does not follow the owner's changes";
+  EXPECT_EQ(before[2], third);
+  ASSERT_EQ(c.GetSets().size(), 2u);
+  EXPECT_EQ(c.GetSets()[0], before[0]) << "the records themselves are shared, not copied";
 }
 
 TEST_F(DiceSets, AnUnreadableFileIsKeptAsideAndTheAppStartsAfresh) {

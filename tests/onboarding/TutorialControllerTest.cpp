@@ -4,22 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <memory>
 
 #include "services/Stats.h"
 #include "engine/DiceController.h"
+#include "randomize/RandomizeController.h"
 #include "platform/tween/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressButton.h"
+#include "platform/ui/PressGate.h"
 #include "platform/ui/Spotlight.h"
 #include "platform/ui/Text.h"
+#include "rules/RuleController.h"
+#include "rules/TriggerController.h"
 #include "rules/TriggerHelper.h"
 #include "onboarding/detail/MainBeforeTriggerTutorial.h"
 #include "rolling/MainPanel.h"
 #include "randomize/RandomizePopup.h"
 #include "rulescreens/RuleOverviewAdapter.h"
-#include "rules/RuleController.h"
-#include "rules/TriggerController.h"
 #include "support/AppRun.h"
 #include "dialogs/ConsentPopup.h"
 #include "dialogs/TriggerExplanationPopup.h"
@@ -27,6 +33,7 @@
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialPopup.h"
 #include "services/ConsentController.h"
+#include "shell/MessageBar.h"
 #include "shell/UIController.h"
 #include "support/RecordFixtures.h"
 
@@ -112,7 +119,7 @@ class Tutorial : public testing::AppRunTest {
   /// The overlays alive now (not being destroyed), by name.
   std::vector<std::string> Overlays() {
     std::vector<std::string> out;
-    for (const char* screen : {"Main", "RuleOverview"})
+    for (const char* screen : {"Main", "RuleOverview", "AddRule"})
       for (const auto& child : (*run->driver.Find(screen, true))->Children())
         if (!child->IsDestroyPending() && child->Name().find("Tutorial") != std::string::npos)
           out.push_back(child->Name());
@@ -220,7 +227,7 @@ TEST_F(Tutorial, EachStepLocksWhatWouldLeadAstrayAndTheEndGivesItAllBack) {
       {S::OverviewBeforeCreate, false, false, true, true, false, false, true, false, true},
       {S::Creating, false, false, true, true, false, false, true, false, false},
       {S::OverviewAfterCreate, false, false, true, true, true, false, false, false, false},
-      {S::MainBeforeTrigger, false, false, false, true, true, false, false, false, false},
+      {S::MainBeforeTrigger, false, false, false, false, true, false, false, false, false},  // but its zone
       {S::MainAfterTrigger, false, true, false, false, true, false, false, false, false},
       {S::MainFinish, false, false, false, false, true, false, false, false, false},
   };
@@ -233,7 +240,8 @@ TEST_F(Tutorial, EachStepLocksWhatWouldLeadAstrayAndTheEndGivesItAllBack) {
     EXPECT_EQ(free("RollButton"), r.roll);
     EXPECT_EQ(free("SecretButton"), r.secret);
     for (const char* z : {"LeftTopTrigger", "RightTopTrigger", "LeftBottomTrigger", "RightBottomTrigger"})
-      EXPECT_EQ(free(z), r.zones) << z;
+      EXPECT_EQ(free(z), r.zones || (r.state == S::MainBeforeTrigger && z == std::string_view("LeftTopTrigger")))
+          << z;
     EXPECT_EQ(Shown("RuleOverview/ExitButton"), r.overviewExit);
     EXPECT_EQ(Shown("RulesSwitch"), r.rulesSwitch);
     EXPECT_EQ(free("AddRuleButton"), r.addRule);
@@ -262,6 +270,48 @@ TEST_F(Tutorial, TheAppsScreensHandOverEveryControlTheTourLocks) {
     ASSERT_TRUE(handed.contains(key)) << "no screen hands TourControl " << i;
     EXPECT_TRUE(handed.at(key).engage && handed.at(key).release) << "TourControl " << i;
   }
+}
+
+// The zone step's overlay lies behind the rolling screen's controls; only the rule's zone acts.
+TEST_F(Tutorial, DuringTheZoneStepNothingButItsZoneActs) {
+  StartAfresh();
+  WalkTo(S::MainBeforeTrigger);
+  ASSERT_EQ(tutorial->CurrentState(), S::MainBeforeTrigger);
+  run->scene.RequireComponent<RandomizeController>(RandomizeController::kObjectName).SetCredits(3);  // the side view shows
+  run->driver.Wait(0.6f);
+  ASSERT_TRUE(*run->driver.IsActive("SideRandomizeButton"));
+  env.analytics->Clear();
+  for (const char* control : {"ReorderButton", "SideRandomizeButton", "SideResetButton", "SideDismissButton"}) {
+    SCOPED_TRACE(control);
+    ASSERT_TRUE(run->driver.Tap(control));
+    run->driver.Wait(0.6f);
+    EXPECT_EQ(run->app.dice->GetAmountOfDice(), 2) << "the dice the rule is for stay on the table";
+    EXPECT_EQ(tutorial->CurrentState(), S::MainBeforeTrigger);
+  }
+  EXPECT_TRUE(env.analytics->Names().empty());
+  EXPECT_TRUE(run->driver.Hold("LeftTopTrigger", 0.7f));
+  EXPECT_EQ(tutorial->CurrentState(), S::MainAfterTrigger);
+  tutorial->EndTutorial();
+  EXPECT_FALSE(PressGate::HoldsOff(*run->driver.Find("SideRandomizeButton"))) << "given back at the end";
+}
+
+TEST_F(Tutorial, AFailedSaveOnTheAddRuleStepSaysSoAndTheTourCanBeEnded) {
+  StartAfresh();
+  WalkTo(S::Creating);
+  std::filesystem::path blocker = env.DataPath() / "rule.data";
+  blocker += ".tmp-" + std::to_string(::getpid());
+  std::filesystem::create_directory(blocker);  // the rule file cannot be replaced
+  ASSERT_TRUE(run->driver.Tap("SaveButton"));
+  run->driver.Wait(0.6f);
+  auto& bar = run->scene.RequireComponent<MessageBar>(MessageBar::kObjectName);
+  EXPECT_TRUE(bar.IsShowing());
+  EXPECT_EQ(bar.Message(), RuleController::kNotSavedMessage);
+  EXPECT_EQ(tutorial->CurrentState(), S::Creating) << "still on the add-rule screen, the input kept";
+  EXPECT_FALSE(Shown("AddRule/ExitButton"));
+  run->TapAndSettle("AddRule/CreatingTutorial/EndTourButton");
+  EXPECT_FALSE(tutorial->IsRunning());
+  EXPECT_TRUE(Shown("AddRule/ExitButton")) << "the way back is there again";
+  std::filesystem::remove(blocker);
 }
 
 TEST_F(Tutorial, TheRollingScreensOwnUpdatesCannotUndoALock) {
@@ -297,7 +347,7 @@ TEST_F(Tutorial, EachStepHasOneOverlayOverItsScreenAndARollTakesItAwayAtOnce) {
   const std::pair<S, const char*> expected[] = {
       {S::MainBeforeCreate, "Main/MainBeforeCreateTutorial"},
       {S::OverviewBeforeCreate, "RuleOverview/OverviewBeforeCreateTutorial"},
-      {S::Creating, "RuleOverview/OverviewBeforeCreateTutorial"},
+      {S::Creating, "AddRule/CreatingTutorial"},
       {S::OverviewAfterCreate, "RuleOverview/OverviewAfterCreateTutorial"},
       {S::MainBeforeTrigger, "Main/MainBeforeTriggerTutorial"},
       {S::MainAfterTrigger, "Main/MainAfterTriggerTutorial"},
@@ -315,6 +365,8 @@ TEST_F(Tutorial, EachStepHasOneOverlayOverItsScreenAndARollTakesItAwayAtOnce) {
     const std::size_t last = overlay->Parent()->Children().size() - 1;
     EXPECT_EQ(overlay->SiblingIndex(), state == S::MainBeforeTrigger ? 0u : last)
         << "the zone step's overlay lies behind the zones and the bar, the others over everything";
+    EXPECT_NE(overlay->FindDescendant(state == S::MainFinish ? "FinishButton" : "EndTourButton"), nullptr)
+        << "every step offers a way out of the tour";
     if (state == S::MainAfterTrigger) {
       ASSERT_TRUE(run->driver.Tap("RollButton"));
       EXPECT_TRUE(Overlays().empty()) << "gone as the roll starts";

@@ -68,13 +68,13 @@ TEST(TriggerHelper, ShortNamesAndInstructionsAsWritten) {
   EXPECT_EQ(TriggerHelper::GetDescription(Trigger::LeftTop), "Top Left");
   EXPECT_EQ(TriggerHelper::GetDescription(Trigger::RightTop), "Top Right");
   EXPECT_EQ(TriggerHelper::GetLongDescription(Trigger::LeftTop),
-            "press and hold the the LEFT side of the rolling area for half a second");
+            "press and hold the LEFT side of the rolling area for half a second");
   EXPECT_EQ(TriggerHelper::GetLongDescription(Trigger::RightBottom),
             "press and hold the invisible button to the RIGHT of the ROLL button for half a second");
   EXPECT_EQ(TriggerHelper::GetLongDescription(Trigger::LeftBottom),
             "press and hold the invisible button to the LEFT of the ROLL button for half a second");
   EXPECT_EQ(TriggerHelper::GetLongDescription(Trigger::RightTop),
-            "press and hold the the RIGHT side of the rolling area for half a second");
+            "press and hold the RIGHT side of the rolling area for half a second");
 }
 
 RulePtr Sum(RuleClass type, int sum, int dice = 2, Trigger trigger = Trigger::LeftBottom) {
@@ -123,7 +123,7 @@ TEST(RuleRecords, WhichRollsARuleAccepts) {
 
 TEST(RuleHelper, CompactWordingOfStoredRules) {
   RulePtr one = Sum(RuleClass::SumRule, 4, 1, Trigger::RightBottom);
-  EXPECT_EQ(RuleHelper::TitleLine(*one), "1 dice - Bottom Right");
+  EXPECT_EQ(RuleHelper::TitleLine(*one), "1 die - Bottom Right");
   EXPECT_EQ(RuleHelper::TitleLine(*Sum(RuleClass::SumRule, 4, 3, Trigger::LeftTop)), "3 dice - Top Left");
   EXPECT_EQ(RuleHelper::TargetLine(*one), "sum = 4");
   EXPECT_EQ(RuleHelper::TargetLine(*Sum(RuleClass::SumAvoidRule, 7)), "sum \u2260 7");

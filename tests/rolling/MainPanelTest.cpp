@@ -113,11 +113,48 @@ TEST_F(MainScreen, ScoreCountsTheDiceInPlayOnly) {
   auto& score = scene.Require("Score").RequireComponent<Text>();
   EXPECT_EQ(score.text, std::to_string(dice->GetScore()));
   PhysicsDie* out = dice->ActiveDice().front();
-  int withAll = dice->GetScore();
-  dice->ToggleDisableDie(*out);
-  ui.mainPanel->ShowScore();
-  EXPECT_EQ(score.text, std::to_string(dice->GetScore()));
-  EXPECT_LT(dice->GetScore(), withAll);  // every face counts at least 1
+  const int withAll = std::stoi(score.text);
+  dice->ToggleDisableDie(*out);  // as a tap on the die does: the screen follows by itself
+  Frame();
+  ASSERT_TRUE(score.Object().ActiveInHierarchy());
+  EXPECT_EQ(score.text, std::to_string(withAll - out->GetRollResult()->Value(0)));
+}
+
+// The faces on top now, read afresh from the dice in play.
+int FacesShown(DiceController& dice) {
+  int sum = 0;
+  for (PhysicsDie* die : dice.ActiveDice()) {
+    die->RefreshEndResult();
+    sum += die->GetRollResult()->Value(0);
+  }
+  return sum;
+}
+
+TEST_F(MainScreen, AChangeOfTheDiceOnTheTableNeverLeavesAStaleTotal) {
+  struct Case {
+    const char* name;
+    std::function<void(DiceController&)> change;
+  } cases[] = {
+      {"plus", [](DiceController& d) { d.AddDie(); }},
+      {"minus", [](DiceController& d) { d.RemoveDie(); }},
+      {"reorder", [](DiceController& d) { d.Reset(); }},
+      {"randomize (every die in play)", [](DiceController& d) { d.ActivateAllDice(); }},
+      {"the tour (a dice count)", [](DiceController& d) { d.SetAmountOfDice(4); }},
+  };
+  auto& score = scene.Require("Score").RequireComponent<Text>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dice->SetAmountOfDice(2);
+    dice->Roll(nullptr);
+    for (int i = 0; i < 3000 && dice->IsRolling(); ++i) Frame();
+    ASSERT_FALSE(dice->IsRolling());
+    ASSERT_TRUE(score.Object().ActiveInHierarchy());
+    c.change(*dice);
+    Frame();
+    if (score.Object().ActiveInHierarchy()) {
+      EXPECT_EQ(score.text, std::to_string(FacesShown(*dice)));
+    }
+  }
 }
 
 // Everything a user could see of the rolling screen and the dice: widgets' states and texts,

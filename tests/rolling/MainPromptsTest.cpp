@@ -16,6 +16,7 @@
 #include "rolling/MainPanel.h"
 #include "randomize/RandomizePopup.h"
 #include "onboarding/TutorialPopup.h"
+#include "onboarding/TutorialController.h"
 #include "services/ConsentController.h"
 #include "support/LoopbackServer.h"
 
@@ -229,6 +230,32 @@ TEST_F(AfterRollPrompts, TheSeventhRollEverEndsWithTheIntroductoryOffer) {
   run->driver.Wait(0.6f);
   Roll();
   EXPECT_FALSE(Offer().IsOpen()) << "the eighth roll offers nothing";
+}
+
+TEST_F(AfterRollPrompts, TheIntroductoryOfferWaitsOutATour) {
+  Stats::SetTimesRolled(6);
+  Stats::SetTimesRolledSinceRandomize(6);
+  Start();
+  run->driver.Wait(0.6f);
+  auto& tour = run->scene.RequireComponent<TutorialController>(TutorialController::kObjectName);
+  tour.StartTutorial();
+  run->app.dice->Roll(nullptr);  // the tour's roll, the seventh ever
+  for (int i = 0; i < 60 * 20 && run->app.dice->IsRolling(); ++i) run->driver.Frame();
+  run->driver.Wait(0.6f);
+  ASSERT_EQ(Stats::TimesRolled(), 7);
+  EXPECT_FALSE(Offer().IsOpen()) << "not over the tour's cards";
+  tour.EndTutorial();
+  run->driver.Wait(0.6f);
+  if (Consent().IsOpen()) Consent().OnNonPersonalizedButtonClicked();  // the end's question
+  run->driver.Wait(0.6f);
+  EXPECT_FALSE(Offer().IsOpen());
+  Roll();
+  ASSERT_TRUE(Offer().IsOpen()) << "the first roll after the tour brings it";
+  EXPECT_TRUE(Offer().Introductory());
+  Offer().OnCancelClicked();
+  run->driver.Wait(0.6f);
+  Roll();
+  EXPECT_FALSE(Offer().IsOpen()) << "offered once";
 }
 
 TEST_F(AfterRollPrompts, OffersFollowTheCountersAsTheRollLeftThem) {

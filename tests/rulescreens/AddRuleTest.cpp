@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/Text.h"
 #include "rules/RuleController.h"
 #include "rulescreens/AddRulePanel.h"
@@ -23,6 +25,7 @@
 #include "dialogs/TriggerExplanationPopup.h"
 #include "rulescreens/detail/SumFrame.h"
 #include "rulescreens/detail/TriggerPicker.h"
+#include "shell/MessageBar.h"
 #include "shell/Popup.h"
 #include "shell/UIController.h"
 #include "support/AppTestScene.h"
@@ -77,7 +80,7 @@ TEST_F(AddRule, StartsWithOneDieOnBottomLeftAndTheResultViewSeesTheFirstCount) {
   EXPECT_FALSE(*driver.IsInteractable("AmountPicker/MinusButton"));
   EXPECT_EQ(Text("TriggerPicker/Label"), "Bottom Left");
   EXPECT_EQ(Text("TriggerDisplay/Text"),
-            "When you roll 1 dice and press and hold the invisible button to the LEFT of the ROLL button for half a "
+            "When you roll 1 die and press and hold the invisible button to the LEFT of the ROLL button for half a "
             "second before you roll");
   for (Rule kind : {Rule::Sum, Rule::SumAvoid, Rule::SumGreater, Rule::SumLess}) EXPECT_EQ(Frame(kind).getResult(), 1);
   auto& combination = app.scene.Require("CombinationFrame").RequireComponent<CombinationFrame>();
@@ -136,6 +139,14 @@ TEST_F(AddRule, CombinationRowFollowsTheDiceCountAndHiddenFacesStay) {
   EXPECT_EQ(combination.getResult(), (std::vector<int>{1, 4, 6}));
   EXPECT_FALSE(*driver.IsInteractable("DiePicker0/MinusButton"));
   EXPECT_FALSE(*driver.IsInteractable("DiePicker2/PlusButton"));
+  app.Frames(0.2f);
+  for (const char* arrow : {"DiePicker0/MinusButton", "DiePicker2/PlusButton"}) {
+    // The whole arrow looks disabled, its glyph included, and an enabled one does not.
+    auto& button = (*driver.Find(arrow))->RequireComponent<Button>();
+    EXPECT_EQ((*driver.Find(std::string(arrow) + "/Icon"))->RequireComponent<Icon>().Tint(), button.colors.disabledColor)
+        << arrow;
+  }
+  EXPECT_EQ((*driver.Find("DiePicker0/PlusButton/Icon"))->RequireComponent<Icon>().Tint(), glm::vec4(1.0f));
   SetDice(2);
   EXPECT_EQ(combination.getResult(), (std::vector<int>{1, 4}));
   EXPECT_FALSE(*driver.IsActive("DiePicker2"));
@@ -183,7 +194,7 @@ TEST_F(AddRule, GetRuleBuildsAFreshRecordOfThePageOnShow) {
   EXPECT_EQ(a->trigger, Trigger::RightTop);
   EXPECT_EQ(AsSumRule(*a)->sum, 9);
   EXPECT_EQ(Text("TriggerDisplay/Text"),
-            "When you roll 3 dice and press and hold the the RIGHT side of the rolling area for half a second before "
+            "When you roll 3 dice and press and hold the RIGHT side of the rolling area for half a second before "
             "you roll");
   ToKind(Rule::Combination);
   Tap("CombinationFrame/DicePicker/PlusButton");
@@ -324,6 +335,9 @@ TEST_F(AddRule, FailedSaveKeepsTheScreenAndLogs) {
   EXPECT_TRUE(*driver.IsActive("AddRule"));
   EXPECT_FALSE(*driver.IsActive("RuleOverview"));
   EXPECT_TRUE(log.HasSubstring("Cannot save the rules"));
+  auto& bar = app.scene.RequireComponent<MessageBar>(MessageBar::kObjectName);
+  EXPECT_TRUE(bar.IsShowing()) << "the user is told, not only the log";
+  EXPECT_EQ(bar.Message(), RuleController::kNotSavedMessage);
   EXPECT_TRUE(app.env.analytics->Names().empty());
   EXPECT_EQ(book.GetRules().size(), 1u);  // kept in memory
   std::filesystem::remove(blocker);

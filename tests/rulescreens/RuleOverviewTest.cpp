@@ -120,7 +120,7 @@ TEST_F(RuleOverview, ReusedCardClearsWhatTheLastRuleShowed) {
   EXPECT_EQ(CardText(0, "SumDisplay"), "sum = 9");
   card.SetRule(MakeCombinationRule(RuleClass::CombinationRule, {3, 5}, 2, Trigger::LeftTop), true);
   card.SetRule(MakeCombinationRule(RuleClass::CombinationAvoidRule, {4}, 1, Trigger::RightTop), true);
-  EXPECT_EQ(CardText(0, "Title"), "1 dice - Top Right");
+  EXPECT_EQ(CardText(0, "Title"), "1 die - Top Right");
   EXPECT_EQ(CardText(0, "SumDisplay"), "");
   EXPECT_TRUE(CardFaces(0).empty());
 }
@@ -139,7 +139,7 @@ TEST_F(RuleOverview, DeleteRemovesTheRuleFromFileAndListAndKeepsTheOrder) {
   ASSERT_EQ(adapter.RuleDisplays().size(), 2u);
   EXPECT_EQ(Card(0).Rule(), a);
   EXPECT_EQ(Card(1).Rule(), c);
-  EXPECT_EQ(*driver.TextOf("RuleDisplay1/Title"), "1 dice - Bottom Left");
+  EXPECT_EQ(*driver.TextOf("RuleDisplay1/Title"), "1 die - Bottom Left");
   // The file holds what the list shows.
   auto stored = RuleRepository().LoadAll();
   ASSERT_TRUE(stored);

@@ -43,14 +43,22 @@ TEST(ControlLocks, AControlThatWentAwayIsSkipped) {
   Scene scene;
   SceneObject& gone = scene.CreateObject("Gone");
   auto& button = gone.AddComponent<Button>();
+  auto& live = scene.CreateObject("Live").AddComponent<Button>();
   ControlLocks<Key> locks;
   locks.Define(Key::Roll, ControlLockKinds::NotInteractable(button));
   locks.Define(Key::Exit, ControlLockKinds::Hidden(gone));
+  locks.Define(Key::Other, ControlLockKinds::NotInteractable(live));
   scene.Destroy(gone);
   scene.Tick(1.0f / 60.0f);
-  locks.HoldExactly({Key::Roll, Key::Exit});
+  ASSERT_EQ(scene.Find("Gone"), nullptr);
+
+  locks.HoldExactly({Key::Roll, Key::Exit, Key::Other});
+  EXPECT_FALSE(live.IsInteractable()) << "the locks beside a gone control still engage";
+  EXPECT_TRUE(locks.IsHeld(Key::Roll) && locks.IsHeld(Key::Exit)) << "a gone control's lock counts as held";
+  EXPECT_EQ(scene.Find("Gone"), nullptr) << "releasing a hidden lock must not bring anything back";
   locks.ReleaseAll();
-  SUCCEED();
+  EXPECT_TRUE(live.IsInteractable());
+  EXPECT_TRUE(locks.Held().empty());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "customize/detail/DiceIcon.h"
+#include "shell/CardList.h"
 #include "shell/CustomizableGraphic.h"
+#include "shell/MessageBar.h"
 
 namespace tumbo {
 
@@ -70,11 +72,9 @@ void DiceSetDisplay::SetDiceSet(DiceSetPtr diceSet) {
 
 void DiceSetDisplay::UpdateViews() {
   if (!_diceSet) return;
+  // Built-in sets cannot be changed: their buttons stay in view, greyed and taking no presses.
   if (_editButton) _editButton->SetInteractable(!_diceSet->immutable);
   if (_deleteButton) _deleteButton->SetInteractable(!_diceSet->immutable);
-  // Built-in sets cannot be changed: their buttons are left out rather than shown greyed.
-  if (_editButton) _editButton->Object().SetActive(!_diceSet->immutable);
-  if (_deleteButton) _deleteButton->Object().SetActive(!_diceSet->immutable);
   if (_diceSetIcons) _diceSetIcons->SetDiceSet(_diceSet);
 }
 
@@ -145,8 +145,29 @@ void DiceSetOverviewAdapter::Activate(DiceSetPtr diceSet) {
 void DiceSetOverviewAdapter::Edit(DiceSetPtr diceSet) { OnDiceSetEditListener.Invoke(diceSet); }
 
 void DiceSetOverviewAdapter::Delete(DiceSetPtr diceSet) {
-  _diceSetController->Delete(diceSet);
+  const int index = _diceSetController->IndexOf(diceSet);
+  if (index < 0) return;
+  const bool wasActive = diceSet == _diceSetController->GetActiveDiceSet();
+  const bool saved = _diceSetController->Delete(diceSet);
   Refresh();
+  MessageBar* bar = MessageBar::Find(GetScene());
+  if (!saved) {
+    if (bar) bar->Tell(DiceSetController::kNotSavedMessage);
+    return;
+  }
+  std::vector<SceneObject*> cards;
+  for (const DiceSetPtr& set : _diceSetController->GetSets()) cards.push_back(&DisplayOf(set)->Object());
+  CardList::CloseGap(Object(), cards, static_cast<std::size_t>(index), DiceSetDisplay::kHeight);
+  if (!bar) return;
+  ComponentRef<DiceSetOverviewAdapter> self(this);
+  bar->Offer("Dice set deleted", [self, diceSet, index, wasActive] {
+    DiceSetOverviewAdapter* list = self.Get();
+    if (!list) return;
+    const bool restored = list->_diceSetController->Restore(diceSet, index, wasActive);
+    list->Refresh();
+    if (!restored)
+      if (MessageBar* b = MessageBar::Find(list->GetScene())) b->Tell(DiceSetController::kNotSavedMessage);
+  });
 }
 
 }  // namespace tumbo

@@ -18,10 +18,12 @@ void FloorSelectButton::OnCreated() {
 
 void FloorSelectButton::SetFloorSetting(const FloorSetting& floor) {
   _floorSetting = floor;
-  if (_floorImage) {
-    _floorImage->texture = floor.texture;
-    _floorImage->color = floor.material ? floor.material->color() : glm::vec4(1.0f);
-  }
+  if (_floorImage) _floorImage->texture = floor.texture;
+  ShowMaterialColor();
+}
+
+void FloorSelectButton::ShowMaterialColor() {
+  if (_floorImage) _floorImage->color = _floorSetting.material ? _floorSetting.material->color() : glm::vec4(1.0f);
 }
 
 void FloorSelectButton::SetSelected(bool selected) {
@@ -95,6 +97,17 @@ void FloorListAdapter::OnFloorSelectButtonClicked(FloorSelectButton& button) {
   _activeButton = &button;
   button.SetSelected(true);
   if (OnFloorSettingSelectedListener.HasListeners()) OnFloorSettingSelectedListener.Invoke(button.GetFloorSetting());
+}
+
+void FloorListAdapter::ShowActiveFloor() {
+  const FloorSetting active = _floorCustomizationController->GetActiveFloorSetting();
+  _activeButton = nullptr;
+  for (SceneObject* o : _floorSelectButtons) {
+    auto& button = o->RequireComponent<FloorSelectButton>();
+    button.ShowMaterialColor();
+    button.SetSelected(button.GetFloorSetting() == active);
+    if (button.IsSelected()) _activeButton = &button;
+  }
 }
 
 void FloorListAdapter::SetColor(glm::vec4 color) {

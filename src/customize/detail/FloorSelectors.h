@@ -33,6 +33,8 @@ class FloorSelectButton final : public Component {
   void SetAdapter(FloorListAdapter* adapter) { _adapter = adapter; }
   /// Shows the floor's picture tinted with the current colour of its material.
   void SetFloorSetting(const FloorSetting& floor);
+  /// Tints the picture with the material's current colour again.
+  void ShowMaterialColor();
   [[nodiscard]] const FloorSetting& GetFloorSetting() const { return _floorSetting; }
   void SetSelected(bool selected);
   [[nodiscard]] bool IsSelected() const { return _selected; }
@@ -68,6 +70,10 @@ class FloorListAdapter final : public Component {
   void OnFloorSelectButtonClicked(FloorSelectButton& button);
   /// Tints the chosen floor's button and material.
   void SetColor(glm::vec4 color);
+  /// Brings a built grid back to the floor owner's state (a randomize may have changed the floor
+  /// and its colour since): the active floor's button is the chosen one, every picture shows its
+  /// material's colour. Raises nothing; does nothing before Initialize.
+  void ShowActiveFloor();
 
   [[nodiscard]] FloorSelectButton* ActiveButton() const { return _activeButton; }
   [[nodiscard]] const std::vector<SceneObject*>& Buttons() const { return _floorSelectButtons; }

@@ -1,5 +1,8 @@
 // The two pages of the consent popup's body and the cover of the page switch.
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "dialogs/detail/DataView.h"
@@ -36,10 +39,15 @@ DataView& DataView::Build(SceneObject& parent, const UiPalette& palette) {
   SceneObject& policies = UiKit::Fill(root, "PolicyView");
   SceneObject& intro = UiKit::Element(policies, "Message");
   Layout::Pin(intro, Anchor::Top, {560, 150}, {0, 0});
-  UiKit::Label(intro, "How your data is used is described in these privacy policies:", 28, palette.textDim,
-               FontFace::Regular, TextAlign::UpperLeft);
-  float y = 170;
   const std::pair<const char*, const char*> providers[] = {{kAdNetwork, "AdNetworkLink"}, {kTumbo, "TumboLink"}};
+  // Only the policies that have an address are linked; the sentence says how many there are.
+  const auto linked = std::count_if(std::begin(providers), std::end(providers),
+                                    [&](const auto& p) { return view._policyUrl.contains(p.first); });
+  UiKit::Label(intro,
+               linked == 1 ? "How your data is used is described in this privacy policy:"
+                           : "How your data is used is described in these privacy policies:",
+               28, palette.textDim, FontFace::Regular, TextAlign::UpperLeft);
+  float y = 170;
   for (auto [provider, name] : providers) {
     auto it = view._policyUrl.find(provider);
     if (it == view._policyUrl.end()) continue;  // nothing to open

@@ -2,6 +2,7 @@
 
 #include "platform/host/Scene.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/PressGate.h"
 
 namespace tumbo {
 
@@ -28,6 +29,7 @@ void LongPressButton::OnUpdate(float dt) {
   Selectable::OnUpdate(dt);
   // The frame that delivered the press began before it; its time does not count.
   if (!_holding || _fired || !IsInteractable() || GetScene().FrameCount() == _pressFrame) return;
+  if (PressGate::HoldsOff(&Object())) return;  // a hold under a shut gate does not count
   _held += dt;
   if (_held + 1e-4f >= holdSeconds) {
     _fired = true;

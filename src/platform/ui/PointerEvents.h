@@ -39,6 +39,8 @@ struct PointerEventData {
   bool eligibleForClick = false;
   bool dragging = false;
   bool pressed = false;
+  /// The press landed under a shut PressGate: it reached nothing.
+  bool swallowed = false;
 };
 
 class IPointerDownHandler {

@@ -52,7 +52,13 @@ void Selectable::SnapTransition() {
   if (transition != Transition::ColorTint) return;
   _fadeFrom = _fadeTo = StateTint();
   _fadeTime = colors.fadeDuration;
-  if (Graphic* g = targetGraphic.Get()) g->SetTint(_fadeTo);
+  if (Graphic* g = targetGraphic.Get()) ApplyTint(*g, _fadeTo);
+}
+
+void Selectable::ApplyTint(Graphic& target, glm::vec4 tint) {
+  target.SetTint(tint);
+  for (const ComponentRef<Graphic>& g : alsoTinted)
+    if (Graphic* other = g.Get()) other->SetTint(tint);
 }
 
 void Selectable::OnFirstActive() {
@@ -79,7 +85,7 @@ void Selectable::OnUpdate(float dt) {
   }
   _fadeTime = std::min(_fadeTime + dt, colors.fadeDuration);
   float t = _fadeTime / colors.fadeDuration;
-  g->SetTint(_fadeFrom + (_fadeTo - _fadeFrom) * t);
+  ApplyTint(*g, _fadeFrom + (_fadeTo - _fadeFrom) * t);
   if (_fadeTime < colors.fadeDuration) FrameRequests::Of(GetScene()).RequestFrames();
 }
 

@@ -12,6 +12,8 @@
 // tour). A locked control is not interactable whatever its owner sets, and releasing the lock
 // gives it back the owner's latest decision: neither voice can undo the other.
 
+#include <vector>
+
 #include <glm/vec4.hpp>
 
 #include "platform/host/Component.h"
@@ -47,6 +49,9 @@ class Selectable : public Component,
   ColorBlock colors;
   /// The graphic the transition tints; the graphic on the same object unless set.
   ComponentRef<Graphic> targetGraphic;
+  /// Graphics drawn on the control (its icon, its caption) that take the same tint, so that a
+  /// disabled control looks disabled as a whole.
+  std::vector<ComponentRef<Graphic>> alsoTinted;
 
   /// The owner's decision and no lock held.
   [[nodiscard]] bool IsInteractable() const { return _interactable && !_locked; }
@@ -73,13 +78,15 @@ class Selectable : public Component,
   /// Called by the UiSystem when the selection moves to or away from this control.
   virtual void OnSelect() { _selected = true; }
   virtual void OnDeselect() { _selected = false; }
+  /// Puts the tint of the current state on the target graphic at once (after the colour block
+  /// was replaced: a new look is no state change to fade into).
+  void SnapTransition();
 
  protected:
   Selectable() = default;
-  /// Puts the tint of the current state on the target graphic at once.
-  void SnapTransition();
 
  private:
+  void ApplyTint(Graphic& target, glm::vec4 tint);
   void DropSelectionIfDisabled();
 
   bool _interactable = true;

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PressGate.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Selectable.h"
@@ -218,6 +219,8 @@ void UiSystem::UpdateHover(PointerEventData& p, SceneObject* target) {
 void UiSystem::HandleDown(PointerEventData& p, glm::vec2 pixel) {
   auto hits = RaycastAll(pixel);
   SceneObject* target = hits.empty() ? nullptr : hits.front().object;
+  p.swallowed = PressGate::HoldsOff(target);
+  if (p.swallowed) target = nullptr;
   p.delta = pixel - p.position;
   p.position = pixel;
   p.pressPosition = pixel;
@@ -280,7 +283,7 @@ void UiSystem::HandleUp(PointerEventData& p, glm::vec2 pixel) {
   SceneObject* pressed = p.pointerPress.Get();
   UiEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(p); });
   SceneObject* clickHandler = UiEvents::GetEventHandler<IPointerClickHandler>(target);
-  if (pressed && pressed == clickHandler && p.eligibleForClick)
+  if (pressed && pressed == clickHandler && p.eligibleForClick && !PressGate::HoldsOff(pressed))
     UiEvents::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(p); });
   if (p.dragging)
     if (SceneObject* drag = p.pointerDrag.Get())
@@ -297,6 +300,7 @@ void UiSystem::HandleUp(PointerEventData& p, glm::vec2 pixel) {
 void UiSystem::HandleScroll(glm::vec2 pixel, glm::vec2 notches) {
   auto hits = RaycastAll(pixel);
   SceneObject* target = hits.empty() ? nullptr : hits.front().object;
+  if (PressGate::HoldsOff(target)) return;
   PointerEventData e;
   e.pointerId = kMousePointer;
   e.position = pixel;

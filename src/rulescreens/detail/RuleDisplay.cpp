@@ -53,8 +53,11 @@ void RuleDisplay::UpdateViews() {
 void RuleDisplay::OnDeleteButtonClicked() {
   if (!_baseRule) return;
   RulePtr rule = _baseRule;  // the refresh destroys this card
-  if (!_ruleController->RemoveRule(rule)) return;  // not saved: the list stays until the next opening
-  if (_ruleOverviewAdapter) _ruleOverviewAdapter->Refresh();
+  if (_ruleOverviewAdapter) {
+    _ruleOverviewAdapter->DeleteRule(rule);
+    return;
+  }
+  _ruleController->RemoveRule(rule);
 }
 
 }  // namespace tumbo

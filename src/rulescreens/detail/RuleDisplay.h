@@ -29,7 +29,7 @@ class RuleDisplay final : public Component {
   /// The list that made the card; a deletion refreshes it.
   void SetAdapter(RuleOverviewAdapter* adapter) { _ruleOverviewAdapter = adapter; }
   void UpdateViews();
-  /// Removes the rule from the rule book, then rebuilds the list.
+  /// Removes the rule from the rule book through its list (which offers an Undo).
   void OnDeleteButtonClicked();
 
   [[nodiscard]] const RulePtr& Rule() const { return _baseRule; }
