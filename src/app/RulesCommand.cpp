@@ -5,7 +5,9 @@
 // nothing when any is bad; it replaces the stored list through the same save path as the app.
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -69,8 +71,8 @@ std::optional<std::string> ReadImportText(const std::string& file, CommandContex
 void WriteExport(const std::string& file, const Json& json, const std::string& what, CommandContext& ctx) {
   std::string text = json.dump(2) + "\n";
   if (file == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      ctx.Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return;
   }
   const FileKind kind = KindOf(file);

@@ -1,6 +1,7 @@
 // The rolling screen's prompts: the greeting at start and the randomize offer after a roll.
 
 #include "engagement/Stats.h"
+#include "platform/host/Saturating.h"
 #include "screens/ConsentPopup.h"
 #include "screens/MainPanel.h"
 #include "screens/RandomizePopup.h"
@@ -37,7 +38,7 @@ void MainPanel::SetUpPopups() {
 
 void MainPanel::RunStartupPrompts() {
   if (!tutorialPopup) return;
-  Stats::SetTimesOpened(Stats::TimesOpened() + 1);
+  Stats::SetTimesOpened(SaturatingAdd(Stats::TimesOpened(), 1));
   const DateTime now = Stats::Now();
   if (!Stats::FirstOpen()) {
     Stats::SetFirstOpen(now);
