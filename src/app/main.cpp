@@ -68,9 +68,9 @@ int Run(int argc, char** argv) {
   Log::Flush();
   // What the commands printed (lists, reports, JSON lines) may have gone to a full disk or a
   // closed pipe: that is a failed run, not a success with a cut output.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && ctx.exitCode == kExitOk) {
     std::fprintf(stderr, "tumbo: cannot write to standard output: %s\n", std::strerror(errno));
-    if (ctx.exitCode == kExitOk) return kExitFailed;
+    return kExitFailed;
   }
   return ctx.exitCode;
 }

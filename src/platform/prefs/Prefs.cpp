@@ -139,6 +139,8 @@ std::string SchemaProblem(sqlite3* db, int& rc, bool& empty) {
     };
     const std::string type = text(0), name = text(1), sql = text(2);
     if (type == "table" && name == "prefs" && sql == kTableSql) table = true;
+    else if (type == "table" && name == "prefs" && problem.empty())
+      problem = "not a preferences store: its table 'prefs' has other columns or constraints";
     else if (!(type == "index" && name == "sqlite_autoindex_prefs_1") && problem.empty())
       problem = "not a preferences store: unexpected " + type + " '" + Shortened(name) + "'";
   }
@@ -268,8 +270,7 @@ Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path&
       std::string message = std::string(*suffix ? "A side file of the preferences store, " : "The preferences store ") +
                             regular.Error() + "; it is left as it is and the app runs with default preferences "
                             "that are not saved.";
-      Log::Error(message);
-      std::fprintf(stderr, "tumbo: %s\n", message.c_str());
+      Log::Error(message);  // the log's line reaches stderr too
       return MakeMemoryPrefs();
     }
   }
@@ -286,8 +287,7 @@ Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path&
         std::string message = "The preferences store " + path.string() + " could not be read (" + keptBecause +
                               "); it was kept as " + keptAs->string() + " and the app starts with default preferences.";
         Log::Error(message);
-        std::fprintf(stderr, "tumbo: %s\n", message.c_str());
-      }
+        }
       return std::unique_ptr<PrefsStore>(std::make_unique<SqlitePrefs>(db, path, std::move(cache)));
     }
     const bool timeLeft = Steady::now() < deadline;
