@@ -1,7 +1,8 @@
 #include "platform/storage/JsonText.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tumbo {
@@ -31,10 +32,12 @@ int NestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
-// Builds the document as the library's own parser does, but finds a repeated key through a hash
-// index: the ordered object's own look-up is a linear search, so an object of n keys would cost
-// n^2/2 comparisons (200,000 keys: half a minute). A repeated key keeps its first place and its
-// last value, as the library's parser does.
+// Builds the document as the library's own parser does, in time linear in the input. The
+// library's ordered object finds a key by a linear search on every insert (n keys: n^2/2
+// comparisons; 200,000 keys took half a minute), and its members, whose keys are const, are
+// copied whenever the object grows. Here each open container collects its members in a plain
+// vector that moves them, and a closing object is checked once for a repeated key (which keeps
+// its first place and its last value, as with the library's parser).
 class DocumentBuilder {
  public:
   bool null() { return Put(nullptr); }
@@ -44,14 +47,19 @@ class DocumentBuilder {
   bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
   bool string(Json::string_t& v) { return Put(std::move(v)); }
   bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
-  bool start_object(std::size_t) { return Open(Json::object()); }
-  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
   bool key(Json::string_t& k) {
-    _key = std::move(k);
+    _open.back().members.emplace_back(std::move(k), nullptr);
     return true;
   }
-  bool end_object() { return Close(); }
-  bool end_array() { return Close(); }
+  bool end_object() { return Put(CloseObject()); }
+  bool end_array() {
+    Json array = Json::array();
+    array.get_ref<Json::array_t&>() = std::move(_open.back().items);
+    _open.pop_back();
+    return Put(std::move(array));
+  }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     _error = e.what();
     return false;
@@ -61,50 +69,74 @@ class DocumentBuilder {
   Json Take() { return std::move(_root); }
 
  private:
-  struct Open_ {
-    Json* value;
-    std::unordered_map<std::string, std::size_t> index;  // objects only: key -> position
+  struct Container {
+    bool object = false;
+    std::vector<std::pair<std::string, Json>> members;  // objects: the value follows its key
+    std::vector<Json> items;                            // arrays
   };
 
-  // Places `v` in the innermost open container (or as the document) and returns where it went.
-  Json* Place(Json v) {
-    if (_open.empty()) {
-      _root = std::move(v);
-      return &_root;
-    }
-    Open_& parent = _open.back();
-    if (parent.value->is_array()) {
-      auto& array = parent.value->get_ref<Json::array_t&>();
-      array.push_back(std::move(v));
-      return &array.back();
-    }
-    // The vector underneath the ordered object: appending to it skips the object's linear search.
-    auto& members = static_cast<Json::object_t::Container&>(parent.value->get_ref<Json::object_t&>());
-    auto [at, fresh] = parent.index.try_emplace(_key, members.size());
-    if (!fresh) {
-      members[at->second].second = std::move(v);
-      return &members[at->second].second;
-    }
-    members.emplace_back(std::move(_key), std::move(v));
-    return &members.back().second;
+  bool Open(bool object) {
+    _open.emplace_back().object = object;
+    return true;
   }
+  // Places `v` in the innermost open container, or as the document.
   bool Put(Json v) {
-    Place(std::move(v));
+    if (_open.empty()) _root = std::move(v);
+    else if (_open.back().object) _open.back().members.back().second = std::move(v);
+    else _open.back().items.push_back(std::move(v));
     return true;
   }
-  // A container stays where it was placed until it is closed (its parent grows only after).
-  bool Open(Json empty) {
-    _open.push_back({Place(std::move(empty)), {}});
-    return true;
-  }
-  bool Close() {
+
+  Json CloseObject() {
+    auto members = std::move(_open.back().members);
     _open.pop_back();
-    return true;
+    DropRepeatedKeys(members);
+    Json object = Json::object();
+    auto& out = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    out.reserve(members.size());
+    for (auto& [key, value] : members) out.emplace_back(std::move(key), std::move(value));
+    return object;
+  }
+
+  // A repeated key keeps its first place and takes its last value; the later members go. The
+  // keys are found by sorting their hashes (a pass over memory in order, where a hash table of
+  // half a million keys would wait on the cache for every look-up).
+  static void DropRepeatedKeys(std::vector<std::pair<std::string, Json>>& members) {
+    if (members.size() < 2) return;
+    std::vector<std::pair<std::size_t, std::size_t>> hashes;  // (hash of the key, place)
+    hashes.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) hashes.emplace_back(std::hash<std::string>{}(members[i].first), i);
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<bool> dropped;
+    for (std::size_t run = 0; run < hashes.size();) {
+      std::size_t end = run + 1;
+      while (end < hashes.size() && hashes[end].first == hashes[run].first) ++end;
+      if (end - run > 1 && dropped.empty()) dropped.assign(members.size(), false);
+      // Within one hash (places ascending), each member goes into the first one with its key.
+      for (std::size_t i = run + 1; i < end; ++i) {
+        auto& later = members[hashes[i].second];
+        for (std::size_t j = run; j < i; ++j) {
+          auto& earlier = members[hashes[j].second];
+          if (dropped[hashes[j].second] || earlier.first != later.first) continue;
+          earlier.second = std::move(later.second);
+          dropped[hashes[i].second] = true;
+          break;
+        }
+      }
+      run = end;
+    }
+    if (dropped.empty()) return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (dropped[i]) continue;
+      if (kept != i) members[kept] = std::move(members[i]);
+      ++kept;
+    }
+    members.resize(kept);
   }
 
   Json _root;
-  std::vector<Open_> _open;
-  std::string _key;
+  std::vector<Container> _open;
   std::string _error;
 };
 

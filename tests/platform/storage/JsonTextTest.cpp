@@ -44,6 +44,20 @@ TEST(JsonText, ObjectsKeepTheirOrderAndARepeatedKeysLastValue) {
   EXPECT_EQ(ParseJson("[]", "x")->dump(), "[]");
   EXPECT_EQ(ParseJson("\"only\"", "x")->dump(), "\"only\"");
   EXPECT_EQ(ParseJson("{\"a\": {}, \"b\": {\"a\": 1}}", "x")->dump(), R"({"a":{},"b":{"a":1}})");
+  EXPECT_EQ(ParseJson(R"({"a": 1, "b": 2, "a": 3, "a": 4, "b": 5})", "x")->dump(), R"({"a":4,"b":5})");
+
+  // Many keys, each given three times: every one keeps its first place and its last value.
+  std::string text = "{";
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 2000; ++k) text += (text.size() > 1 ? ", \"k" : "\"k") + std::to_string(k) + "\": " + std::to_string(round);
+  auto many = ParseJson(text + "}", "x");
+  ASSERT_TRUE(many) << many.Error();
+  ASSERT_EQ(many->size(), 2000u);
+  int k = 0;
+  for (const auto& [key, value] : many->items()) {
+    EXPECT_EQ(key, "k" + std::to_string(k++));
+    EXPECT_EQ(value, 2);
+  }
 }
 
 }  // namespace
