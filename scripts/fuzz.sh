@@ -12,6 +12,9 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target record_stream_fuzzer json_import_fuzzer prefs_values_fuzzer \
   record_stream_seeds
 
+# Undefined behaviour (a signed overflow, a float cast out of range) is a finding, not a warning.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
 out=build/fuzz
 rm -rf "$out/seeds" "$out/json-seeds"
 "$out/tests/fuzz/record_stream_seeds" "$out/seeds" "$out/json-seeds"
