@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <thread>
 #include <mutex>
@@ -286,8 +286,8 @@ Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path&
       if (keptAs) {
         std::string message = "The preferences store " + path.string() + " could not be read (" + keptBecause +
                               "); it was kept as " + keptAs->string() + " and the app starts with default preferences.";
-        Log::Error(message);
-        }
+        Log::Error(message);  // the log's line reaches stderr too
+      }
       return std::unique_ptr<PrefsStore>(std::make_unique<SqlitePrefs>(db, path, std::move(cache)));
     }
     const bool timeLeft = Steady::now() < deadline;
