@@ -136,6 +136,8 @@ Result<std::vector<DiceSetPtr>> DecodeSets(std::string_view text, std::string_vi
   return ParseDiceSetsJson(text, name);
 }
 
+// The file is read and checked before the data directory is taken, so a bad file is told at
+// once and never waits for another Tumbo to let go of the directory.
 template <class Repo, class Item>
 void Import(const std::string& file, CommandContext& ctx,
             Result<std::vector<Item>> (*decode)(std::string_view, std::string_view), std::string (*count)(std::size_t)) {
@@ -143,6 +145,7 @@ void Import(const std::string& file, CommandContext& ctx,
   if (!text) return;
   auto items = decode(*text, file);
   if (!items) return FailLines(ctx, items.Error(), "; nothing was written");
+  if (!ctx.Setup()) return;
   Repo repo;
   // An unreadable stored file is moved aside by this load rather than overwritten.
   auto loaded = repo.LoadAll(LoadMode::KeepAsideUnreadable);
@@ -181,10 +184,7 @@ void AddListCommands(CLI::App& parent, CommandContext& ctx, const char* noun,
 
   CLI::App* imp = parent.add_subcommand("import", std::string("Replace the stored ") + noun + " with a JSON file's");
   imp->add_option("FILE", options->file, "The file to read (- for standard input)")->required();
-  imp->callback([options, &ctx, decode, count] {
-    if (!ctx.Setup()) return;
-    Import<Repo, Item>(options->file, ctx, decode, count);
-  });
+  imp->callback([options, &ctx, decode, count] { Import<Repo, Item>(options->file, ctx, decode, count); });
 
   // The global options (--data-dir, ...) live on the parent; let these pass them up.
   for (CLI::App* sub : {list, exp, imp}) sub->fallthrough();

@@ -121,10 +121,13 @@ TEST(SingleWriter, ASecondAppSaysTumboRunsAndExitsWithTwo) {
 
 TEST(SingleWriter, AnImportWaitsForTheDirectoryThenGivesUpWritingNothing) {
   testing::TempDir dir;
-  const auto import = RulesFile(dir, kOneRule);
+  const auto rules = RulesFile(dir, kOneRule);
+  const auto sets = dir / "sets.json";
+  std::ofstream(sets) << R"({"sets": []})";
   auto held = DataDirLock::Acquire(dir.Path(), milliseconds(0));  // this test process is the other writer
   ASSERT_TRUE(held) << held.Error();
   for (const char* command : {"rules", "sets"}) {
+    const auto& import = command == std::string("rules") ? rules : sets;
     Tumbo second({command, "import", import.string(), "--data-dir", dir.Path().string()});
     EXPECT_TRUE(second.ReadUntil("waiting for the other Tumbo")) << second.Output();
     EXPECT_EQ(second.Wait(), 2) << second.Output();
@@ -133,6 +136,10 @@ TEST(SingleWriter, AnImportWaitsForTheDirectoryThenGivesUpWritingNothing) {
   }
   EXPECT_EQ(KindOf(dir / "rule.data"), FileKind::Missing);
   EXPECT_EQ(KindOf(dir / "dice-set.data"), FileKind::Missing);
+  // A file that is no import is told at once: there is nothing to wait for.
+  Tumbo bad({"rules", "import", sets.string(), "--data-dir", dir.Path().string()});
+  EXPECT_EQ(bad.Wait(), 1) << bad.Output();
+  EXPECT_EQ(bad.Output().find("waiting"), std::string::npos) << bad.Output();
 }
 
 TEST(SingleWriter, AnImportThatWaitedRunsOnceTheDirectoryIsFree) {
