@@ -3,9 +3,10 @@
 //
 // main() builds the CLI11 app with the global options, then calls every Register…Command below.
 // Each registration adds one subcommand (with its own options) and a callback. Callbacks run after
-// parsing; they call ctx.Setup() first, which applies the global options (data directory, log file,
-// preferences store, settings, random seed) and reports environment errors, then do their work and
-// set ctx.exitCode. Commands that only read the user's data call Setup(DataAccess::ReadOnly).
+// parsing; they call ctx.Setup() first (an import reads and checks its file before), which applies
+// the global options (data directory and its lock, log file, preferences store, settings, random
+// seed) and reports environment errors, then do their work and set ctx.exitCode. Commands that
+// only read the user's data call Setup(DataAccess::ReadOnly) and never wait for the lock.
 
 #include <CLI/CLI.hpp>
 
