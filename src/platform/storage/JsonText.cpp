@@ -100,7 +100,8 @@ class DocumentBuilder {
 
   // A repeated key keeps its first place and takes its last value; the later members go. The
   // keys are found by sorting their hashes (a pass over memory in order, where a hash table of
-  // half a million keys would wait on the cache for every look-up).
+  // half a million keys would wait on the cache for every look-up); keys that share a hash are
+  // sorted by their text, so even crafted collisions cost n log n.
   static void DropRepeatedKeys(std::vector<std::pair<std::string, Json>>& members) {
     if (members.size() < 2) return;
     std::vector<std::pair<std::size_t, std::size_t>> hashes;  // (hash of the key, place)
@@ -108,19 +109,23 @@ class DocumentBuilder {
     for (std::size_t i = 0; i < members.size(); ++i) hashes.emplace_back(std::hash<std::string>{}(members[i].first), i);
     std::sort(hashes.begin(), hashes.end());
     std::vector<bool> dropped;
+    const auto byKey = [&](const auto& a, const auto& b) { return members[a.second].first < members[b.second].first; };
     for (std::size_t run = 0; run < hashes.size();) {
       std::size_t end = run + 1;
       while (end < hashes.size() && hashes[end].first == hashes[run].first) ++end;
-      if (end - run > 1 && dropped.empty()) dropped.assign(members.size(), false);
-      // Within one hash (places ascending), each member goes into the first one with its key.
-      for (std::size_t i = run + 1; i < end; ++i) {
-        auto& later = members[hashes[i].second];
-        for (std::size_t j = run; j < i; ++j) {
-          auto& earlier = members[hashes[j].second];
-          if (dropped[hashes[j].second] || earlier.first != later.first) continue;
-          earlier.second = std::move(later.second);
+      if (end - run > 1) {
+        if (dropped.empty()) dropped.assign(members.size(), false);
+        // Places stay ascending among equal keys: the first of each is the one kept.
+        std::stable_sort(hashes.begin() + static_cast<std::ptrdiff_t>(run), hashes.begin() + static_cast<std::ptrdiff_t>(end), byKey);
+        for (std::size_t first = run, i = run + 1; i < end; ++i) {
+          auto& kept = members[hashes[first].second];
+          auto& later = members[hashes[i].second];
+          if (kept.first != later.first) {
+            first = i;
+            continue;
+          }
+          kept.second = std::move(later.second);
           dropped[hashes[i].second] = true;
-          break;
         }
       }
       run = end;
