@@ -1,6 +1,7 @@
 // `tumbo screenshot OUT.png [--size WxH] [--dice N] [--roll] [--seed S] [--no-ui] [--json]`: builds
 // the app's scene (with its interface unless --no-ui), optionally throws the dice and waits until the roll has ended, renders offscreen (EGL on
-// Mesa's surfaceless platform: no display or X server needed) and writes a PNG.
+// Mesa's surfaceless platform: no display or X server needed) and writes a PNG. It only reads
+// the data directory, so it runs beside the app.
 
 #include <chrono>
 #include <cstdio>
