@@ -169,7 +169,8 @@ TEST(Cli, EnvironmentErrorsNameThePathAndExitWithTwo) {
       {"--data-dir " + dir.Path().string() + " --config " + (dir / "bad.toml").string(), "bad.toml:2"},
       {"--data-dir " + dir.Path().string() + " --config " + (dir / "none.toml").string(), "none.toml"},
       // Too long for SQLite, whose refusal would read "disk I/O error"; one byte less is fine (below).
-      {"--data-dir " + DirOfLength(dir, 492) + " rules import -", "is too long: its files' paths would have 513 bytes"},
+      {"--data-dir " + DirOfLength(dir, 492) + " rules import " + (dir / "empty.json").string(),
+       "is too long: its files' paths would have 513 bytes"},
   };
   for (const auto& c : cases) {
     auto r = RunTumbo(c.args);
