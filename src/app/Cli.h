@@ -3,12 +3,14 @@
 //
 // main() builds the CLI11 app with the global options, then calls every Register…Command below.
 // Each registration adds one subcommand (with its own options) and a callback. Callbacks run after
-// parsing; they call ctx.Setup() first, which applies the global options (data directory, log file,
-// preferences store, settings, random seed) and reports environment errors, then do their work and
-// set ctx.exitCode. Commands that only read the user's data call Setup(DataAccess::ReadOnly).
+// parsing; they call ctx.Setup() first (an import reads and checks its file before), which applies
+// the global options (data directory and its lock, log file, preferences store, settings, random
+// seed) and reports environment errors, then do their work and set ctx.exitCode. Commands that
+// only read the user's data call Setup(DataAccess::ReadOnly) and never wait for the lock.
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,12 +18,17 @@
 #include <string_view>
 
 #include "platform/settings/Settings.h"
+#include "platform/storage/DataDirLock.h"
 #include "platform/storage/Files.h"
 
 namespace tumbo {
 
 /// Process exit codes.
 enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+/// How long a writing command (an import, a drive script) waits for another process to let go
+/// of the data directory before it gives up; the app itself does not wait.
+inline constexpr std::chrono::milliseconds kCommandLockWait{3000};
 
 struct GlobalOptions {
   std::optional<std::filesystem::path> dataDir;
@@ -44,17 +51,23 @@ class CommandContext {
   std::uint64_t seed = 0;
 
   /// Applies the global options once: settings file, data directory, log file, preferences store,
-  /// global random seed, simulated safe area. ReadWrite creates the data directory and opens the
-  /// preferences store; ReadOnly creates, moves and rewrites nothing there (in-memory preferences,
-  /// no log file, repositories never keep files aside). On an environment error prints one clear
-  /// message to stderr and returns false; the caller then returns with exitCode already set to
-  /// kExitUsage.
-  bool Setup(DataAccess access = DataAccess::ReadWrite);
+  /// global random seed, simulated safe area. ReadWrite creates the data directory, takes its
+  /// lock (waiting up to `lockWait` for another process; see DataDirLock) and opens the
+  /// preferences store; ReadOnly creates, moves and rewrites nothing there and takes no lock
+  /// (in-memory preferences, no log file, repositories never keep files aside). On an
+  /// environment error prints one clear message to stderr and returns false; the caller then
+  /// returns with exitCode already set to kExitUsage.
+  bool Setup(DataAccess access = DataAccess::ReadWrite, std::chrono::milliseconds lockWait = kCommandLockWait);
+  /// True after Setup failed because another process holds the data directory.
+  [[nodiscard]] bool DataDirBusy() const { return _dataDirBusy; }
   /// Prints "tumbo: <message>" to stderr and sets exitCode (for a subcommand's own errors).
   void Fail(const std::string& message, int code = kExitFailed);
 
  private:
   bool _setUp = false;
+  bool _dataDirBusy = false;
+  /// Held until the process ends.
+  std::optional<DataDirLock> _lock;
 };
 
 /// Reads a size option "WIDTHxHEIGHT" (`option` names it in the message, `unit` is "pixels" or

@@ -68,7 +68,7 @@ void CommandContext::Fail(const std::string& message, int code) {
   exitCode = code;
 }
 
-bool CommandContext::Setup(DataAccess access) {
+bool CommandContext::Setup(DataAccess access, std::chrono::milliseconds lockWait) {
   if (_setUp) return exitCode == kExitOk;
   _setUp = true;
 
@@ -94,6 +94,16 @@ bool CommandContext::Setup(DataAccess access) {
     DataDir::SetReadOnly(true);
     Prefs::Install(MakeMemoryPrefs());
   } else {
+    // Before anything in the directory is opened: a second writer would lose the first's saves.
+    auto lock = DataDirLock::Acquire(DataDir::Path(), lockWait, [] {
+      std::fprintf(stderr, "tumbo: waiting for the other Tumbo that uses %s to finish\n", DataDir::Path().c_str());
+    });
+    if (!lock) {
+      _dataDirBusy = true;
+      Fail(lock.Error(), kExitUsage);
+      return false;
+    }
+    _lock.emplace(std::move(*lock));
     if (Status logFile = Log::OpenFile(DataDir::File("tumbo.log")); !logFile)
       std::fprintf(stderr, "tumbo: %s\n", logFile.Error().c_str());
     auto store = OpenSqlitePrefs(DataDir::File("prefs.sqlite"));
@@ -102,6 +112,9 @@ bool CommandContext::Setup(DataAccess access) {
       return false;
     }
     Prefs::Install(std::move(*store));
+    if (!_lock->Held())
+      Log::Warning("The file system of " + DataDir::Path().string() +
+                   " has no locks: nothing stops a second Tumbo from using it at the same time");
   }
 
   if (options.safeArea) {

@@ -45,15 +45,12 @@
 #include "app/AppAudio.h"
 #include "app/AppScene.h"
 #include "app/Cli.h"
+#include "app/OffscreenShot.h"
 #include "engine/DiceController.h"
 #include "engine/PhysicsDie.h"
 #include "platform/render/Camera.h"
 #include "look/DiceCustomizationController.h"
 #include "platform/host/Scene.h"
-#include "platform/render/GlBackend.h"
-#include "platform/render/Image.h"
-#include "platform/render/OffscreenContext.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
@@ -61,7 +58,6 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/WidgetDriver.h"
 #include "shell/Popup.h"
-#include "platform/ui/gl/UiOverlay.h"
 
 namespace tumbo {
 namespace {
@@ -383,23 +379,14 @@ class Driver {
   }
 
   std::optional<DriveError> Shot(const std::string& file) {
-    if (!_context) {
-      auto context = OffscreenContext::Create();
-      if (!context) return Error("shot needs an offscreen GL context: " + context.Error(), kExitFailed);
-      _context = std::move(*context);
-      auto backend = MakeGlBackend({});
-      if (!backend) return Error("shot: " + backend.Error(), kExitFailed);
-      _renderer = std::make_unique<Renderer>(std::move(*backend));
-      auto overlay = UiOverlay::Create(_scene, *_renderer);
-      if (!overlay) return Error("shot: " + overlay.Error(), kExitFailed);
-      _overlay = std::move(*overlay);
+    if (!_shot) {
+      auto shot = OffscreenShot::Create(_scene, true);
+      if (!shot) return Error("shot needs an offscreen GL context: " + shot.Error(), kExitFailed);
+      _shot = std::move(*shot);
     }
-    _renderer->Render(_scene, Screen::Width(), Screen::Height());
-    std::vector<std::uint8_t> pixels;
-    int w = 0, h = 0;
-    if (!_renderer->ReadPixels(pixels, w, h)) return Error("shot: the renderer gave no picture", kExitFailed);
-    if (Status written = WritePng(file, pixels, w, h); !written) return Error("shot: " + written.Error(), kExitFailed);
-    std::printf("wrote %s (%dx%d)\n", file.c_str(), w, h);
+    auto picture = _shot->Write(file, Screen::Width(), Screen::Height());
+    if (!picture) return Error("shot: " + picture.Error(), kExitFailed);
+    std::printf("wrote %s (%dx%d)\n", file.c_str(), picture->width, picture->height);
     return std::nullopt;
   }
 
@@ -409,10 +396,7 @@ class Driver {
   Scene _scene;
   WidgetDriver _driver;
   AppScene _app;
-  // Destroyed in reverse: the overlay and renderer before the context.
-  std::unique_ptr<OffscreenContext> _context;
-  std::unique_ptr<Renderer> _renderer;
-  std::unique_ptr<UiOverlay> _overlay;
+  std::unique_ptr<OffscreenShot> _shot;  // made at the first shot
 };
 
 void RunDrive(CommandContext& ctx, const DriveOptions& o) {

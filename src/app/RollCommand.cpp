@@ -202,36 +202,49 @@ Json NaturalnessSummary(const NaturalnessTally& t) {
           {"sink_max", milli(t.maxSink)}};
 }
 
-void WriteTraceHeader(std::FILE* f, const NaturalnessScene& s) {
-  std::fprintf(f,
-               "{\"trace\":1,\"step\":%.9g,\"die_half_extent\":%.9g,\"die_rounding\":%.9g,\"floor_y\":%.9g,"
-               "\"area\":{\"x_min\":%.9g,\"x_max\":%.9g,\"z_min\":%.9g,\"z_max\":%.9g,\"lid_y\":%.9g}}\n",
-               static_cast<double>(s.step), static_cast<double>(s.halfExtent), static_cast<double>(s.rounding),
-               static_cast<double>(s.bounds.floorY), static_cast<double>(s.bounds.xMin), static_cast<double>(s.bounds.xMax),
-               static_cast<double>(s.bounds.zMin), static_cast<double>(s.bounds.zMax), static_cast<double>(s.bounds.lidY));
+// printf into `out`.
+template <class... Args>
+void Append(std::string& out, const char* format, Args... args) {
+  char buf[256];
+  int n = std::snprintf(buf, sizeof buf, format, args...);
+  if (n > 0) out.append(buf, std::min(static_cast<std::size_t>(n), sizeof buf - 1));
 }
 
-void WriteTraceRoll(std::FILE* f, int roll, const std::vector<int>& dice, const std::vector<int>& rigged,
+void WriteTraceHeader(OutputFile& f, const NaturalnessScene& s) {
+  std::string line;
+  Append(line,
+         "{\"trace\":1,\"step\":%.9g,\"die_half_extent\":%.9g,\"die_rounding\":%.9g,\"floor_y\":%.9g,",
+         static_cast<double>(s.step), static_cast<double>(s.halfExtent), static_cast<double>(s.rounding),
+         static_cast<double>(s.bounds.floorY));
+  Append(line, "\"area\":{\"x_min\":%.9g,\"x_max\":%.9g,\"z_min\":%.9g,\"z_max\":%.9g,\"lid_y\":%.9g}}\n",
+         static_cast<double>(s.bounds.xMin), static_cast<double>(s.bounds.xMax), static_cast<double>(s.bounds.zMin),
+         static_cast<double>(s.bounds.zMax), static_cast<double>(s.bounds.lidY));
+  f.Write(line);
+}
+
+void WriteTraceRoll(OutputFile& f, int roll, const std::vector<int>& dice, const std::vector<int>& rigged,
                     const std::vector<std::vector<ShownPose>>& frames) {
-  auto list = [f](const std::vector<int>& v) {
-    for (std::size_t i = 0; i < v.size(); ++i) std::fprintf(f, "%s%d", i ? "," : "", v[i]);
+  std::string line;
+  auto list = [&line](const std::vector<int>& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) Append(line, "%s%d", i ? "," : "", v[i]);
   };
-  std::fprintf(f, "{\"roll\":%d,\"dice\":[", roll);
+  Append(line, "{\"roll\":%d,\"dice\":[", roll);
   list(dice);
-  std::fprintf(f, "],\"rigged\":[");
+  line += "],\"rigged\":[";
   list(rigged);
-  std::fprintf(f, "],\"frames\":[");
+  line += "],\"frames\":[";
   for (std::size_t k = 0; k < frames.size(); ++k) {
-    std::fprintf(f, "%s[", k ? "," : "");
+    line += k ? ",[" : "[";
     for (std::size_t d = 0; d < frames[k].size(); ++d) {
       const ShownPose& p = frames[k][d];
-      std::fprintf(f, "%s%.7g,%.7g,%.7g,%.7g,%.7g,%.7g,%.7g", d ? "," : "", static_cast<double>(p.position.x),
-                   static_cast<double>(p.position.y), static_cast<double>(p.position.z), static_cast<double>(p.rotation.x),
-                   static_cast<double>(p.rotation.y), static_cast<double>(p.rotation.z), static_cast<double>(p.rotation.w));
+      Append(line, "%s%.7g,%.7g,%.7g,%.7g,%.7g,%.7g,%.7g", d ? "," : "", static_cast<double>(p.position.x),
+             static_cast<double>(p.position.y), static_cast<double>(p.position.z), static_cast<double>(p.rotation.x),
+             static_cast<double>(p.rotation.y), static_cast<double>(p.rotation.z), static_cast<double>(p.rotation.w));
     }
-    std::fprintf(f, "]");
+    line += "]";
   }
-  std::fprintf(f, "]}\n");
+  line += "]}\n";
+  f.Write(line);
 }
 
 // The options checked, and the rule they name parsed (the stored rule of --trigger is looked up
@@ -441,11 +454,12 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
   SceneObject* area = scene.Find(RollingArea::kObjectName);
   if (!area) return ctx.Fail("the scene has no rolling area", kExitFailed);
   const NaturalnessMeter meter(RollingArea::MeasuredScene(*area));
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
+  std::optional<OutputFile> trace;
   if (!opt.trace.empty()) {
-    trace.reset(std::fopen(opt.trace.c_str(), "w"));
-    if (!trace) return ctx.Fail("cannot write the trace to " + opt.trace + ": " + std::strerror(errno), kExitFailed);
-    WriteTraceHeader(trace.get(), RollingArea::MeasuredScene(*area));
+    auto opened = OutputFile::Open(opt.trace);
+    if (!opened) return ctx.Fail("the trace: " + opened.Error(), kExitFailed);
+    trace.emplace(std::move(*opened));
+    WriteTraceHeader(*trace, RollingArea::MeasuredScene(*area));
   }
 
   // The sound: the app's controller and mixer, rendered here one physics step at a time.
@@ -490,7 +504,7 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
     }
     const Json naturalness =
         tally.naturalness.Add(meter.Measure(shown), meter.Measure(shown, turnFrom, turnTo, riggedMask), riggedMask);
-    if (trace) WriteTraceRoll(trace.get(), roll, diceIndices, riggedIndices, shown);
+    if (trace) WriteTraceRoll(*trace, roll, diceIndices, riggedIndices, shown);
 
     std::vector<int> final;
     for (PhysicsDie* die : table.ActiveDice()) final.push_back(die->GetRollResult()->Value(0));
@@ -511,6 +525,8 @@ void RunRolls(CommandContext& ctx, const RollOptions& opt) {
       std::printf("sound: %.1f s (%s floor) written to %s\n", static_cast<double>(audio->FramesRendered()) / Mixer::kSampleRate,
                   std::string(SurfaceClassName(app.sound->FloorClass())).c_str(), opt.audio.c_str());
   }
+  if (trace)
+    if (Status written = trace->Commit(); !written) return ctx.Fail("the trace: " + written.Error(), kExitFailed);
   if (rule && tally.held != opt.count) ctx.exitCode = kExitFailed;
 }
 

@@ -5,7 +5,9 @@
 // nothing when any is bad; it replaces the stored list through the same save path as the app.
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -69,8 +71,8 @@ std::optional<std::string> ReadImportText(const std::string& file, CommandContex
 void WriteExport(const std::string& file, const Json& json, const std::string& what, CommandContext& ctx) {
   std::string text = json.dump(2) + "\n";
   if (file == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      ctx.Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return;
   }
   const FileKind kind = KindOf(file);
@@ -134,6 +136,8 @@ Result<std::vector<DiceSetPtr>> DecodeSets(std::string_view text, std::string_vi
   return ParseDiceSetsJson(text, name);
 }
 
+// The file is read and checked before the data directory is taken, so a bad file is told at
+// once and never waits for another Tumbo to let go of the directory.
 template <class Repo, class Item>
 void Import(const std::string& file, CommandContext& ctx,
             Result<std::vector<Item>> (*decode)(std::string_view, std::string_view), std::string (*count)(std::size_t)) {
@@ -141,6 +145,7 @@ void Import(const std::string& file, CommandContext& ctx,
   if (!text) return;
   auto items = decode(*text, file);
   if (!items) return FailLines(ctx, items.Error(), "; nothing was written");
+  if (!ctx.Setup()) return;
   Repo repo;
   // An unreadable stored file is moved aside by this load rather than overwritten.
   auto loaded = repo.LoadAll(LoadMode::KeepAsideUnreadable);
@@ -179,10 +184,7 @@ void AddListCommands(CLI::App& parent, CommandContext& ctx, const char* noun,
 
   CLI::App* imp = parent.add_subcommand("import", std::string("Replace the stored ") + noun + " with a JSON file's");
   imp->add_option("FILE", options->file, "The file to read (- for standard input)")->required();
-  imp->callback([options, &ctx, decode, count] {
-    if (!ctx.Setup()) return;
-    Import<Repo, Item>(options->file, ctx, decode, count);
-  });
+  imp->callback([options, &ctx, decode, count] { Import<Repo, Item>(options->file, ctx, decode, count); });
 
   // The global options (--data-dir, ...) live on the parent; let these pass them up.
   for (CLI::App* sub : {list, exp, imp}) sub->fallthrough();

@@ -5,24 +5,27 @@
 // Start-up is ordered for the first frame: the scene is built before the window opens, so the
 // textures the first frame shows are made on worker threads while the GL context comes up.
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "app/AppAudio.h"
 #include "app/AppScene.h"
 #include "app/Cli.h"
+#include "app/AppAudio.h"
 #include "app/StartupTimings.h"
 #include "app/desktop/WindowState.h"
 #include "engine/DiceController.h"
 #include "look/DiceCustomizationController.h"
 #include "look/TableLook.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/host/FrameLoop.h"
 #include "platform/host/Scene.h"
 #include "platform/host/StopSignals.h"
 #include "platform/log/Log.h"
+#include "platform/log/Wording.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Renderer.h"
@@ -30,11 +33,12 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
-#include "platform/audio/AudioOutput.h"
 #include "sound/SoundController.h"
 
 namespace tumbo {
 namespace {
+
+constexpr std::uint64_t kMaxFrames = 100000000;
 
 struct RunOptions {
   /// Empty: the size (and place) the window had when the app last closed, else 540x960.
@@ -70,142 +74,191 @@ class StopHandoff {
   bool _asked = false;
 };
 
-void RunApp(CommandContext& ctx, const RunOptions& o) {
-  StartupTimings timings;
-  // Before any other thread exists, so that every thread started later leaves the signals to it.
-  auto stopHandoff = std::make_shared<StopHandoff>();
-  auto stopSignals = StopSignals::Install([stopHandoff] { stopHandoff->Stop(); });
-  if (!stopSignals) Log::Warning(stopSignals.Error() + "; SIGINT and SIGTERM end the app at once");
-  if (!ctx.Setup()) return;
-  WindowDesc desc;
-  if (!o.window.empty()) {
-    if (!ParseSizeOption(ctx, "--window", o.window, 160, 8192, "screen points", desc.width, desc.height)) return;
-  } else if ((desc.placement = LoadWindowPlacement())) {
-    desc.width = desc.placement->width;
-    desc.height = desc.placement->height;
+// One run of the app, step by step: settings and stores, the scene, the window with its
+// renderer and interface, the frames until the window closes, and the way out.
+class AppRun {
+ public:
+  AppRun(CommandContext& ctx, const RunOptions& options) : _ctx(ctx), _options(options) {}
+
+  void Run() {
+    // Before any other thread exists, so that every thread started later leaves the signals to it.
+    auto stopSignals = StopSignals::Install([handoff = _stopHandoff] { handoff->Stop(); });
+    if (!stopSignals) Log::Warning(stopSignals.Error() + "; SIGINT and SIGTERM end the app at once");
+    if (!OpenStores()) return;
+    BuildScene();
+    if (!OpenWindow()) return;
+    DrawUntilClosed();
+    Close();
   }
-  if (auto display = Window::CheckDisplay(); !display) {
-    ctx.Fail(display.Error(), kExitUsage);
-    return;
+
+ private:
+  // Settings, data directory (with its lock), log and preferences; the window size and display.
+  bool OpenStores() {
+    if (!_ctx.Setup(DataAccess::ReadWrite, std::chrono::milliseconds(0))) {
+      // Started a second time (a double click): the line is on stderr, the dialog for the desktop.
+      if (_ctx.DataDirBusy()) Window::ShowNotice("Tumbo", DataDirLock::AlreadyRunningMessage(DataDir::Path()) + ".");
+      return false;
+    }
+    if (!_options.window.empty()) {
+      if (!ParseSizeOption(_ctx, "--window", _options.window, 160, 8192, "screen points", _desc.width, _desc.height))
+        return false;
+    } else if ((_desc.placement = LoadWindowPlacement())) {
+      _desc.width = _desc.placement->width;
+      _desc.height = _desc.placement->height;
+    }
+    if (auto display = Window::CheckDisplay(); !display) {
+      _ctx.Fail(display.Error(), kExitUsage);
+      return false;
+    }
+    _timings.Mark("settings and stores");
+    return true;
   }
-  timings.Mark("settings and stores");
 
   // The scene needs no GL context. The interface lays out for the window's size in points until
   // the window tells its drawable size.
-  Scene scene;
-  Screen::SetSize(desc.width, desc.height);
-  AppScene app = BuildAppScene(scene);
-  Renderer::PrefetchTextures(scene, desc.width, desc.height);
-  timings.Mark("scene");
-
-  auto window = Window::Create(desc);
-  if (!window) {
-    ctx.Fail(window.Error());
-    return;
+  void BuildScene() {
+    Screen::SetSize(_desc.width, _desc.height);
+    _app = BuildAppScene(_scene);
+    Renderer::PrefetchTextures(_scene, _desc.width, _desc.height);
+    _timings.Mark("scene");
   }
-  Window& win = **window;
-  stopHandoff->Attach(&win);
-  timings.Mark("window and GL context");
-  auto backend = MakeGlBackend({});
-  if (!backend) {
-    stopHandoff->Attach(nullptr);
-    ctx.Fail(backend.Error());
-    return;
-  }
-  Renderer renderer(std::move(*backend));
-  timings.Mark("renderer");
 
-  {
+  bool OpenWindow() {
+    auto window = Window::Create(_desc);
+    if (!window) {
+      _ctx.Fail(window.Error());
+      return false;
+    }
+    _window = std::move(*window);
+    _stopHandoff->Attach(_window.get());
+    _timings.Mark("window and GL context");
+    auto fail = [&](const std::string& message) {
+      _stopHandoff->Attach(nullptr);
+      _ctx.Fail(message);
+      return false;
+    };
+    auto backend = MakeGlBackend({});
+    if (!backend) return fail(backend.Error());
+    _renderer = std::make_unique<Renderer>(std::move(*backend));
+    _timings.Mark("renderer");
+
     int w = 0, h = 0;
-    win.DrawableSize(w, h);
+    _window->DrawableSize(w, h);
     if (w > 0 && h > 0) Screen::SetSize(w, h);
-  }
-  if (Camera* camera = Camera::Main(scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
-  FitRollingAreaToView(scene);  // only while the scene has no screen fitting of its own
-  auto madeOverlay = UiOverlay::Create(scene, renderer);
-  if (!madeOverlay) {
-    stopHandoff->Attach(nullptr);
-    ctx.Fail(madeOverlay.Error());
-    return;
-  }
-  std::unique_ptr<UiOverlay> overlay = std::move(*madeOverlay);
-  win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
-  {
+    if (Camera* camera = Camera::Main(_scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
+    FitRollingAreaToView(_scene);  // only while the scene has no screen fitting of its own
+    auto overlay = UiOverlay::Create(_scene, *_renderer);
+    if (!overlay) return fail(overlay.Error());
+    _overlay = std::move(*overlay);
+    _window->SetEventHandler([this](const SDL_Event& e) { _overlay->HandleEvent(e, *_window); });
     int pw = 0, ph = 0;
-    win.Size(pw, ph);
-    Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ", " + std::to_string(pw) + "x" +
-              std::to_string(ph) + " points)");
+    _window->Size(pw, ph);
+    Log::Info("Window open (" + _window->Driver() + (_window->Vsync() ? ", vsync" : "") + ", " + std::to_string(pw) +
+              "x" + std::to_string(ph) + " points)");
+    Log::Flush();  // what went before the first frame is in the file even if the app is killed
+    _timings.Mark("interface renderer");
+    // An offscreen window has no one to listen: SDL's dummy driver keeps the same path running.
+    StartAudio(*_app.sound, _window->Driver() == "offscreen" ? "dummy" : "");
+    _timings.Mark("audio");
+    return true;
   }
-  Log::Flush();  // what went before the first frame is in the file even if the app is killed
-  timings.Mark("interface renderer");
-  // An offscreen window has no one to listen: SDL's dummy driver keeps the same path running.
-  StartAudio(*app.sound, win.Driver() == "offscreen" ? "dummy" : "");
-  timings.Mark("audio");
-  double compileBefore = renderer.Backend().ShaderCompileSeconds();
-  double fillBefore = Texture::FillSeconds();
 
-  int frame = 0;
-  auto draw = [&] {
+  void DrawFrame() {
     int w = 0, h = 0;
-    win.DrawableSize(w, h);
+    _window->DrawableSize(w, h);
     if (w > 0 && h > 0) {
-      renderer.Render(scene, w, h);
-      renderer.BlitToWindow(w, h);
+      _renderer->Render(_scene, w, h);
+      _renderer->BlitToWindow(w, h);
     }
-    win.Present();
-    if (frame == 0 && o.timings) {
-      renderer.Finish();
-      timings.Mark("first frame");
-      timings.Detail("textures made (all threads)", Texture::FillSeconds() - fillBefore);
-      timings.Detail("shaders compiled", renderer.Backend().ShaderCompileSeconds() - compileBefore);
-      std::printf("%s\n", nlohmann::ordered_json{{"startup", timings.ToJson()}}.dump().c_str());
-      std::fflush(stdout);
-    }
-    ++frame;
-    if (o.frames > 0) FrameRequests::Of(scene).RequestFrames();
-  };
-  // The display paces when presenting waits for it; the loop's own clock paces otherwise.
-  FrameLoopDesc loopDesc;
-  if (win.Vsync() && win.RefreshRate() > 0) loopDesc.rate = win.RefreshRate();
-  SteadyFrameClock clock;
-  {
-    FrameLoop loop(scene, win, clock, draw, loopDesc);
-    // The interface follows the drawable size before each tick (resizes, high-DPI moves).
-    loop.SetBeforeTick([&] { overlay->SyncScreen(win); });
-    while (loop.RunOnce())
-      if (o.frames > 0 && frame >= o.frames) break;
-    if (o.timings) {
-      nlohmann::ordered_json j;
-      j["frames"] = loop.FramesDrawn();
-      j["sleeps"] = loop.Sleeps();
-      double s = loop.ContinuousSeconds();
-      j["moving_fps"] = s > 0.0 ? std::round(static_cast<double>(loop.ContinuousFrames()) / s * 10.0) / 10.0 : 0.0;
-      std::printf("%s\n", nlohmann::ordered_json{{"frames", j}}.dump().c_str());
-      std::fflush(stdout);
-    }
+    _window->Present();
+    if (_frame == 0 && _options.timings) PrintStartupTimings();
+    ++_frame;
+    if (_options.frames > 0) FrameRequests::Of(_scene).RequestFrames();
   }
-  if (win.Driver() != "offscreen" && win.Driver() != "dummy") SaveWindowPlacement(win.Placement());
-  Log::Info(stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
-  app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
-  stopHandoff->Attach(nullptr);
-  // The overlay's GL objects go while the window's context still exists.
-  win.SetEventHandler(nullptr);
-  overlay.reset();
-  scene.ProcessDestroyed();
-  Log::Flush();
-}
+
+  void PrintStartupTimings() {
+    _renderer->Finish();
+    _timings.Mark("first frame");
+    _timings.Detail("textures made (all threads)", Texture::FillSeconds() - _fillBefore);
+    _timings.Detail("shaders compiled", _renderer->Backend().ShaderCompileSeconds() - _compileBefore);
+    std::printf("%s\n", nlohmann::ordered_json{{"startup", _timings.ToJson()}}.dump().c_str());
+    std::fflush(stdout);
+  }
+
+  // The display paces when presenting waits for it; the loop's own clock paces otherwise.
+  void DrawUntilClosed() {
+    _compileBefore = _renderer->Backend().ShaderCompileSeconds();
+    _fillBefore = Texture::FillSeconds();
+    FrameLoopDesc loopDesc;
+    if (_window->Vsync() && _window->RefreshRate() > 0) loopDesc.rate = _window->RefreshRate();
+    SteadyFrameClock clock;
+    FrameLoop loop(_scene, *_window, clock, [this] { DrawFrame(); }, loopDesc);
+    // The interface follows the drawable size before each tick (resizes, high-DPI moves).
+    loop.SetBeforeTick([this] { _overlay->SyncScreen(*_window); });
+    while (loop.RunOnce())
+      if (_options.frames > 0 && _frame >= _options.frames) break;
+    if (_options.timings) PrintFrameFigures(loop);
+  }
+
+  static void PrintFrameFigures(const FrameLoop& loop) {
+    nlohmann::ordered_json j;
+    j["frames"] = loop.FramesDrawn();
+    j["sleeps"] = loop.Sleeps();
+    double s = loop.ContinuousSeconds();
+    j["moving_fps"] = s > 0.0 ? std::round(static_cast<double>(loop.ContinuousFrames()) / s * 10.0) / 10.0 : 0.0;
+    std::printf("%s\n", nlohmann::ordered_json{{"frames", j}}.dump().c_str());
+    std::fflush(stdout);
+  }
+
+  void Close() {
+    if (_window->Driver() != "offscreen" && _window->Driver() != "dummy") SaveWindowPlacement(_window->Placement());
+    Log::Info(_stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
+    _app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
+    _stopHandoff->Attach(nullptr);
+    // The overlay's GL objects go while the window's context still exists.
+    _window->SetEventHandler(nullptr);
+    _overlay.reset();
+    _scene.ProcessDestroyed();
+    Log::Flush();
+  }
+
+  CommandContext& _ctx;
+  const RunOptions& _options;
+  StartupTimings _timings;
+  std::shared_ptr<StopHandoff> _stopHandoff = std::make_shared<StopHandoff>();
+  WindowDesc _desc;
+  // Destroyed in reverse: the interface and renderer before the window, the scene last.
+  Scene _scene;
+  AppScene _app;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<Renderer> _renderer;
+  std::unique_ptr<UiOverlay> _overlay;
+  int _frame = 0;
+  double _compileBefore = 0.0;
+  double _fillBefore = 0.0;
+};
 
 }  // namespace
 
 void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
   auto options = std::make_shared<RunOptions>();
   app.add_option("--window", options->window, "Window size WIDTHxHEIGHT in screen points (default: the size it had when last closed, else 540x960)");
-  app.add_option("--frames", options->frames, "Draw this many frames back to back, then close (0: run until closed)")
-      ->check(CLI::Range(0, 100000000));
+  // Plain decimal, as --seed: CLI11 alone would read "0x10" as 16 and "010" as 8.
+  app.add_option_function<std::string>(
+         "--frames",
+         [options](const std::string& text) {
+           auto frames = ParseSeed(text);
+           if (!frames || *frames > kMaxFrames)
+             throw CLI::ValidationError("--frames", "must be a whole number from 0 to " + std::to_string(kMaxFrames) +
+                                                        ", not " + Quoted(text));
+           options->frames = static_cast<int>(*frames);
+         },
+         "Draw this many frames back to back, then close (0: run until closed)")
+      ->type_name("INT");
   app.add_flag("--timings", options->timings,
                "Print where the start-up time went, and frame figures at exit, as JSON lines on stdout");
   app.callback([&app, &ctx, options] {
-    if (app.get_subcommands().empty()) RunApp(ctx, *options);
+    if (app.get_subcommands().empty()) AppRun(ctx, *options).Run();
   });
 }
 

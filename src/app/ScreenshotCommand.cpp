@@ -1,6 +1,7 @@
 // `tumbo screenshot OUT.png [--size WxH] [--dice N] [--roll] [--seed S] [--no-ui] [--json]`: builds
 // the app's scene (with its interface unless --no-ui), optionally throws the dice and waits until the roll has ended, renders offscreen (EGL on
-// Mesa's surfaceless platform: no display or X server needed) and writes a PNG.
+// Mesa's surfaceless platform: no display or X server needed) and writes a PNG. It only reads
+// the data directory, so it runs beside the app.
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "app/AppScene.h"
 #include "app/Cli.h"
+#include "app/OffscreenShot.h"
 #include "engine/DiceController.h"
 #include "engine/PhysicsDie.h"
 #include "engine/PhysicsDieVisual.h"
@@ -29,12 +31,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/gl/UiOverlay.h"
 #include "platform/log/Log.h"
-#include "platform/render/GlBackend.h"
-#include "platform/render/Image.h"
-#include "platform/render/OffscreenContext.h"
-#include "platform/render/Renderer.h"
 
 namespace tumbo {
 namespace {
@@ -79,125 +76,128 @@ nlohmann::json DiceOnScreen(Scene& scene, DiceController& table, int height) {
   return out;
 }
 
-void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
-  if (!ctx.Setup()) return;
-  int w = 0, h = 0;
-  if (!ParseSizeOption(ctx, "--size", o.size, 16, 8192, "pixels", w, h)) return;
-  auto start = std::chrono::steady_clock::now();
-  auto context = OffscreenContext::Create();
-  if (!context) {
-    ctx.Fail(context.Error());
-    return;
-  }
-  auto backend = MakeGlBackend({});
-  if (!backend) {
-    ctx.Fail(backend.Error());
-    return;
-  }
-  Renderer renderer(std::move(*backend));
+// One picture, step by step: the scene as the options set it up, the roll, the shot, the report.
+class ScreenshotRun {
+ public:
+  ScreenshotRun(CommandContext& ctx, const ScreenshotOptions& options) : _ctx(ctx), _o(options) {}
 
-  // A picture is not a use of the app: no statistics or analytics from its roll.
-  Prefs::Install(MakeMemoryPrefs());
-  Analytics::Install(std::make_unique<DiscardingAnalytics>());
-  Scene scene;
-  // The interface lays itself out for the picture's size from its first frame on.
-  Screen::SetSize(w, h);
-  AppSceneOptions sceneOptions;
-  sceneOptions.ui = !o.noUi;
-  sceneOptions.interface.prompts = false;  // no greeting over the picture
-  AppScene app = BuildAppScene(scene, sceneOptions);
-  std::unique_ptr<UiOverlay> overlay;
-  if (!o.noUi) {
-    auto made = UiOverlay::Create(scene, renderer);
-    if (!made) {
-      ctx.Fail(made.Error());
-      return;
-    }
-    overlay = std::move(*made);
+  void Run() {
+    // A picture changes nothing the user stored: no lock, no saves, the built-in sets when none are stored.
+    if (!_ctx.Setup(DataAccess::ReadOnly)) return;
+    if (!ParseSizeOption(_ctx, "--size", _o.size, 16, 8192, "pixels", _width, _height)) return;
+    const auto start = std::chrono::steady_clock::now();
+    BuildScene();
+    auto shot = OffscreenShot::Create(_scene, !_o.noUi);
+    if (!shot) return _ctx.Fail(shot.Error());
+    if (!SetUpTable() || !ChooseFloor() || !TakeDiceOutOfPlay() || !RollUntilEnded()) return;
+    // A few frames more: every twin follows its die and the first-active steps have run.
+    for (int i = 0; i < 3; ++i) _scene.Tick(Scene::kFixedStep);
+    auto picture = (*shot)->Write(_o.out, _width, _height);
+    if (!picture) return _ctx.Fail(picture.Error());
+    Report(**shot, *picture, MsSince(start));
   }
-  DiceController& table = *app.dice;
-  if (ctx.options.seed) table.SeedRandom(*ctx.options.seed);
-  Camera::Main(scene)->SetPixelSize(w, h);
-  FitRollingAreaToView(scene);  // until the interface's screen fitting is in the scene
-  scene.Tick(Scene::kFixedStep);
-  table.SetAmountOfDice(o.dice);
-  if (!o.floor.empty()) {
-    const FloorSetting* floor = FindFloor(o.floor);
+
+ private:
+  void BuildScene() {
+    // A picture is not a use of the app: no statistics or analytics from its roll.
+    Prefs::Install(MakeMemoryPrefs());
+    Analytics::Install(std::make_unique<DiscardingAnalytics>());
+    // The interface lays itself out for the picture's size from its first frame on.
+    Screen::SetSize(_width, _height);
+    AppSceneOptions sceneOptions;
+    sceneOptions.ui = !_o.noUi;
+    sceneOptions.interface.prompts = false;  // no greeting over the picture
+    _app = BuildAppScene(_scene, sceneOptions);
+  }
+
+  bool SetUpTable() {
+    DiceController& table = *_app.dice;
+    if (_ctx.options.seed) table.SeedRandom(*_ctx.options.seed);
+    Camera::Main(_scene)->SetPixelSize(_width, _height);
+    FitRollingAreaToView(_scene);  // until the interface's screen fitting is in the scene
+    _scene.Tick(Scene::kFixedStep);
+    table.SetAmountOfDice(_o.dice);
+    return true;
+  }
+
+  bool ChooseFloor() {
+    if (_o.floor.empty()) return true;
+    const FloorSetting* floor = FindFloor(_o.floor);
     if (!floor) {
       std::string names;
       for (const FloorSetting& f : FloorSettings()) names += (names.empty() ? "" : ", ") + f.material->Name();
-      ctx.Fail("unknown floor '" + o.floor + "'; the floors are: " + names, kExitUsage);
-      return;
+      _ctx.Fail("unknown floor '" + _o.floor + "'; the floors are: " + names, kExitUsage);
+      return false;
     }
-    if (app.look.floor) app.look.floor->SetMaterial(floor->material);
+    if (_app.look.floor) _app.look.floor->SetMaterial(floor->material);
+    return true;
   }
-  {
-    // Indices name the dice as numbered before any is taken out.
+
+  // Indices name the dice as numbered before any is taken out.
+  bool TakeDiceOutOfPlay() {
+    DiceController& table = *_app.dice;
     const auto inPlay = table.ActiveDice();
     std::vector<bool> taken(inPlay.size(), false);
-    for (int index : o.outOfPlay) {
+    for (int index : _o.outOfPlay) {
       if (index < 0 || index >= static_cast<int>(inPlay.size())) {
-        ctx.Fail("--out-of-play " + std::to_string(index) + " is not a die in play (0 to " +
-                     std::to_string(inPlay.size() - 1) + ")",
-                 kExitUsage);
-        return;
+        _ctx.Fail("--out-of-play " + std::to_string(index) + " is not a die in play (0 to " +
+                      std::to_string(inPlay.size() - 1) + ")",
+                  kExitUsage);
+        return false;
       }
       if (taken[static_cast<std::size_t>(index)]) {
-        ctx.Fail("--out-of-play " + std::to_string(index) + " is given twice", kExitUsage);
-        return;
+        _ctx.Fail("--out-of-play " + std::to_string(index) + " is given twice", kExitUsage);
+        return false;
       }
       taken[static_cast<std::size_t>(index)] = true;
     }
     for (std::size_t i = 0; i < inPlay.size(); ++i)
       if (taken[i]) table.ToggleDisableDie(*inPlay[i]);
+    return true;
   }
-  int frames = 0;
-  if (o.roll) {
+
+  bool RollUntilEnded() {
+    if (!_o.roll) return true;
+    DiceController& table = *_app.dice;
     bool ended = false;
     ListenerId id = table.AddOnRollEnded([&] { ended = true; });
     table.Roll(nullptr);
-    for (; !ended && frames < 4 * DiceController::kMaxPreSimulationSteps; ++frames) scene.Tick(Scene::kFixedStep);
+    for (; !ended && _frames < 4 * DiceController::kMaxPreSimulationSteps; ++_frames) _scene.Tick(Scene::kFixedStep);
     table.RemoveOnRollEnded(id);
-    if (!ended) {
-      ctx.Fail("the roll did not end");
-      return;
+    if (!ended) _ctx.Fail("the roll did not end");
+    return ended;
+  }
+
+  void Report(const OffscreenShot& shot, const OffscreenShot::Picture& picture, double totalMs) {
+    DiceController& table = *_app.dice;
+    if (_o.json) {
+      nlohmann::json j = {{"out", _o.out},
+                          {"width", picture.width},
+                          {"height", picture.height},
+                          {"dice", DiceOnScreen(_scene, table, picture.height)},
+                          {"score", table.GetScore()},
+                          {"rolled", _o.roll},
+                          {"frames", _frames},
+                          {"dice_set", _app.diceSets ? _app.diceSets->IndexOf(_app.diceSets->GetActiveDiceSet()) + 1 : 0},
+                          {"draw_calls", shot.DrawCalls()},
+                          {"context", shot.ContextKind()},
+                          {"first_frame_ms", picture.renderMs}};
+      std::printf("%s\n", j.dump().c_str());
+    } else {
+      std::printf("wrote %s (%dx%d, %d dice%s, %d draw calls, %s, first frame %.1f ms, total %.0f ms)\n",
+                  _o.out.c_str(), picture.width, picture.height, _o.dice, _o.roll ? " rolled" : "", shot.DrawCalls(),
+                  shot.ContextKind().c_str(), picture.renderMs, totalMs);
     }
   }
-  // A few frames more: every twin follows its die and the first-active steps have run.
-  for (int i = 0; i < 3; ++i) scene.Tick(Scene::kFixedStep);
 
-  auto renderStart = std::chrono::steady_clock::now();
-  renderer.Render(scene, w, h);
-  std::vector<std::uint8_t> pixels;
-  int pw = 0, ph = 0;
-  if (!renderer.ReadPixels(pixels, pw, ph)) {
-    ctx.Fail("the renderer gave no picture");
-    return;
-  }
-  double renderMs = MsSince(renderStart);
-  if (Status written = WritePng(o.out, pixels, pw, ph); !written) {
-    ctx.Fail(written.Error());
-    return;
-  }
-  if (o.json) {
-    nlohmann::json j = {{"out", o.out},
-                        {"width", pw},
-                        {"height", ph},
-                        {"dice", DiceOnScreen(scene, table, ph)},
-                        {"score", table.GetScore()},
-                        {"rolled", o.roll},
-                        {"frames", frames},
-                        {"dice_set", app.diceSets ? app.diceSets->IndexOf(app.diceSets->GetActiveDiceSet()) + 1 : 0},
-                        {"draw_calls", renderer.DrawCalls()},
-                        {"context", (*context)->Kind()},
-                        {"first_frame_ms", renderMs}};
-    std::printf("%s\n", j.dump().c_str());
-  } else {
-    std::printf("wrote %s (%dx%d, %d dice%s, %d draw calls, %s, first frame %.1f ms, total %.0f ms)\n",
-                o.out.c_str(), pw, ph, o.dice, o.roll ? " rolled" : "", renderer.DrawCalls(), (*context)->Kind().c_str(),
-                renderMs, MsSince(start));
-  }
-}
+  CommandContext& _ctx;
+  const ScreenshotOptions& _o;
+  int _width = 0;
+  int _height = 0;
+  int _frames = 0;
+  Scene _scene;
+  AppScene _app;
+};
 
 }  // namespace
 
@@ -212,7 +212,7 @@ void RegisterScreenshotCommand(CLI::App& app, CommandContext& ctx) {
   cmd->add_option("--out-of-play", options->outOfPlay, "Take these dice out of play first (0-based, numbered before any is taken out)");
   cmd->add_flag("--no-ui", options->noUi, "The 3-D table alone, without the interface on top");
   cmd->add_flag("--json", options->json, "Print one JSON line: picture size, dice on screen, score, timings");
-  cmd->callback([&ctx, options] { RunScreenshot(ctx, *options); });
+  cmd->callback([&ctx, options] { ScreenshotRun(ctx, *options).Run(); });
 }
 
 }  // namespace tumbo

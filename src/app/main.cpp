@@ -1,6 +1,8 @@
 // tumbo: the app (default command) and its headless tools.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -65,6 +67,12 @@ int Run(int argc, char** argv) {
     return kExitFailed;
   }
   Log::Flush();
+  // What the commands printed (lists, reports, JSON lines) may have gone to a full disk or a
+  // closed pipe: that is a failed run, not a success with a cut output.
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && ctx.exitCode == kExitOk) {
+    std::fprintf(stderr, "tumbo: cannot write to standard output: %s\n", std::strerror(errno));
+    return kExitFailed;
+  }
   return ctx.exitCode;
 }
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -10,6 +12,8 @@
 
 namespace tumbo {
 namespace {
+
+constexpr float kComponentSlack = 1e-3f;
 
 void PutFloat(std::uint8_t* out, float v) {
   auto bits = std::bit_cast<std::uint32_t>(v);
@@ -58,7 +62,17 @@ glm::vec4 StoredColor::GetColor(std::string_view key, glm::vec4 defaultValue) {
     return defaultValue;
   }
   glm::vec4 out;
-  for (int c = 0; c < 4; ++c) out[c] = GetFloat(bytes->data() + 1 + 4 * c);
+  for (int c = 0; c < 4; ++c) {
+    const float v = GetFloat(bytes->data() + 1 + 4 * c);
+    // Components run from 0 to 1 (a rounding's breadth either side is taken at the edge). A NaN,
+    // an infinity or -1e30 from an edited store would reach the integer casts of the colour.
+    if (!std::isfinite(v) || v < -kComponentSlack || v > 1.0f + kComponentSlack) {
+      Log::Warning(std::string(key) + " holds a colour component " + std::to_string(v) +
+                   " outside 0 to 1; using the default colour");
+      return defaultValue;
+    }
+    out[c] = std::clamp(v, 0.0f, 1.0f);
+  }
   return out;
 }
 

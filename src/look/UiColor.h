@@ -30,7 +30,8 @@ class StoredColor {
   static void SetColor(std::string_view key, glm::vec4 color);
   /// The colour under `key`; `defaultValue` when the key is absent or its text is not a colour
   /// (not Base64, a length that is not the tag and whole floats, a wrong tag, fewer than four
-  /// floats: each logged once, and nothing is rewritten). Floats after the fourth are ignored.
+  /// floats, a component that is not a number from 0 to 1: each logged once, and nothing is
+  /// rewritten). Floats after the fourth are ignored.
   [[nodiscard]] static glm::vec4 GetColor(std::string_view key, glm::vec4 defaultValue);
   /// The stored text of a colour.
   [[nodiscard]] static std::string Encode(glm::vec4 color);

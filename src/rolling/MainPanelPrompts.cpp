@@ -6,6 +6,7 @@
 #include "randomize/RandomizePopup.h"
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialPopup.h"
+#include "platform/host/Saturating.h"
 #include "services/ConsentController.h"
 
 namespace tumbo {
@@ -37,7 +38,7 @@ void MainPanel::SetUpPopups() {
 
 void MainPanel::RunStartupPrompts() {
   if (!tutorialPopup) return;
-  Stats::SetTimesOpened(Stats::TimesOpened() + 1);
+  Stats::SetTimesOpened(SaturatingAdd(Stats::TimesOpened(), 1));
   const DateTime now = Stats::Now();
   if (!Stats::FirstOpen()) {
     Stats::SetFirstOpen(now);

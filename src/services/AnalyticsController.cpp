@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "services/Stats.h"
+#include "platform/host/Saturating.h"
 
 namespace tumbo {
 namespace {
@@ -22,7 +23,7 @@ void Append(std::vector<AnalyticsParam>& to, std::vector<AnalyticsParam> more) {
 }
 
 void CountRandomize() {
-  Stats::SetTimesRandomized(Stats::TimesRandomized() + 1);
+  Stats::SetTimesRandomized(SaturatingAdd(Stats::TimesRandomized(), 1));
   Stats::SetTimesRolledSinceRandomize(0);
 }
 
@@ -79,14 +80,14 @@ std::vector<AnalyticsParam> AnalyticsController::GetDiceMaterialParameters(const
 // ---- dice and rolls ----
 
 void AnalyticsController::LogRoll(int amountOfDice, bool cheatsEnabled, const BaseRule* baseRule) {
-  Stats::SetTimesRolled(Stats::TimesRolled() + 1);
-  Stats::SetTimesRolledSinceRandomize(Stats::TimesRolledSinceRandomize() + 1);
-  Stats::SetTimesRolledSinceInterstitial(Stats::TimesRolledSinceInterstitial() + 1);
+  Stats::SetTimesRolled(SaturatingAdd(Stats::TimesRolled(), 1));
+  Stats::SetTimesRolledSinceRandomize(SaturatingAdd(Stats::TimesRolledSinceRandomize(), 1));
+  Stats::SetTimesRolledSinceInterstitial(SaturatingAdd(Stats::TimesRolledSinceInterstitial(), 1));
   std::vector<AnalyticsParam> params{Integer("dice_amount", amountOfDice), YesNo("cheats_enabled", cheatsEnabled),
                                      YesNo("cheat_roll", baseRule != nullptr)};
   if (baseRule) {
     Append(params, GetBaseRuleParameters(*baseRule, ""));
-    Stats::SetTimesCheated(Stats::TimesCheated() + 1);
+    Stats::SetTimesCheated(SaturatingAdd(Stats::TimesCheated(), 1));
   }
   Send("dice_roll", std::move(params));
 }
@@ -171,7 +172,7 @@ void AnalyticsController::LogRandomizePopupOpened(bool introductory) {
   Send("randomize_popup_opened", {YesNo("introductory", introductory)});
 }
 void AnalyticsController::LogRandomizePopupClosedWithRandomize(bool introductory) {
-  Stats::SetTimesRandomized(Stats::TimesRandomized() + 1);
+  Stats::SetTimesRandomized(SaturatingAdd(Stats::TimesRandomized(), 1));
   Send("randomize_popup_closed_randomize", {YesNo("introductory", introductory)});
 }
 void AnalyticsController::LogRandomizePopupClosedWithCancel(bool introductory) {

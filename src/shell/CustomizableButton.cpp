@@ -23,6 +23,7 @@ void CustomizableButton::OnCreated() {
 glm::u8vec4 CustomizableButton::TransformColor(glm::vec4 color, float intensity) {
   auto channel = [intensity](float v) {
     float scaled = v * intensity;
+    if (!(scaled > 0.0f)) return std::uint8_t{0};  // negative or NaN: the cast below would be undefined
     return static_cast<std::uint8_t>(scaled > 1.0f ? 255 : static_cast<int>(scaled * 255.0f));
   };
   return {channel(color.r), channel(color.g), channel(color.b), 255};

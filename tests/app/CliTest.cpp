@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 
+#include "platform/storage/Files.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -35,7 +37,10 @@ TEST(Cli, UsageErrorsNameTheOptionAndExitWithTwo) {
       {"--seed 18446744073709551616", "--seed: must be a whole number from 0 to 18446744073709551615"},
       {"--seed -1", "not '-1'"},
       {"--seed 1e30", "not '1e30'"},
-      {"--frames -1", "Value -1 not in range 0 to 100000000"},
+      {"--frames -1", "--frames: must be a whole number from 0 to 100000000, not '-1'"},
+      {"--frames 0x10", "not '0x10'"},
+      {"--frames 1e3", "not '1e3'"},
+      {"--frames 100000001", "not '100000001'"},
       {"--data-dir", "--data-dir"},
   };
   for (const auto& c : cases) {
@@ -146,8 +151,52 @@ TEST(Cli, ReadOnlyCommandsLeaveTheDataDirectoryAsItIs) {
   }
 }
 
+// An output that cannot be written (a full disk: /dev/full) is a failed run that names it, never
+// an exit 0 with a cut file: the trace, a picture, an export and what a command prints.
+TEST(Cli, OutputsThatCannotBeWrittenFailTheRunNamingThem) {
+  testing::TempDir dir;
+  const std::string data = " --data-dir " + dir.Path().string();
+  const std::string tumbo = TUMBO_BINARY;
+  struct Case {
+    std::string command;
+    std::string mentions;
+  } cases[] = {
+      {tumbo + " roll --dice 2 --trace /dev/full" + data, "the trace: cannot write /dev/full: No space left on device"},
+      {tumbo + " screenshot /dev/full --size 64x64" + data, "cannot write /dev/full: No space left on device"},
+      {"sh -c '" + tumbo + " rules export -" + data + " >/dev/full'", "cannot write to standard output: No space left"},
+      {"sh -c '" + tumbo + " sets list --json" + data + " >/dev/full'", "cannot write to standard output: No space left"},
+      {"sh -c '" + tumbo + " roll --dice 1 --count 3" + data + " >/dev/full'", "cannot write to standard output"},
+  };
+  for (const auto& c : cases) {
+    auto r = testing::RunShell(c.command);
+    EXPECT_EQ(r.code, 1) << c.command << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.command << "\n" << r.output;
+    EXPECT_EQ(r.output.find("cannot write", r.output.find("cannot write") + 1), std::string::npos)
+        << "said once:\n" << r.output;
+  }
+  // A trace that is written lands whole at its path, and nothing is left beside it.
+  auto written = RunTumbo("roll --dice 2 --count 2 --seed 5 --trace " + (dir / "t.jsonl").string() + data);
+  ASSERT_EQ(written.code, 0) << written.output;
+  auto trace = ReadWholeFile(dir / "t.jsonl");
+  ASSERT_TRUE(trace) << trace.Error();
+  EXPECT_EQ(std::count(trace->begin(), trace->end(), '\n'), 3) << "a header and one line per roll";
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// A directory path of `length` bytes under `dir` (in steps of at most 100 bytes).
+std::string DirOfLength(const testing::TempDir& dir, std::size_t length) {
+  std::string path = dir.Path().string();
+  while (path.size() < length) {
+    const std::size_t left = length - path.size();
+    path += left == 1 ? std::string("d") : "/" + std::string(std::min<std::size_t>(99, left - 1), 'd');
+  }
+  return path;
+}
+
 TEST(Cli, EnvironmentErrorsNameThePathAndExitWithTwo) {
   testing::TempDir dir;
+  std::ofstream(dir / "empty.json") << R"({"rules": []})";
   std::ofstream(dir / "not-a-dir") << "x";
   std::ofstream(dir / "bad.toml") << "[ui]\nslide_duration = \"slow\"\n";
   struct Case {
@@ -157,12 +206,17 @@ TEST(Cli, EnvironmentErrorsNameThePathAndExitWithTwo) {
       {"--data-dir " + (dir / "not-a-dir").string(), (dir / "not-a-dir").string()},
       {"--data-dir " + dir.Path().string() + " --config " + (dir / "bad.toml").string(), "bad.toml:2"},
       {"--data-dir " + dir.Path().string() + " --config " + (dir / "none.toml").string(), "none.toml"},
+      // Too long for SQLite, whose refusal would read "disk I/O error"; one byte less is fine (below).
+      {"--data-dir " + DirOfLength(dir, 492) + " rules import " + (dir / "empty.json").string(),
+       "is too long: its files' paths would have 513 bytes"},
   };
   for (const auto& c : cases) {
     auto r = RunTumbo(c.args);
     EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
   }
+  auto longest = RunTumbo("--data-dir " + DirOfLength(dir, 491) + " rules import " + (dir / "empty.json").string());
+  EXPECT_EQ(longest.code, 0) << longest.output;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "look/FloorCustomizationController.h"
@@ -43,6 +44,14 @@ TEST(StoredColor, WritesSeventeenBytesAndReadsWhatItCan) {
        "Key is not a Float array"},
       {"not Base64", "#not base64#", fallback, "not a stored colour"},
       {"empty", "", fallback, "Corrupt preference file for Key"},
+      // Components a damaged or edited store may hold: each reads as no colour at all.
+      {"a NaN", StoredColor::Encode({NAN, 0, 0, 1}), fallback, "outside 0 to 1"},
+      {"an infinity", StoredColor::Encode({1, INFINITY, 0, 1}), fallback, "outside 0 to 1"},
+      {"minus infinity", StoredColor::Encode({1, 0, -INFINITY, 1}), fallback, "outside 0 to 1"},
+      {"-1e30", StoredColor::Encode({-1e30f, 0, 0, 1}), fallback, "outside 0 to 1"},
+      {"an alpha of 2", StoredColor::Encode({0, 0, 0, 2}), fallback, "outside 0 to 1"},
+      {"a rounding's breadth past the edges", StoredColor::Encode({1.0000001f, -0.0000001f, 0.5f, 1}), {1, 0, 0.5f, 1},
+       nullptr},
   };
   for (const Case& c : cases) {
     Prefs::SetString("Key", c.text);

@@ -48,6 +48,29 @@ TEST_F(AnalyticsTest, FreeRollCountsButDoesNotCheat) {
   EXPECT_EQ(Stats::TimesCheated(), 0);
 }
 
+// An edited or damaged store may hold any integer: a counter at (or past) the top of int stays
+// there when counted once more, never wraps to a negative count (nor overflows, for UBSan).
+TEST_F(AnalyticsTest, CountersAtTheTopOfTheirRangeStayThere) {
+  const std::string_view keys[] = {Stats::TimesRolledKey, Stats::TimesRolledSinceRandomizeKey,
+                                   Stats::TimesRolledSinceInterstitialKey, Stats::TimesCheatedKey,
+                                   Stats::TimesRandomizedKey};
+  for (std::int64_t stored : {std::int64_t{INT32_MAX}, std::int64_t{1} << 31, std::int64_t{1} << 40, INT64_MAX}) {
+    SCOPED_TRACE(stored);
+    Stats::ResetCaches();
+    for (std::string_view key : keys) Prefs::SetInt(key, stored);
+    RulePtr rule = Sum(RuleClass::SumRule, Rule::Sum, 7, 2, Trigger::LeftTop);
+    AnalyticsController::LogRoll(2, true, rule.get());
+    AnalyticsController::LogRandomizePopupClosedWithRandomize(false);
+    for (std::string_view key : keys) {
+      if (key == Stats::TimesRolledSinceRandomizeKey) continue;  // the popup's randomize starts it again
+      EXPECT_EQ(Prefs::GetLong(key), INT32_MAX) << key;
+    }
+  }
+  Prefs::SetInt(Stats::TimesCheatedKey, std::int64_t{-1} << 40);
+  Stats::ResetCaches();
+  EXPECT_EQ(Stats::TimesCheated(), INT32_MIN) << "and a counter far below reads as the bottom of int";
+}
+
 TEST_F(AnalyticsTest, RiggedRollCarriesTheRuleWithSortedFaces) {
   RulePtr rule = Combination({6, 1, 6}, 3, Trigger::LeftBottom);
   AnalyticsController::LogRoll(3, true, rule.get());

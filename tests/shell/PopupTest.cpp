@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -188,6 +190,8 @@ TEST(CustomizableButton, ColourBlockFollowsTheRoleAndDisabledIsGrey) {
   EXPECT_EQ(eight(button.colors.disabledColor), glm::ivec4(141, 141, 141, 255));
   EXPECT_EQ(o.FindDescendant("Label")->RequireComponent<CustomizableContrast>().Color(), glm::vec4(0, 0, 0, 1));
   EXPECT_EQ(CustomizableButton::TransformColor({0.5f, 0.9f, 0.2f, 0.3f}, 1.12f), glm::u8vec4(142, 255, 57, 255));
+  // Whatever reaches it, the cast to a byte stays defined: below 0 (and NaN) is 0, above 1 is 255.
+  EXPECT_EQ(CustomizableButton::TransformColor({-1e30f, NAN, 1e30f, 1}, 0.9f), glm::u8vec4(0, 0, 255, 255));
 
   s.colors.SetUiColor(UiColor::PRIMARY, {0, 0, 0, 1});  // another role: nothing changes
   EXPECT_EQ(eight(button.colors.normalColor), glm::ivec4(255, 255, 255, 255));

@@ -73,7 +73,53 @@ Status Log::OpenFile(const std::filesystem::path& path) {
 
 void Log::SetConsoleLevel(LogLevel level) { Logger().sinks().front()->set_level(ToSpd(level)); }
 
-void Log::Write(LogLevel level, std::string_view message) { Logger().log(ToSpd(level), "{}", message); }
+namespace {
+
+// Length of the valid UTF-8 sequence at the start of `s`, 0 when its first byte starts none.
+std::size_t SequenceLength(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead == 0xE0) length = 3, low = 0xA0;
+  else if (lead == 0xED) length = 3, high = 0x9F;  // no UTF-16 surrogates
+  else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
+  else if (lead == 0xF0) length = 4, low = 0x90;
+  else if (lead == 0xF4) length = 4, high = 0x8F;  // nothing past U+10FFFF
+  else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+  else return 0;
+  if (s.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string EscapeInvalidUtf8(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;  // text before this is in `out` (only once something was escaped)
+  for (std::size_t i = 0; i < text.size();) {
+    if (std::size_t length = SequenceLength(text.substr(i)); length > 0) {
+      i += length;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto bad = static_cast<unsigned char>(text[i]);
+    out.append(text.substr(copied, i - copied));
+    out += {'\\', 'x', kHex[bad >> 4], kHex[bad & 0xF]};
+    copied = ++i;
+  }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+  Logger().log(ToSpd(level), "{}", EscapeInvalidUtf8(message));
+}
 
 void Log::Flush() { Logger().flush(); }
 

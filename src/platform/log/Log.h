@@ -30,6 +30,10 @@ class Log {
   static void Flush();
 };
 
+/// `text` with every byte that is not part of valid UTF-8 written as "\xNN"; valid text comes
+/// back as it is. Every log line goes through it (a network reply or a file name may hold anything).
+std::string EscapeInvalidUtf8(std::string_view text);
+
 /// While alive, records every log line (message text only, no decoration). Not thread-safe
 /// against concurrent construction; lines may come from any thread.
 class LogCapture {

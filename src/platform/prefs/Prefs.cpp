@@ -5,14 +5,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <thread>
 #include <mutex>
 #include <variant>
 
 #include "platform/log/Log.h"
+#include "platform/log/Wording.h"
 #include "platform/storage/Files.h"
 
 namespace tumbo {
@@ -114,12 +117,47 @@ struct OpenAttempt {
   std::string message;
 };
 
+// The one table of a preferences store, as SQLite keeps its text in the schema.
+constexpr const char* kTableSql =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT)";
+
+// "" when the schema is this store's (or empty: a new file), else what is wrong with it. A
+// schema damaged by a flipped bit still opens, but every read or write then fails ("no such
+// column"); such a file is no preferences store and is kept aside like a corrupt one.
+std::string SchemaProblem(sqlite3* db, int& rc, bool& empty) {
+  sqlite3_stmt* stmt = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return "cannot read the schema";
+  std::string problem;
+  int objects = 0;
+  bool table = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    ++objects;
+    auto text = [&](int column) {
+      const unsigned char* t = sqlite3_column_text(stmt, column);
+      return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    const std::string type = text(0), name = text(1), sql = text(2);
+    if (type == "table" && name == "prefs" && sql == kTableSql) table = true;
+    else if (type == "table" && name == "prefs" && problem.empty())
+      problem = "not a preferences store: its table 'prefs' has other columns or constraints";
+    else if (!(type == "index" && name == "sqlite_autoindex_prefs_1") && problem.empty())
+      problem = "not a preferences store: unexpected " + type + " '" + Shortened(name) + "'";
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return "cannot read the schema";
+  rc = SQLITE_OK;
+  empty = objects == 0;
+  if (problem.empty() && !empty && !table) problem = "not a preferences store: its table 'prefs' is not the one it should be";
+  return problem;
+}
+
 // Opens the database and loads every value into `cache`.
 OpenAttempt TryOpen(const std::filesystem::path& path, sqlite3** out, MemoryPrefs& cache) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  auto fail = [&](int code, const char* what) {
-    OpenAttempt attempt{Classify(code), std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code))};
+  auto fail = [&](int code, const std::string& what) {
+    OpenAttempt attempt{Classify(code), what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code))};
     if (attempt.fault == OpenFault::None) attempt.fault = OpenFault::Damaged;  // a check that found damage
     sqlite3_close(db);
     return attempt;
@@ -127,15 +165,24 @@ OpenAttempt TryOpen(const std::filesystem::path& path, sqlite3** out, MemoryPref
   if (rc != SQLITE_OK) return fail(rc, "cannot open");
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
-  rc = sqlite3_exec(db,
-                    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-                    " int_value INTEGER, text_value TEXT);",
-                    nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "cannot set up");
+  bool empty = false;
+  std::string schema = SchemaProblem(db, rc, empty);
+  if (rc != SQLITE_OK) return fail(rc, schema);
+  if (!schema.empty()) {
+    OpenAttempt attempt{OpenFault::Damaged, schema};
+    sqlite3_close(db);
+    return attempt;
+  }
+  if (empty) {
+    const std::string create = "CREATE TABLE IF NOT EXISTS" + std::string(kTableSql).substr(12);
+    rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot set up");
+  }
   sqlite3_stmt* stmt = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM prefs", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, "not a preferences store");
+  if (rc != SQLITE_OK) return fail(rc == SQLITE_ERROR ? SQLITE_CORRUPT : rc, "not a preferences store");
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const unsigned char* key = sqlite3_column_text(stmt, 0);
     if (!key) continue;
@@ -214,13 +261,18 @@ std::unique_ptr<PrefsStore>& Installed() {
 std::unique_ptr<PrefsStore> MakeMemoryPrefs() { return std::make_unique<MemoryPrefs>(); }
 
 Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path& path) {
-  if (Status regular = CheckRegularOrMissing(path); !regular) {
-    // A directory or a FIFO at the store's path is left alone; this run keeps its values in memory.
-    std::string message = "The preferences store " + regular.Error() + "; it is left as it is and the app runs "
-                          "with default preferences that are not saved.";
-    Log::Error(message);
-    std::fprintf(stderr, "tumbo: %s\n", message.c_str());
-    return MakeMemoryPrefs();
+  // A directory or a FIFO at the store's path or at one of its side files is left alone (SQLite
+  // would fail every write of the session on it); this run keeps its values in memory.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::path file = path;
+    file += suffix;
+    if (Status regular = CheckRegularOrMissing(file); !regular) {
+      std::string message = std::string(*suffix ? "A side file of the preferences store, " : "The preferences store ") +
+                            regular.Error() + "; it is left as it is and the app runs with default preferences "
+                            "that are not saved.";
+      Log::Error(message);  // the log's line reaches stderr too
+      return MakeMemoryPrefs();
+    }
   }
   using Steady = std::chrono::steady_clock;
   const auto deadline = Steady::now() + std::chrono::seconds(15);
@@ -234,8 +286,7 @@ Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path&
       if (keptAs) {
         std::string message = "The preferences store " + path.string() + " could not be read (" + keptBecause +
                               "); it was kept as " + keptAs->string() + " and the app starts with default preferences.";
-        Log::Error(message);
-        std::fprintf(stderr, "tumbo: %s\n", message.c_str());
+        Log::Error(message);  // the log's line reaches stderr too
       }
       return std::unique_ptr<PrefsStore>(std::make_unique<SqlitePrefs>(db, path, std::move(cache)));
     }
@@ -265,7 +316,10 @@ void Prefs::Install(std::unique_ptr<PrefsStore> store) { Installed() = store ? s
 PrefsStore& Prefs::Store() { return *Installed(); }
 int Prefs::GetInt(std::string_view key, int defaultValue) {
   auto v = Store().FindInt(key);
-  return v ? static_cast<int>(*v) : defaultValue;
+  // An edited or damaged store may hold any 64-bit value: it reads as the nearest int.
+  return v ? static_cast<int>(std::clamp<std::int64_t>(*v, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max()))
+           : defaultValue;
 }
 std::int64_t Prefs::GetLong(std::string_view key, std::int64_t defaultValue) {
   auto v = Store().FindInt(key);

@@ -29,8 +29,10 @@ class PrefsStore {
 /// - A damaged file (SQLite finds it corrupt or not a database) that no other process holds open
 ///   is kept aside as "<path>.corrupt-<UTC stamp>" with its side files (never deleted), the log
 ///   and stderr say so, and a fresh store is created.
-/// - Anything at the path that is not a regular file is left alone: the log and stderr say so and
-///   an in-memory store is returned (defaults, never saved over the path).
+/// - A file that opens but whose schema is not this store's (a flipped bit) counts as damaged.
+/// - Anything at the path, or at its side files ("-wal", "-shm", "-journal"), that is not a
+///   regular file is left alone: the log and stderr name it and an in-memory store is returned
+///   (defaults, never saved over the path).
 /// - Other failures (no space, an I/O error, no permission) leave the file where it is and fail.
 Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefs(const std::filesystem::path& path);
 
@@ -43,6 +45,7 @@ class Prefs {
  public:
   static void Install(std::unique_ptr<PrefsStore> store);
   static PrefsStore& Store();
+  /// A stored value outside the int range reads as the range's nearest end.
   static int GetInt(std::string_view key, int defaultValue = 0);
   static std::int64_t GetLong(std::string_view key, std::int64_t defaultValue = 0);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});

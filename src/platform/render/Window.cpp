@@ -57,6 +57,17 @@ Status Window::CheckDisplay() {
   return {};
 }
 
+bool Window::ShowNotice(const std::string& title, const std::string& text) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // With the video system up, SDL shows the box through its driver: never a blocking X11 box on
+  // a headless run that merely has a DISPLAY set.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool shown = driver && !IsHeadlessDriver(driver) &&
+               SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shown;
+}
+
 Result<std::unique_ptr<Window>> Window::Create(const WindowDesc& desc) {
   auto fail = [](const std::string& message) -> Result<std::unique_ptr<Window>> {
     return Failure{message + ": " + SDL_GetError()};

@@ -64,6 +64,9 @@ class Window final : public FrameEventSource {
   static Status CheckDisplay();
   /// Opens the window and makes its GL context current (no display, no GL 3.3: a failure).
   static Result<std::unique_ptr<Window>> Create(const WindowDesc& desc);
+  /// Shows `text` in a small dialog with an OK button and returns when it is closed; false (and
+  /// nothing shown) without a display or on the offscreen and dummy drivers.
+  static bool ShowNotice(const std::string& title, const std::string& text);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

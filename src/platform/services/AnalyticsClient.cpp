@@ -103,13 +103,20 @@ std::filesystem::path AnalyticsFilePath(const std::string& setting) {
   const std::filesystem::path fallback = DataDir::File(Settings{}.analyticsFile);
   std::filesystem::path file = setting;
   if (file.is_relative()) file = DataDir::Path() / file;
-  // Never one of the app's own stores (the settings check names given relatively; this catches
-  // an absolute path or a link leading to one).
-  std::error_code ec;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
+  // Never outside the data directory, nor one of the app's own stores there (the settings check
+  // the name as written; this catches what links make of it).
+  std::error_code fileError, dirError;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, fileError);
+  const std::filesystem::path dir = std::filesystem::weakly_canonical(DataDir::Path(), dirError);
+  const std::filesystem::path inside = resolved.lexically_relative(dir);
+  if (fileError || dirError || inside.empty() || *inside.begin() == ".." || inside == ".") {
+    Log::Warning("Analytics: " + file.string() + " lies outside the data directory " + DataDir::Path().string() +
+                 "; events go to " + fallback.string() + " instead");
+    return fallback;
+  }
   for (std::string_view store : kDataDirStores) {
     std::error_code storeError;
-    if (!ec && resolved == std::filesystem::weakly_canonical(DataDir::File(store), storeError) && !storeError) {
+    if (resolved == std::filesystem::weakly_canonical(DataDir::File(store), storeError) && !storeError) {
       Log::Warning("Analytics: " + file.string() + " is the app's own " + std::string(store) + "; events go to " +
                    fallback.string() + " instead");
       return fallback;
@@ -167,8 +174,12 @@ struct FileAnalyticsClient::State {
   // the event file.
   std::string Append(const std::string& text, bool fail) const {
     if (fail) return "writes are switched off for testing";
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) return errno == ENXIO ? "it is a FIFO (named pipe), not a regular file" : std::strerror(errno);
+    // O_NOFOLLOW: a link at the file's own name could lead anywhere outside the data directory.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
+    if (fd < 0)
+      return errno == ENXIO  ? "it is a FIFO (named pipe), not a regular file"
+             : errno == ELOOP ? "it is a symbolic link, not a regular file"
+                              : std::strerror(errno);
     struct stat st {};
     std::string problem;
     if (::fstat(fd, &st) != 0) {

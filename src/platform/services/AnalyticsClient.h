@@ -85,7 +85,8 @@ class Analytics {
 };
 
 /// Where events go for the `analytics.file` setting: a relative name inside the data directory;
-/// the default file when the setting leads to one of the app's own stores.
+/// the default file when the setting (through links, too) leads out of the data directory or to
+/// one of the app's own stores.
 std::filesystem::path AnalyticsFilePath(const std::string& setting);
 
 /// One JSON line of an event (no newline).

@@ -57,16 +57,37 @@ void Urls::Install(std::unique_ptr<UrlOpener> opener) {
   Installed() = std::move(opener);
 }
 
+namespace {
+
+// "mailto:" + one address + at most a subject: no further recipients (',' ';'), no other header
+// fields (attach=, bcc=, body=) that a mail app would take from the link.
+bool IsPlainMailLink(std::string_view url) {
+  std::string_view rest = url.substr(7);
+  const std::size_t query = rest.find('?');
+  const std::string_view address = rest.substr(0, query);
+  if (address.empty() || address.find('@') == std::string_view::npos ||
+      address.find_first_of(",;&") != std::string_view::npos)
+    return false;
+  if (query == std::string_view::npos) return true;
+  constexpr std::string_view kSubject = "?subject=";
+  const std::string_view fields = rest.substr(query);
+  return fields.starts_with(kSubject) && fields.find_first_of("?&", 1) == std::string_view::npos;
+}
+
+}  // namespace
+
 bool Urls::IsOpenable(std::string_view url) {
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;
-  return StartsWithScheme(url, "http://") || StartsWithScheme(url, "https://") || StartsWithScheme(url, "mailto:");
+  if (StartsWithScheme(url, "mailto:")) return IsPlainMailLink(url);
+  return StartsWithScheme(url, "http://") || StartsWithScheme(url, "https://");
 }
 
 Status Urls::Open(std::string_view url) {
   if (!IsOpenable(url)) {
     std::string message = "Not opening " + Quoted(url, 200) +
-                          ": only http://, https:// and mailto: addresses without spaces are opened";
+                          ": only http://, https:// and mailto: addresses without spaces are opened (a mailto: with one "
+                          "address and at most a subject)";
     Log::Warning(message);
     return Failure{std::move(message)};
   }

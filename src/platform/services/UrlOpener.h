@@ -45,7 +45,8 @@ class Urls {
   /// Installs `opener`; nullptr goes back to the system opener.
   static void Install(std::unique_ptr<UrlOpener> opener);
   /// Opens `url` when it is an http://, https:// or mailto: address without spaces or control
-  /// characters; anything else is refused with a message naming it. Failures are also written to
+  /// characters (a mailto: with one address and no header field but the subject); anything else
+  /// is refused with a message naming it. Failures are also written to
   /// the log, since the app does not act on them.
   static Status Open(std::string_view url);
   /// Whether Open would hand `url` to the opener.

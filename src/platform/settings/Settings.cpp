@@ -20,6 +20,8 @@ Settings& Installed() {
 
 // A settings file is a few hundred bytes; anything this large is not one.
 constexpr std::uint64_t kMaxSettingsBytes = 1u << 20;
+// What an empty link setting means.
+constexpr std::string_view kNoLink = "or empty for no link";
 // Longest text value (addresses, identifiers, URLs).
 constexpr std::size_t kMaxTextLength = 2048;
 
@@ -89,8 +91,10 @@ class Reader {
     return {};
   }
 
-  // An address the region check may fetch: empty (no request) or http(s)://host...
-  Status HttpAddress(std::string_view table, std::string_view key, std::string& out) const {
+  // An address the region check may fetch or a link may open: empty (none) or http(s)://host...
+  // `empty` says what an empty value means.
+  Status HttpAddress(std::string_view table, std::string_view key, std::string& out,
+                     std::string_view empty = "or empty for no request") const {
     std::string text = out;
     if (Status read = Text(table, key, text); !read) return read;
     const toml::node* node = Find(table, key);
@@ -108,7 +112,26 @@ class Reader {
     for (unsigned char c : text) printable = printable && c > 0x20 && c != 0x7f;
     if (!(starts("http://") || starts("https://")) || !printable)
       return Failure{Where(*node, table, key) + " " + Quoted(text) +
-                     " must be an http:// or https:// address without spaces, or empty for no request"};
+                     " must be an http:// or https:// address without spaces, " + std::string(empty)};
+    out = text;
+    return {};
+  }
+
+  // The contact address: one plain e-mail address (the mail link is built from it, so a comma
+  // would add recipients and a '?' or '&' header fields such as attach=).
+  Status MailAddress(std::string& out) const {
+    std::string text = out;
+    if (Status read = Text("links", "contact_address", text); !read) return read;
+    const toml::node* node = Find("links", "contact_address");
+    if (!node) return {};
+    const auto at = text.find('@');
+    bool plain = at != std::string::npos && at > 0 && at + 1 < text.size() && text.find('@', at + 1) == std::string::npos;
+    for (unsigned char c : text)
+      plain = plain && c > 0x20 && c < 0x7f && std::string_view(",;?&#%<>()[]\\\"':/").find(static_cast<char>(c)) ==
+                                                   std::string_view::npos;
+    if (!plain)
+      return Failure{Where(*node, "links", "contact_address") + " " + Quoted(text) +
+                     " must be one plain e-mail address such as hello@tumbo.app (no spaces, commas or '?')"};
     out = text;
     return {};
   }
@@ -123,14 +146,13 @@ class Reader {
     std::filesystem::path file = std::filesystem::path(text).lexically_normal();
     if (text.empty() || file.filename().empty() || file == ".")
       return Failure{where + " must name a file, not " + Quoted(text)};
-    if (file.is_relative()) {
-      if (*file.begin() == "..")
-        return Failure{where + " " + Quoted(text) + " leads out of the data directory; give a name inside it or "
-                       "an absolute path"};
-      for (std::string_view store : kDataDirStores)
-        if (file == std::filesystem::path(store))
-          return Failure{where + " " + Quoted(text) + " is one of the app's own files; choose another name"};
-    }
+    // Events stay inside the data directory: an absolute path could name any file the user can
+    // write (the settings file itself, and every later start would fail on it).
+    if (!file.is_relative() || file.has_root_name() || file.has_root_directory() || *file.begin() == "..")
+      return Failure{where + " " + Quoted(text) + " leads out of the data directory; give a file name inside it"};
+    for (std::string_view store : kDataDirStores)
+      if (file == std::filesystem::path(store))
+        return Failure{where + " " + Quoted(text) + " is one of the app's own files; choose another name"};
     out = text;
     return {};
   }
@@ -214,11 +236,11 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.Text("ads", "publisher_id", s.publisherId),
            read.Seconds("ads", "load_seconds", s.adLoadSeconds, 0.0, 30.0),
            read.Flag("ads", "fail_loading", s.adFailLoading),
-           read.Text("links", "contact_address", s.contactAddress),
-           read.Text("links", "privacy_policy_url", s.privacyPolicyUrl),
-           read.Text("links", "terms_url", s.termsUrl),
-           read.Text("links", "store_url", s.storeUrl),
-           read.Text("links", "ad_network_policy_url", s.adNetworkPolicyUrl),
+           read.MailAddress(s.contactAddress),
+           read.HttpAddress("links", "privacy_policy_url", s.privacyPolicyUrl, kNoLink),
+           read.HttpAddress("links", "terms_url", s.termsUrl, kNoLink),
+           read.HttpAddress("links", "store_url", s.storeUrl, kNoLink),
+           read.HttpAddress("links", "ad_network_policy_url", s.adNetworkPolicyUrl, kNoLink),
            read.AnalyticsFile(s.analyticsFile),
            read.Flag("audio", "enabled", s.audioEnabled),
            read.Number("audio", "volume", s.audioVolume, 0.0, 1.0),

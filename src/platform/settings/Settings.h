@@ -32,7 +32,7 @@ struct Settings {
   std::string termsUrl = "https://tumbo.app/terms";
   std::string storeUrl = "https://tumbo.app/store";
   // [analytics]
-  std::string analyticsFile = "analytics.jsonl";  ///< relative names are inside the data directory
+  std::string analyticsFile = "analytics.jsonl";  ///< a name inside the data directory
   // [audio]
   /// false: the audio device is never opened and the dice stay silent whatever the Sound toggle says.
   bool audioEnabled = true;
@@ -42,8 +42,10 @@ struct Settings {
   static std::filesystem::path DefaultPath();
   /// Reads `path` over the defaults. A missing file gives the defaults unless `mustExist`. A path
   /// that is not a regular file, a malformed file, a value of the wrong type or outside its range
-  /// (durations 0.05 to 5 s, the ad load 0 to 30 s, `audio.volume` 0 to 1; `ads.consent_endpoint` empty or an http or https address; `analytics.file` given relatively must stay inside the data directory
-  /// and name none of the app's own files) fails with a message naming the path, line and key.
+  /// (durations 0.05 to 5 s, the ad load 0 to 30 s, `audio.volume` 0 to 1; `ads.consent_endpoint` and the four web
+  /// links empty or an http or https address; `links.contact_address` one plain e-mail address;
+  /// `analytics.file` a relative name that stays inside the data directory and names none of the
+  /// app's own files) fails with a message naming the path, line and key.
   /// Unknown sections and keys are not errors: each adds a line to `warnings`.
   static Result<Settings> Load(const std::filesystem::path& path, bool mustExist,
                                std::vector<std::string>* warnings = nullptr);

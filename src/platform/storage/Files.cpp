@@ -30,6 +30,10 @@ bool& ReadOnlyFlag() {
 
 std::string Errno(int err = errno) { return std::strerror(err); }
 
+// SQLite's longest file path on Unix, and the longest name it is asked to open in the directory.
+constexpr std::size_t kMaxStorePath = 512;
+constexpr std::string_view kLongestStoreName = "prefs.sqlite-journal";
+
 FileKind KindOfMode(mode_t mode) {
   if (S_ISREG(mode)) return FileKind::Regular;
   if (S_ISDIR(mode)) return FileKind::Directory;
@@ -105,24 +109,27 @@ Status WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
-// Temporary file, flush, rename over `target` (a regular file or nothing).
-Status ReplaceAtomically(const std::filesystem::path& target, const std::filesystem::path& named,
-                         std::span<const std::uint8_t> bytes) {
+std::filesystem::path TemporaryFor(const std::filesystem::path& target) {
   std::filesystem::path tmp = target;
   tmp += ".tmp-" + std::to_string(::getpid());
-  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-  if (fd.Get() < 0) return Failure{"cannot write " + named.string() + ": " + Errno()};
+  return tmp;
+}
+
+int OpenTemporary(const std::filesystem::path& tmp) {
+  return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+// The end of a write through a temporary file whose bytes are all written: flush to disk, close,
+// rename over `target`. On failure the temporary file is removed and the target untouched.
+Status FinishTemporary(Fd& fd, const std::filesystem::path& tmp, const std::filesystem::path& target,
+                       const std::filesystem::path& named) {
   auto fail = [&](const std::string& what) {
     fd.Close();
     ::unlink(tmp.c_str());
     return Failure{"cannot write " + named.string() + ": " + what};
   };
-  if (Status written = WriteAll(fd.Get(), bytes); !written) return fail(written.Error());
   if (::fsync(fd.Get()) != 0) return fail("flush to disk failed: " + Errno());
-  if (int err = fd.Close(); err != 0) {
-    ::unlink(tmp.c_str());
-    return Failure{"cannot write " + named.string() + ": close failed: " + Errno(err)};
-  }
+  if (int err = fd.Close(); err != 0) return fail("close failed: " + Errno(err));
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     std::string message = "cannot replace " + named.string() + ": " + Errno();
     ::unlink(tmp.c_str());
@@ -133,6 +140,20 @@ Status ReplaceAtomically(const std::filesystem::path& target, const std::filesys
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
   return {};
+}
+
+// Temporary file, flush, rename over `target` (a regular file or nothing).
+Status ReplaceAtomically(const std::filesystem::path& target, const std::filesystem::path& named,
+                         std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path tmp = TemporaryFor(target);
+  Fd fd(OpenTemporary(tmp));
+  if (fd.Get() < 0) return Failure{"cannot write " + named.string() + ": " + Errno()};
+  if (Status written = WriteAll(fd.Get(), bytes); !written) {
+    fd.Close();
+    ::unlink(tmp.c_str());
+    return Failure{"cannot write " + named.string() + ": " + written.Error()};
+  }
+  return FinishTemporary(fd, tmp, target, named);
 }
 
 // Where a write to `path` goes: a regular file by its real path (so the temporary file is made
@@ -170,6 +191,12 @@ Status DataDir::Ensure(DataAccess access) {
                    ", not a directory"};
   if (access == DataAccess::ReadOnly) return {};
   std::error_code ec;
+  // SQLite refuses longer paths with a bare "disk I/O error".
+  const std::size_t longest = std::filesystem::absolute(dir, ec).string().size() + 1 + kLongestStoreName.size();
+  if (longest > kMaxStorePath)
+    return Failure{"the data directory path " + dir.string() + " is too long: its files' paths would have " +
+                   std::to_string(longest) + " bytes, more than the " + std::to_string(kMaxStorePath) +
+                   " the preferences store accepts; give a shorter --data-dir"};
   std::filesystem::create_directories(dir, ec);
   if (ec) return Failure{"cannot create the data directory " + dir.string() + ": " + ec.message()};
   if (::access(dir.c_str(), W_OK | X_OK) != 0)
@@ -268,6 +295,72 @@ Status WriteOutputFile(const std::filesystem::path& path, std::span<const std::u
 
 Status WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
   return WriteOutputFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// ---- OutputFile ----
+
+namespace {
+constexpr std::size_t kOutputBuffer = 1 << 16;
+}
+
+Result<OutputFile> OutputFile::Open(const std::filesystem::path& path) {
+  auto [target, kind] = WriteTarget(path);
+  if (kind == FileKind::Directory) return Failure{"cannot write " + path.string() + ": it is a directory"};
+  if (kind == FileKind::Missing || kind == FileKind::Regular) {
+    std::filesystem::path tmp = TemporaryFor(target);
+    int fd = OpenTemporary(tmp);
+    if (fd < 0) return Failure{"cannot write " + path.string() + ": " + Errno()};
+    return OutputFile(fd, path, target, tmp);
+  }
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Failure{"cannot write " + path.string() + ": " + Errno()};
+  return OutputFile(fd, path, target, {});
+}
+
+OutputFile::OutputFile(int fd, std::filesystem::path named, std::filesystem::path target,
+                       std::filesystem::path temporary)
+    : _fd(fd), _named(std::move(named)), _target(std::move(target)), _temporary(std::move(temporary)) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : _fd(std::exchange(other._fd, -1)),
+      _named(std::move(other._named)),
+      _target(std::move(other._target)),
+      _temporary(std::move(other._temporary)),
+      _buffer(std::move(other._buffer)),
+      _error(std::move(other._error)) {}
+
+OutputFile::~OutputFile() {
+  if (_fd < 0) return;
+  ::close(_fd);
+  if (!_temporary.empty()) ::unlink(_temporary.c_str());
+}
+
+void OutputFile::Write(std::string_view text) {
+  if (!_error.empty() || _fd < 0) return;
+  _buffer += text;
+  if (_buffer.size() >= kOutputBuffer) Drain();
+}
+
+void OutputFile::Drain() {
+  if (_error.empty()) {
+    Status written = WriteAll(_fd, std::span(reinterpret_cast<const std::uint8_t*>(_buffer.data()), _buffer.size()));
+    if (!written) _error = written.Error();
+  }
+  _buffer.clear();
+}
+
+Status OutputFile::Commit() {
+  if (_fd < 0) return Failure{"cannot write " + _named.string() + ": it was already closed"};
+  Drain();
+  Fd fd(std::exchange(_fd, -1));
+  if (!_error.empty()) {
+    fd.Close();
+    if (!_temporary.empty()) ::unlink(_temporary.c_str());
+    return Failure{"cannot write " + _named.string() + ": " + _error};
+  }
+  if (!_temporary.empty()) return FinishTemporary(fd, _temporary, _target, _named);
+  if (int err = fd.Close(); err != 0) return Failure{"cannot write " + _named.string() + ": " + Errno(err)};
+  return {};
 }
 
 int RemoveStaleTempFiles(const std::filesystem::path& dir) {

@@ -84,6 +84,37 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view text)
 Status WriteOutputFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 Status WriteOutputFile(const std::filesystem::path& path, std::string_view text);
 
+/// A long output the user names, written piece by piece (a trace of many rolls). A missing path
+/// or a regular file is written to a temporary file that Commit renames into place, so a failed
+/// run leaves the old file (or none), never a cut one; a device or pipe is written directly, as
+/// WriteOutputFile does. The first failed write is kept and every later one skipped; Commit
+/// reports it (or a failed flush or close) with the path named. Not committed, the temporary file
+/// is removed.
+class OutputFile {
+ public:
+  static Result<OutputFile> Open(const std::filesystem::path& path);
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  void Write(std::string_view text);
+  /// Writes what is buffered, flushes to disk and closes; a temporary file is renamed into place.
+  Status Commit();
+
+ private:
+  OutputFile(int fd, std::filesystem::path named, std::filesystem::path target, std::filesystem::path temporary);
+  void Drain();
+
+  int _fd = -1;
+  std::filesystem::path _named;      ///< as the user gave it, for messages
+  std::filesystem::path _target;     ///< where the bytes end up
+  std::filesystem::path _temporary;  ///< empty when written directly
+  std::string _buffer;
+  std::string _error;
+};
+
 /// Removes the temporary files ("<name>.tmp-<pid>") in `dir` whose process no longer runs.
 /// Returns how many were removed.
 int RemoveStaleTempFiles(const std::filesystem::path& dir);

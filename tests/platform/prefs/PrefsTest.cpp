@@ -185,5 +185,116 @@ TEST(Prefs, SpecialPathsAndEnvironmentErrorsLeaveTheStoreWhereItIs) {
   }
 }
 
+// Writes `sql` into a new database at `path` (the shapes a flipped bit or an edit leaves).
+void MakeDatabase(const std::filesystem::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A file that opens as a database but is no preferences store made every start fail for good;
+// it is damage like any other: kept aside once, the run starts on defaults and stores again.
+TEST(Prefs, StoreOfAnotherSchemaIsKeptAsideLikeACorruptOne) {
+  const std::string values = "INSERT INTO prefs VALUES('RandomizeCreditKey', 0, 4, NULL);";
+  const struct Case {
+    const char* name;
+    std::string sql;
+  } cases[] = {
+      {"a column renamed (no such column: kind)",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kinx INTEGER NOT NULL, int_value INTEGER, text_value TEXT);"},
+      {"the key no longer unique",
+       "CREATE TABLE prefs(key TEXT NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT);" + values},
+      {"a column's type changed",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind BLOB NOT NULL, int_value INTEGER, text_value TEXT);" +
+           values},
+      {"the table renamed", "CREATE TABLE prefr(key TEXT PRIMARY KEY, kind INTEGER, int_value INTEGER, text_value TEXT);"},
+      {"a view in its place", "CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS kind, 1 AS int_value, NULL AS text_value;"},
+      {"another program's database", "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('a');"},
+      {"a trigger beside the table",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT);"
+       "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    auto path = dir / "prefs.sqlite";
+    MakeDatabase(path, c.sql);
+    LogCapture log;
+    {
+      auto opened = OpenSqlitePrefs(path);
+      ASSERT_TRUE(opened) << opened.Error();
+      EXPECT_FALSE((*opened)->HasKey("RandomizeCreditKey")) << "defaults, not what the damaged file holds";
+      (*opened)->SetInt("fresh", 7);
+    }
+    EXPECT_EQ(CountKeptAside(dir.Path()), 1);
+    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u) << "said once";
+    EXPECT_TRUE(log.HasSubstring("kept as")) << ::testing::PrintToString(log.Lines());
+    auto again = OpenSqlitePrefs(path);
+    ASSERT_TRUE(again) << again.Error();
+    EXPECT_EQ((*again)->FindInt("fresh"), 7) << "the new store keeps what this run stored";
+    EXPECT_EQ(CountKeptAside(dir.Path()), 1);
+  }
+}
+
+// A side file that is not a regular file made every preference write of the session fail with
+// "disk I/O error": it is named once, left as it is, and the run keeps its values in memory.
+TEST(Prefs, SpecialSideFilesAreLeftAloneAndTheRunUsesDefaults) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(suffix) + (fifo ? " FIFO" : " directory"));
+      testing::TempDir dir;
+      auto path = dir / "prefs.sqlite";
+      {
+        auto opened = OpenSqlitePrefs(path);
+        ASSERT_TRUE(opened) << opened.Error();
+        (*opened)->SetInt("kept", 1);
+      }
+      std::filesystem::path side = path;
+      side += suffix;
+      std::filesystem::remove(side);
+      if (fifo)
+        ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+      else
+        std::filesystem::create_directory(side);
+      auto before = ReadWholeFile(path);
+      ASSERT_TRUE(before) << before.Error();
+      LogCapture log;
+      auto opened = OpenSqlitePrefs(path);  // must not block on the FIFO
+      ASSERT_TRUE(opened) << opened.Error();
+      EXPECT_FALSE((*opened)->HasKey("kept")) << "defaults for this run";
+      (*opened)->SetInt("this run", 2);
+      ASSERT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+      EXPECT_NE(log.Lines(LogLevel::Error)[0].find(side.string()), std::string::npos) << log.Lines(LogLevel::Error)[0];
+      EXPECT_EQ(KindOf(side), fifo ? FileKind::Fifo : FileKind::Directory);
+      EXPECT_EQ(ReadWholeFile(path).Value(), *before) << "the store itself is not touched";
+      EXPECT_EQ(CountKeptAside(dir.Path()), 0);
+    }
+  }
+}
+
+// A stored integer outside int (an edit, a counter that ran past 2^31) reads as the nearest end,
+// never wrapped into a negative credit.
+TEST(Prefs, IntegersOutsideIntReadAsTheNearestEnd) {
+  Prefs::Install(MakeMemoryPrefs());
+  const struct {
+    std::int64_t stored;
+    int read;
+  } cases[] = {{std::int64_t{1} << 31, INT32_MAX},
+               {INT64_MAX, INT32_MAX},
+               {-(std::int64_t{1} << 31) - 1, INT32_MIN},
+               {INT64_MIN, INT32_MIN},
+               {INT32_MAX, INT32_MAX},
+               {-5, -5}};
+  for (const auto& c : cases) {
+    Prefs::SetInt("n", c.stored);
+    EXPECT_EQ(Prefs::GetInt("n"), c.read) << c.stored;
+    EXPECT_EQ(Prefs::GetLong("n"), c.stored);
+  }
+  Prefs::Install(MakeMemoryPrefs());
+}
+
 }  // namespace
 }  // namespace tumbo

@@ -123,6 +123,35 @@ TEST(AnalyticsClient, TheEventFileIsNeverOneOfTheAppsStores) {
   DataDir::Set({});
 }
 
+// An absolute path or a link out of the data directory would let the events land anywhere (the
+// settings file, and every later start fails on it): they go to the default file instead, and
+// a link at the default file's own name is not followed.
+TEST(AnalyticsClient, TheEventFileStaysInsideTheDataDirectory) {
+  testing::TempDir dir, elsewhere;
+  DataDir::Set(dir.Path());
+  const auto fallback = dir / "analytics.jsonl";
+  const auto outside = elsewhere / "tumbo.toml";
+  std::ofstream(outside) << "[ui]\n";
+  std::filesystem::create_directory_symlink(elsewhere.Path(), dir / "out");
+  LogCapture log;
+  EXPECT_EQ(AnalyticsFilePath(outside.string()), fallback);
+  EXPECT_EQ(AnalyticsFilePath("out/tumbo.toml"), fallback);
+  EXPECT_EQ(AnalyticsFilePath("."), fallback);
+  EXPECT_TRUE(log.HasSubstring("lies outside the data directory")) << ::testing::PrintToString(log.Lines());
+  EXPECT_EQ(AnalyticsFilePath((dir / "events.jsonl").string()), dir / "events.jsonl") << "inside is fine";
+
+  std::filesystem::create_symlink(outside, fallback);
+  {
+    FileAnalyticsClient client(fallback);
+    client.LogEvent(Roll());
+    client.Flush();
+    EXPECT_EQ(client.DroppedCount(), 1u);
+  }
+  EXPECT_TRUE(log.HasSubstring("it is a symbolic link")) << ::testing::PrintToString(log.Lines());
+  EXPECT_EQ(ReadWholeFile(outside)->size(), 5u) << "the link's target is not written";
+  DataDir::Set({});
+}
+
 // The log file likewise: anything but a regular file leaves the log on stderr.
 TEST(Log, SpecialFilesAreNotOpenedAsTheLogFile) {
   testing::TempDir dir;

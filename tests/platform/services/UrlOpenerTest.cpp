@@ -31,7 +31,12 @@ TEST_F(UrlsTest, OnlyWebAndMailAddressesReachTheOpener) {
                           "mailto:hello@tumbo.app?subject=%5BTUMBO%5D%3A"};
   const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.org/", "tumbo.app/privacy",
                            "", "https://", "mailto:", "https://a.example/ x", "https://a.example/\n--help",
-                           "-https://a.example/", "smb://host/share", "data:text/html,hi"};
+                           "-https://a.example/", "smb://host/share", "data:text/html,hi",
+                           // A mail link carries one address and at most a subject: no more
+                           // recipients, no attachments or other header fields.
+                           "mailto:?subject=x", "mailto:a@b.c,boss@b.c", "mailto:a@b.c;x@y.z",
+                           "mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c?subject=x&attach=/etc/passwd",
+                           "mailto:a@b.c?subject=x?cc=y@z", "mailto:a@b.c&bcc=y@z", "mailto:nobody"};
   for (const char* url : opened) EXPECT_TRUE(Urls::Open(url)) << url;
   for (const char* url : refused) {
     Status status = Urls::Open(url);

@@ -59,6 +59,24 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[audio]\nvolume = -0.1\n", "audio.volume' is -0.1"},
       {"[audio]\nvolume = \"loud\"\n", "audio.volume' must be a number"},
       {"[audio]\nenabled = 0\n", "audio.enabled' must be true or false"},
+      // Events go into the data directory only: an absolute path could name the settings file.
+      {"[analytics]\nfile = \"/home/u/.config/tumbo/tumbo.toml\"\n", "leads out of the data directory"},
+      {"[analytics]\nfile = \"/tmp/events.jsonl\"\n", "leads out of the data directory"},
+      // The web links open in a browser: nothing but http(s).
+      {"[links]\nprivacy_policy_url = \"mailto:a@b.c?attach=/home/u/.ssh/id_rsa\"\n",
+       ":2: key 'links.privacy_policy_url' 'mailto:a@b.c?attach=/home/u/.ssh/id_rsa' must be an http:// or https://"},
+      {"[links]\nterms_url = \"file:///etc/passwd\"\n", "links.terms_url"},
+      {"[links]\nstore_url = \"javascript:alert(1)\"\n", "links.store_url"},
+      {"[links]\nad_network_policy_url = \"mailto:x@y.z\"\n", "or empty for no link"},
+      // The contact address is one plain address: the mail link is built around it.
+      {"[links]\ncontact_address = \"\"\n", ":2: key 'links.contact_address' '' must be one plain e-mail address"},
+      {"[links]\ncontact_address = \"a@b.c,boss@b.c\"\n", "must be one plain e-mail address"},
+      {"[links]\ncontact_address = \"a@b.c?attach=/etc/passwd\"\n", "must be one plain e-mail address"},
+      {"[links]\ncontact_address = \"a@b.c;x@y.z\"\n", "must be one plain e-mail address"},
+      {"[links]\ncontact_address = \"mailto:a@b.c\"\n", "must be one plain e-mail address"},
+      {"[links]\ncontact_address = \"hello tumbo.app\"\n", "must be one plain e-mail address"},
+      {"[links]\ncontact_address = \"a@b@c\"\n", "must be one plain e-mail address"},
+      {"[links]\ncontact_address = \"@tumbo.app\"\n", "must be one plain e-mail address"},
   };
   for (const auto& c : cases) {
     Write(dir / "bad.toml", c.text);
@@ -75,6 +93,8 @@ TEST(Settings, LimitsAreInclusiveAndAnalyticsNamesInsideTheDataDirectoryAreFine)
   Write(dir / "ok.toml",
         "[ui]\nslide_duration = 0.05\nlong_press_seconds = 5\n[analytics]\nfile = \"logs/events.jsonl\"\n"
         "[audio]\nenabled = false\nvolume = 0\n");
+        "[links]\ncontact_address = \"first.last+tumbo@mail.example.org\"\nterms_url = \"\"\n"
+        "store_url = \"HTTPS://store.example/app?id=1\"\n");
   auto s = Settings::Load(dir / "ok.toml", true);
   ASSERT_TRUE(s) << s.Error();
   EXPECT_FALSE(s->audioEnabled);
@@ -82,6 +102,9 @@ TEST(Settings, LimitsAreInclusiveAndAnalyticsNamesInsideTheDataDirectoryAreFine)
   EXPECT_FLOAT_EQ(s->slideDuration, 0.05f);
   EXPECT_FLOAT_EQ(s->longPressSeconds, 5.0f);
   EXPECT_EQ(s->analyticsFile, "logs/events.jsonl");
+  EXPECT_EQ(s->contactAddress, "first.last+tumbo@mail.example.org");
+  EXPECT_EQ(s->termsUrl, "") << "an empty link shows none";
+  EXPECT_EQ(s->storeUrl, "HTTPS://store.example/app?id=1");
 }
 
 TEST(Settings, AdsLoadingCanBeMadeToFailAndItsDurationSet) {
