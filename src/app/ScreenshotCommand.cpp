@@ -35,6 +35,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
+#include "services/ConsentController.h"
 
 namespace tumbo {
 namespace {
@@ -96,7 +97,9 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   }
   Renderer renderer(std::move(*backend));
 
-  // A picture is not a use of the app: no statistics or analytics from its roll.
+  // A picture is not a use of the app: no statistics or analytics from its roll, and no consent
+  // region check (nothing goes out to the network).
+  ConsentController::StopRegionCheck();
   Prefs::Install(MakeMemoryPrefs());
   Analytics::Install(std::make_unique<DiscardingAnalytics>());
   Scene scene;

@@ -99,7 +99,12 @@ void AdController::HandleRewardedAdLoaded(const RewardedAd* ad) {
 
 void AdController::HandleRewardedAdFailedToLoad(const RewardedAd* ad, const std::string& message) {
   RunOnMainThread([this, ad, message] {
-    if (ad != _rewarded.get()) return;
+    if (ad != _rewarded.get()) {
+      // A newer request replaced this one and nobody waits for it; the failure is still worth
+      // knowing (a network down shows here first).
+      Log::Warning("Ad loading failed with False: " + message + " (a newer request had replaced it)");
+      return;
+    }
     Log::Warning(std::string("Ad loading failed with ") + (_inActiveFlow ? "True" : "False") + ": " + message);
     if (LoadingIndicator* indicator = loadingIndicator.Get(); indicator && indicator->IsShowing()) indicator->Hide();
     if (!_inActiveFlow) return;

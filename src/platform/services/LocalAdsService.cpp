@@ -101,9 +101,10 @@ LocalAdsDesc LocalAdsService::Desc() const {
   return _desc;
 }
 
-void LocalAdsService::SetPresenter(Presenter presenter) {
+void LocalAdsService::SetPresenter(Presenter presenter, std::function<void()> showing) {
   std::lock_guard lock(_presenterMutex);
   _presenter = std::move(presenter);
+  _showing = std::move(showing);
 }
 
 std::vector<AdRequest> LocalAdsService::Requests() const {
@@ -174,6 +175,12 @@ void LocalAdsService::Run() {
 }
 
 void LocalAdsService::ShowAd(const std::shared_ptr<Ad>& ad) {
+  std::function<void()> showing;
+  {
+    std::lock_guard presenting(_presenterMutex);
+    showing = _showing;
+  }
+  if (showing) showing();
   float clipSeconds;
   double shownAt;
   {

@@ -64,7 +64,9 @@ class LocalAdsService final : public AdsService {
   void Configure(const LocalAdsDesc& desc);
   [[nodiscard]] LocalAdsDesc Desc() const;
   /// The clip's presenter, or none (thread-safe; waits for a presenter call in progress).
-  void SetPresenter(Presenter presenter);
+  /// `showing`, when set, is called on the thread that calls RewardedAd::Show, before the clip
+  /// is handed over: the screen belongs to the ad from that moment, as with a real ads SDK.
+  void SetPresenter(Presenter presenter, std::function<void()> showing = {});
   /// Every request loaded so far, oldest first (tests read the extras).
   [[nodiscard]] std::vector<AdRequest> Requests() const;
   /// Loads started so far.
@@ -94,6 +96,7 @@ class LocalAdsService final : public AdsService {
   bool _stopping = false;
   LocalAdsDesc _desc;
   Presenter _presenter;  // guarded by _presenterMutex
+  std::function<void()> _showing;  // guarded by _presenterMutex
   std::vector<AdRequest> _requests;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);  // the ads' sign that their service still exists
   std::thread _thread;
