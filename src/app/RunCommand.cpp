@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/AppScene.h"
 #include "app/Cli.h"
@@ -154,6 +155,14 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     FrameLoop loop(scene, win, clock, draw, loopDesc);
     // The interface follows the drawable size before each tick (resizes, high-DPI moves).
     loop.SetBeforeTick([&] { overlay->SyncScreen(win); });
+    // Once, in the file at once: the app has settled and waits for the user (scripts and tests
+    // that drive the process wait for this line).
+    bool idleLogged = false;
+    loop.SetBeforeSleep([&] {
+      if (std::exchange(idleLogged, true)) return;
+      Log::Info("Window idle");
+      Log::Flush();
+    });
     while (loop.RunOnce())
       if (o.frames > 0 && frame >= o.frames) break;
     if (o.timings) {

@@ -5,6 +5,7 @@
 
 #include "engine/DiceController.h"
 #include "look/RandomizeController.h"
+#include "rules/TriggerController.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
@@ -228,7 +229,7 @@ TEST(AdController, NothingBeneathThePlayingClipHearsAKeyOrAPress) {
   auto& nav = s.app.scene.RequireComponent<UIController>(UIController::kObjectName);
   s.app.Frames(0.2f);
   const glm::vec2 roll = s.app.driver.CentreOf("RollButton").Value();
-  const glm::vec2 config = s.app.driver.CentreOf("ConfigButton").Value();
+  const glm::vec2 plus = s.app.driver.CentreOf("PlusButton").Value();
   const glm::vec2 middle{Screen::Width() * 0.5f, Screen::Height() * 0.5f};
   const int dice = s.app.app.dice->GetAmountOfDice();
 
@@ -237,7 +238,8 @@ TEST(AdController, NothingBeneathThePlayingClipHearsAKeyOrAPress) {
   s.app.Frame();
   ASSERT_TRUE(s.view->IsPlaying());
   for (Key key : {Key::Space, Key::Return, Key::Plus, Key::Minus, Key::Escape}) s.app.driver.PressKey(key);
-  for (glm::vec2 at : {roll, config, middle}) {
+  // (Not the corner of the clip's close button.)
+  for (glm::vec2 at : {roll, plus, middle}) {
     s.app.driver.TapAt(at);
     s.app.driver.HoldAt(at, 0.8f);  // long enough to arm a zone beneath
   }

@@ -140,20 +140,23 @@ class LoopbackServer {
   std::string _document;
 };
 
-/// A socket on 127.0.0.1 that listens but never accepts, its queue already full: a connection
-/// attempt to it is never answered, so a client runs into its connect limit.
+/// A socket on 127.0.0.1 that listens but never accepts. With its queue full (the default) a
+/// connection attempt is never answered, so a client runs into its connect limit; with
+/// `connects` the connection is made (the kernel completes it) and then nothing ever answers,
+/// so a TLS handshake or a request stalls.
 class StalledListener {
  public:
-  StalledListener() {
+  explicit StalledListener(bool connects = false) {
     _listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     ::bind(_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(_listener, 0);
+    ::listen(_listener, connects ? 64 : 0);
     ::getsockname(_listener, reinterpret_cast<sockaddr*>(&addr), &len);
     port = ntohs(addr.sin_port);
+    if (connects) return;
     // Fill the queue: later handshakes are dropped, not refused.
     for (int& fd : _fillers) {
       fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -167,7 +170,9 @@ class StalledListener {
   StalledListener(const StalledListener&) = delete;
   StalledListener& operator=(const StalledListener&) = delete;
 
-  [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/doc"; }
+  [[nodiscard]] std::string Url(std::string_view scheme = "http") const {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + "/doc";
+  }
   int port = 0;
 
  private:

@@ -35,6 +35,7 @@ bool FrameLoop::RunOnce() {
   if (!_first && !input && !_requests.FrameWanted()) {
     ++_sleeps;
     _slept = true;
+    if (_beforeSleep) _beforeSleep();
     _events.Wait();
     return true;
   }
