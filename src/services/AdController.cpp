@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "services/ConsentController.h"
@@ -38,7 +39,11 @@ void AdController::OnFirstActive() {
   RequestRewarded();
 }
 
-void AdController::OnUpdate(float dt) { _service->Advance(dt); }
+void AdController::OnUpdate(float dt) {
+  _service->Advance(dt);
+  // The local service's loads run on the app's time, which stands still while no frame comes.
+  if (_service->WaitsForTime()) FrameRequests::Of(GetScene()).RequestFrames();
+}
 
 void AdController::OnDestroyed() {
   {

@@ -11,6 +11,7 @@
 // has done the work that fell due. Every handler and the presenter run on the service's thread.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -59,6 +60,7 @@ class LocalAdsService final : public AdsService {
   std::shared_ptr<RewardedAd> CreateRewardedAd(std::string adUnitId) override;
   /// Moves the service's time on and waits until the work due by then is done.
   void Advance(float seconds) override;
+  [[nodiscard]] bool WaitsForTime() const override;
 
   /// Changes what later loads and shows do (thread-safe).
   void Configure(const LocalAdsDesc& desc);
@@ -80,7 +82,11 @@ class LocalAdsService final : public AdsService {
   struct Job {
     double due = 0.0;
     std::function<void()> work;
+    /// The Advance from which on it may run.
+    std::uint64_t fromAdvance = 0;
   };
+  /// Under _mutex.
+  [[nodiscard]] bool Due(const Job& job) const { return job.due <= _now && job.fromAdvance <= _advances; }
   void Post(float delaySeconds, std::function<void()> work);
   void PostAt(double due, std::function<void()> work);
   void Run();
@@ -92,6 +98,7 @@ class LocalAdsService final : public AdsService {
   std::condition_variable _idle;
   std::deque<Job> _jobs;  // in order of posting; each runs once due
   double _now = 0.0;
+  std::uint64_t _advances = 0;
   bool _busy = false;
   bool _stopping = false;
   LocalAdsDesc _desc;

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
@@ -115,6 +116,9 @@ void UiSystem::BuildDrawList(DrawList& out) {
   }
   // Drop an empty trailing command.
   if (!out.commands.empty() && out.commands.back().indexCount == 0) out.commands.pop_back();
+  // The interface's part of the frame's picture: a list unlike the last frame's wants the next
+  // frame, whichever component changed it (FrameRequests).
+  FrameRequests::Of(_scene).AddToPicture(out.Digest());
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(glm::vec2 pixel) const {
@@ -160,7 +164,15 @@ void UiSystem::Scroll(glm::vec2 pixel, glm::vec2 notches) {
 
 void UiSystem::KeyDown(Key key) { _queue.push_back({Input::Kind::Key, kMousePointer, {}, {}, key}); }
 
-void UiSystem::BeforeFrame(float) { ProcessInput(); }
+void UiSystem::BeforeFrame(float) {
+  ProcessInput();
+  // A held press changes what it means as time passes (long presses, drags): frames while held.
+  for (const auto& [id, p] : _pointers)
+    if (p.pressed) {
+      FrameRequests::Of(_scene).RequestFrames();
+      break;
+    }
+}
 
 SceneObject* UiSystem::InputOwner() const {
   SceneObject* owner = _inputOwner.Get();
