@@ -38,7 +38,7 @@ struct ConsentPopup::AnswerHandoff {
 void ConsentPopup::OpenWhenRequired() {
   if (ConsentController::GetConsentState() != ConsentState::Unknown) return;
   if (std::optional<bool> known = ConsentController::RegionAnswer()) {
-    if (*known) Open(true);
+    if (*known && !IsOpen()) Open(true);
     return;
   }
   if (_handoff) return;  // already waiting for the answer
@@ -58,8 +58,9 @@ void ConsentPopup::OpenWhenRequired() {
 
 void ConsentPopup::OpenIfStillUnanswered() {
   _handoff.reset();
-  // The user may have answered through the customization screen meanwhile.
-  if (ConsentController::GetConsentState() == ConsentState::Unknown && ConsentController::IsGdprApplicable())
+  // The user may have answered meanwhile, or a later ask found the answer and opened it already.
+  if (ConsentController::GetConsentState() == ConsentState::Unknown && ConsentController::IsGdprApplicable() &&
+      !IsOpen())
     Open(true);
 }
 

@@ -18,6 +18,8 @@ struct RegionCheck {
   std::mutex mutex;
   std::condition_variable answered;
   std::optional<bool> answer;
+  // The answer has reached every listener that was waiting for it.
+  bool delivered = false;
   bool started = false;
   bool stopped = false;
   std::thread worker;
@@ -67,9 +69,14 @@ void Answer(bool answer) {
     s.answer = answer;
     waiting.swap(s.waiting);
   }
-  s.answered.notify_all();
   for (auto& done : waiting)
     if (done) done(answer);
+  // Only now: whoever waits for the answer finds it handed to every listener too.
+  {
+    std::lock_guard lock(s.mutex);
+    s.delivered = true;
+  }
+  s.answered.notify_all();
 }
 
 // Starts the check under the caller's lock.
@@ -80,6 +87,7 @@ void StartLocked(RegionCheck& s) {
   if (url.empty()) {
     // Nothing to ask: the answer is there before anyone waits for it.
     s.answer = Check(url, s.limits, s.cancel);
+    s.delivered = true;
     return;
   }
   s.worker = std::thread(
@@ -126,7 +134,7 @@ bool ConsentController::WaitForGdprApplicable() {
   std::unique_lock lock(s.mutex);
   StartLocked(s);
   if (s.stopped && !s.answer) return true;
-  s.answered.wait(lock, [&s] { return s.answer.has_value(); });
+  s.answered.wait(lock, [&s] { return s.delivered; });
   return *s.answer;
 }
 
@@ -200,6 +208,7 @@ void ConsentController::ResetRegionCheck() {
   s.stopped = false;
   s.cancel = false;
   s.answer.reset();
+  s.delivered = false;
   s.waiting.clear();
 }
 

@@ -56,8 +56,8 @@ class ConsentController {
   static std::optional<bool> RegionAnswer();
   /// Whether consent is required here: the answer, or true while it has not come. Never blocks.
   static bool IsGdprApplicable();
-  /// The answer, waiting for the check (at most its time limit) when it has not come; not for the
-  /// main thread (tools, tests).
+  /// The answer, waiting for the check (at most its time limit) when it has not come and until
+  /// it has reached every WhenGdprApplicableKnown listener; not for the main thread (tools, tests).
   static bool WaitForGdprApplicable();
   /// Calls `done` with the answer: at once on this thread when it is known, otherwise on the
   /// check's thread when it comes (starts the check if needed). Any thread.
