@@ -160,6 +160,15 @@ std::vector<Case> Cases() {
          EXPECT_TRUE(s.driver.Tap("SideRandomizeButton"));
        }},
   };
+  cases.push_back({"the tour's first step", [](AppTestScene& s) {
+                     OpenPopup(s, "TutorialPopup");
+                     s.Frames(0.6f);
+                     EXPECT_TRUE(s.driver.Tap("TutorialPopup/Dialog/Content/TutorialButton"));
+                   }});
+  cases.push_back({"a zone held, then a roll", [](AppTestScene& s) {
+                     EXPECT_TRUE(s.driver.Hold("LeftTopTrigger", 0.6f));
+                     EXPECT_TRUE(s.driver.Tap("RollButton"));
+                   }});
   for (const char* popup : {"TutorialPopup", "ConsentPopup", "ContactPopup", "RandomizePopup", "NoConnectionPopup",
                             "RuleReplacePopup", "TriggerExplanationPopup", "StoreReviewPopup", "ColorPopup"})
     cases.push_back({std::string("the popup ") + popup, [popup](AppTestScene& s) { OpenPopup(s, popup); }});
