@@ -1,7 +1,6 @@
 #include "platform/host/FrameRequests.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/host/Component.h"
 #include "platform/host/SceneObject.h"
