@@ -174,5 +174,21 @@ TEST(RunCommand, ShortRunsWithAStalledHttpsEndpointExitCleanly) {
   EXPECT_EQ(crashed, 0) << "of 20 runs";
 }
 
+// A picture is not a use of the app: `tumbo screenshot` builds the whole scene, interface
+// included, yet asks the consent endpoint nothing.
+TEST(ScreenshotCommand, AsksTheConsentEndpointNothing) {
+  testing::TempDir dir;
+  testing::LoopbackServer server;
+  server.Serve(R"({"is_request_in_eea_or_unknown": false})");
+  const auto config = dir / "tumbo.toml";
+  std::ofstream(config) << "[ads]\nconsent_endpoint = \"" << server.Url("/doc") << "\"\n";
+  auto r = testing::RunShell(std::string(TUMBO_BINARY) + " screenshot " + (dir / "shot.png").string() +
+                             " --size 180x320 --config " + config.string() + " --data-dir " + (dir / "data").string() +
+                             " 2>&1");
+  if (r.code != 0 && r.output.find("offscreen") != std::string::npos) GTEST_SKIP() << "no offscreen GL: " << r.output;
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(server.requests, 0);
+}
+
 }  // namespace
 }  // namespace tumbo
