@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh
+# Jobs by the cores this process may use (taskset and cgroup limits included), at most 8.
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
@@ -22,12 +23,26 @@ py=/usr/bin/python3
 # clang-tidy on what this change touched (TUMBO_TIDY_BASE: the commit to compare with).
 ./scripts/tidy.sh "${TUMBO_TIDY_BASE:-HEAD~1}"
 
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Under AddressSanitizer and UndefinedBehaviorSanitizer. On a machine with 8 cores or more (or
+# with TUMBO_ASAN_ALL=1) every test; on a smaller one the suites of the code where memory faults
+# hide — stored-file and stream readers, preferences, settings, HTTP, the host's lifetimes and
+# queues, the interface toolkit, physics and the dice engine's pools, rules, records, services
+# and their threads — without a second full build of the screens and the app (the ci run above
+# tests those), which alone would double the time on two cores.
 if [ "${TUMBO_SKIP_ASAN:-0}" != 1 ]; then
   cmake --preset asan >/dev/null
-  cmake --build --preset asan -j "$jobs"
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export UBSAN_OPTIONS
+  if [ "$jobs" -ge 8 ] || [ "${TUMBO_ASAN_ALL:-0}" = 1 ]; then
+    cmake --build --preset asan -j "$jobs"
     ctest --preset asan -j "$jobs" --timeout 900
+  else
+    asan_tests=(host_tests storage_tests prefs_tests settings_tests tumbo_net_tests ui_tests tween_tests
+      physics_tests render_tests tumbo_platform_services_tests engine_tests tumbo_rules_tests
+      tumbo_look_records_tests tumbo_look_tests tumbo_services_tests)
+    cmake --build --preset asan -j "$jobs" --target "${asan_tests[@]}"
+    ctest --preset asan -j "$jobs" --timeout 900 -R "^($(IFS='|'; echo "${asan_tests[*]}"))\$"
+  fi
 fi
 
 # The main-thread hand-off and the service threads under ThreadSanitizer.

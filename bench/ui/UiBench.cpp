@@ -1,5 +1,6 @@
 // Cost of the interface per frame on the app's rolling screen (and with the colour popup open):
-// laying out and building the draw list, one raycast, and a whole frame of input processing.
+// laying out and building the draw list, the picture's digest, one raycast, and a whole frame of
+// input processing.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "app/AppScene.h"
+#include "platform/host/FrameRequests.h"
 #include "platform/host/Random.h"
 #include "platform/host/Scene.h"
 #include "platform/prefs/Prefs.h"
@@ -70,6 +72,22 @@ void BM_BuildDrawListColorPopup(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 BENCHMARK(BM_BuildDrawListColorPopup);
+
+// What the frame-request rule adds to each frame drawn: the draw list's digest and the walk over
+// the scene's poses and switches (FrameRequests::FrameDrawn), on the rolling screen.
+void BM_PictureDigest(benchmark::State& state) {
+  UiScene s;
+  DrawList list;
+  UiSystem::Of(s.scene).BuildDrawList(list);
+  FrameRequests& requests = FrameRequests::Of(s.scene);
+  for (auto _ : state) {
+    requests.AddToPicture(list.Digest());
+    requests.FrameDrawn();
+  }
+  benchmark::DoNotOptimize(requests.LastPicture());
+  state.counters["vertices"] = static_cast<double>(list.vertices.size());
+}
+BENCHMARK(BM_PictureDigest);
 
 void BM_RaycastAll(benchmark::State& state) {
   UiScene s;

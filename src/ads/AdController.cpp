@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "services/ConsentController.h"
@@ -38,7 +39,11 @@ void AdController::OnFirstActive() {
   RequestRewarded();
 }
 
-void AdController::OnUpdate(float dt) { _service->Advance(dt); }
+void AdController::OnUpdate(float dt) {
+  _service->Advance(dt);
+  // The local service's loads run on the app's time, which stands still while no frame comes.
+  if (_service->WaitsForTime()) FrameRequests::Of(GetScene()).RequestFrames();
+}
 
 void AdController::OnDestroyed() {
   {
@@ -99,7 +104,12 @@ void AdController::HandleRewardedAdLoaded(const RewardedAd* ad) {
 
 void AdController::HandleRewardedAdFailedToLoad(const RewardedAd* ad, const std::string& message) {
   RunOnMainThread([this, ad, message] {
-    if (ad != _rewarded.get()) return;
+    if (ad != _rewarded.get()) {
+      // A newer request replaced this one and nobody waits for it; the failure is still worth
+      // knowing (a network down shows here first).
+      Log::Warning("Ad loading failed with False: " + message + " (a newer request had replaced it)");
+      return;
+    }
     Log::Warning(std::string("Ad loading failed with ") + (_inActiveFlow ? "True" : "False") + ": " + message);
     if (LoadingIndicator* indicator = loadingIndicator.Get(); indicator && indicator->IsShowing()) indicator->Hide();
     if (!_inActiveFlow) return;

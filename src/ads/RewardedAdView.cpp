@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tumbo {
 
@@ -21,15 +22,25 @@ void RewardedAdView::OnCreated() {
   MainThreadQueue* queue = _queue;
   std::weak_ptr<const bool> alive = Object().AliveToken();
   // Called on the service's thread: the clip is shown in the next frame.
-  service->SetPresenter([this, queue, alive](AdClip clip) {
-    queue->Post([this, alive, clip = std::move(clip)]() mutable {
-      if (alive.expired()) {
-        if (clip.closed) clip.closed();  // nobody to show it to: the ad still ends
-        return;
-      }
-      Play(std::move(clip));
-    });
-  });
+  service->SetPresenter(
+      [this, queue, alive](AdClip clip) {
+        queue->Post([this, alive, clip = std::move(clip)]() mutable {
+          if (alive.expired()) {
+            if (clip.closed) clip.closed();  // nobody to show it to: the ad still ends
+            return;
+          }
+          Play(std::move(clip));
+        });
+      },
+      // On the thread that shows the ad: the app's main thread.
+      [this, alive] {
+        if (!alive.expired()) TakeScreen();
+      });
+}
+
+void RewardedAdView::TakeScreen() {
+  Object().SetActive(true);
+  UiSystem::Of(GetScene()).CaptureInput(&Object());
 }
 
 void RewardedAdView::OnDestroyed() {
@@ -43,7 +54,7 @@ void RewardedAdView::Play(AdClip clip) {
   _playing = true;
   _earned = false;
   _elapsed = 0.0f;
-  Object().SetActive(true);
+  TakeScreen();
   Draw();
 }
 

@@ -22,8 +22,12 @@ class RewardedAdView final : public Component {
   /// Builds the hidden view into the popup layer (RewardedAdViewLayout.cpp).
   static RewardedAdView& Build(SceneObject& layer, const UiPalette& palette);
 
-  /// Shows `clip` from its start (main thread). A clip still showing is closed first.
+  /// Shows `clip` from its start (main thread). A clip still showing is closed first. From then
+  /// until it closes the view owns the input: nothing beneath hears a key or a press.
   void Play(AdClip clip);
+  /// An ad is being shown and its clip is on the way (main thread): the view takes the screen
+  /// and the input at once, so nothing pressed meanwhile reaches beneath.
+  void TakeScreen();
   /// The close button: ends the clip (with the reward only if it had run to its end).
   void OnCloseClicked();
   [[nodiscard]] bool IsPlaying() const { return _playing; }

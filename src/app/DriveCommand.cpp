@@ -66,6 +66,8 @@ struct DriveOptions {
   std::string script;
   std::string screen = "540x960";
   bool prompts = false;
+  /// Frames as the app's window makes them (see WidgetDriver::UseRealPacing).
+  bool paced = false;
 };
 
 struct Step {
@@ -235,7 +237,7 @@ class Driver {
  public:
   Driver(CommandContext& ctx, const std::string& scriptName) : _ctx(ctx), _scriptName(scriptName), _driver(_scene) {}
 
-  void Start(int width, int height, bool prompts) {
+  void Start(int width, int height, bool prompts, bool paced) {
     // A scripted user opens no browser or mail app: the addresses are told instead.
     Urls::Install(std::make_unique<PrintingUrlOpener>());
     Screen::SetSize(width, height);
@@ -245,6 +247,7 @@ class Driver {
     if (_ctx.options.seed) _app.dice->SeedRandom(*_ctx.options.seed);
     StartAudio(*_app.sound, "dummy");
     _driver.Frame();
+    _driver.UseRealPacing(paced);
   }
 
   std::optional<DriveError> Run(const Step& s) {
@@ -422,7 +425,7 @@ void RunDrive(CommandContext& ctx, const DriveOptions& o) {
     return;
   }
   Driver driver(ctx, o.script);
-  driver.Start(screenWidth, screenHeight, o.prompts);
+  driver.Start(screenWidth, screenHeight, o.prompts, o.paced);
   for (const Step& s : steps) {
     if (auto problem = driver.Run(s)) {
       ctx.Fail(problem->message, problem->code);
@@ -442,6 +445,8 @@ void RegisterDriveCommand(CLI::App& app, CommandContext& ctx) {
   cmd->add_option("--screen", options->screen, "Screen size WIDTHxHEIGHT in pixels (default 540x960)");
   cmd->add_flag("--prompts", options->prompts,
                 "Greet and offer as the app does (welcome popup on a first start, randomize offers after rolls)");
+  cmd->add_flag("--paced", options->paced,
+                "Frames as the window makes them: only for input and what asks for frames, time standing still between");
   cmd->callback([&ctx, options] { RunDrive(ctx, *options); });
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/AppScene.h"
 #include "app/Cli.h"
@@ -195,6 +196,14 @@ class AppRun {
     FrameLoop loop(_scene, *_window, clock, [this] { DrawFrame(); }, loopDesc);
     // The interface follows the drawable size before each tick (resizes, high-DPI moves).
     loop.SetBeforeTick([this] { _overlay->SyncScreen(*_window); });
+    // Once, in the file at once: the app has settled and waits for the user (scripts and tests
+    // that drive the process wait for this line).
+    bool idleLogged = false;
+    loop.SetBeforeSleep([&idleLogged] {
+      if (std::exchange(idleLogged, true)) return;
+      Log::Info("Window idle");
+      Log::Flush();
+    });
     while (loop.RunOnce())
       if (_options.frames > 0 && _frame >= _options.frames) break;
     if (_options.timings) PrintFrameFigures(loop);

@@ -32,6 +32,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Screen.h"
 #include "platform/log/Log.h"
+#include "services/ConsentController.h"
 
 namespace tumbo {
 namespace {
@@ -82,6 +83,8 @@ class ScreenshotRun {
   ScreenshotRun(CommandContext& ctx, const ScreenshotOptions& options) : _ctx(ctx), _o(options) {}
 
   void Run() {
+    // A picture is not a use of the app: no consent region check either (nothing goes out to the network).
+    ConsentController::StopRegionCheck();
     // A picture changes nothing the user stored: no lock, no saves, the built-in sets when none are stored.
     if (!_ctx.Setup(DataAccess::ReadOnly)) return;
     if (!ParseSizeOption(_ctx, "--size", _o.size, 16, 8192, "pixels", _width, _height)) return;

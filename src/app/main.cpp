@@ -10,6 +10,7 @@
 #include "app/Cli.h"
 #include "platform/log/Log.h"
 #include "platform/log/Wording.h"
+#include "services/ConsentController.h"
 
 namespace tumbo {
 namespace {
@@ -79,4 +80,9 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace tumbo
 
-int main(int argc, char** argv) { return tumbo::Run(argc, argv); }
+int main(int argc, char** argv) {
+  const int code = tumbo::Run(argc, argv);
+  // Before the libraries' exit handlers tear down what a transfer still running would use.
+  tumbo::ConsentController::StopRegionCheck();
+  return code;
+}

@@ -2,6 +2,8 @@
 // The ad-personalisation question: the data view (explanation and policy links) and one button
 // for each answer, which stores the choice. Opened with the explanation page every time.
 
+#include <memory>
+
 #include "platform/host/Component.h"
 #include "shell/UiKit.h"
 
@@ -26,6 +28,12 @@ class ConsentPopup final : public Component {
   /// onboarding) a tap outside does not close it: the question wants an answer.
   void Open(bool onFirstUse = false);
   void Close();
+  /// The question on first use (the welcome's skip, the tour's end): nothing when the choice is
+  /// made; otherwise opens it when the region check says consent applies — at once when the
+  /// answer is known (a failed check counts as applying), else when it arrives, handed to the main
+  /// thread (the interface never waits for the network). Asked twice before the answer came, it
+  /// still opens once.
+  void OpenWhenRequired();
   void OnPersonalizedButtonClicked();
   void OnNonPersonalizedButtonClicked();
   [[nodiscard]] bool IsOpen() const;
@@ -37,7 +45,14 @@ class ConsentPopup final : public Component {
  private:
   friend class SceneObject;
   ConsentPopup() = default;
+  void OnDestroyed() override;
+  void OpenIfStillUnanswered();
+
+  /// Where the region answer is handed to the main thread; cleared when the popup goes, so an
+  /// answer arriving later is dropped on the check's thread.
+  struct AnswerHandoff;
   Popup* _popup = nullptr;
+  std::shared_ptr<AnswerHandoff> _handoff;
 };
 
 }  // namespace tumbo

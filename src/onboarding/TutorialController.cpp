@@ -51,11 +51,9 @@ void TutorialController::StartTutorial() {
 
 void TutorialController::EndTutorial() {
   if (!_running) return;
-  // The region check's cached answer (started at creation; a check still under way is waited out
-  // within its time limit).
-  if (consentPopup && ConsentController::GetConsentState() == ConsentState::Unknown &&
-      ConsentController::IsGdprApplicable())
-    consentPopup->Open(true);
+  // The region check started at creation; an answer still to come opens the question when it
+  // arrives.
+  if (consentPopup) consentPopup->OpenWhenRequired();
   StopFollowing();
 }
 

@@ -53,9 +53,7 @@ void MainPanel::RunStartupPrompts() {
 }
 
 void MainPanel::OnWelcomeSkipped() {
-  if (!consentPopup) return;
-  if (ConsentController::GetConsentState() == ConsentState::Unknown && ConsentController::IsGdprApplicable())
-    consentPopup->Open(true);
+  if (consentPopup) consentPopup->OpenWhenRequired();
 }
 
 void MainPanel::RunAfterRollPrompts() {

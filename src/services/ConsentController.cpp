@@ -1,5 +1,6 @@
 #include "services/ConsentController.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -17,14 +18,19 @@ struct RegionCheck {
   std::mutex mutex;
   std::condition_variable answered;
   std::optional<bool> answer;
+  // The answer has reached every listener that was waiting for it.
+  bool delivered = false;
   bool started = false;
+  bool stopped = false;
   std::thread worker;
   std::vector<std::function<void(bool)>> waiting;
   HttpGetLimits limits;
+  // Set by StopRegionCheck: the transfer ends within a moment, so joining does not wait for its
+  // time limit.
+  std::atomic<bool> cancel{false};
 };
 
-// Never destroyed: a check still running when the process ends must not be joined (the user
-// would wait for its time limit) nor find its state gone.
+// Never destroyed: StopRegionCheck joins the thread, the state stays for late askers.
 RegionCheck& State() {
   static auto* state = new RegionCheck();
   return *state;
@@ -40,12 +46,12 @@ std::string LoggedBody(std::string_view body) {
   return shown + "… (" + std::to_string(body.size() - ConsentController::kLoggedBodyBytes) + " more bytes not logged)";
 }
 
-bool Check(const std::string& url, const HttpGetLimits& limits) {
+bool Check(const std::string& url, const HttpGetLimits& limits, const std::atomic<bool>& cancel) {
   if (url.empty()) {
     Log::Info("Consent region check: no endpoint is set (ads.consent_endpoint); consent counts as required");
     return true;
   }
-  Result<std::string> body = HttpGet(url, limits);
+  Result<std::string> body = HttpGet(url, limits, &cancel);
   if (!body) {
     Log::Warning("Consent region check failed: " + body.Error() + "; consent counts as required");
     return true;
@@ -63,16 +69,29 @@ void Answer(bool answer) {
     s.answer = answer;
     waiting.swap(s.waiting);
   }
-  s.answered.notify_all();
   for (auto& done : waiting)
     if (done) done(answer);
+  // Only now: whoever waits for the answer finds it handed to every listener too.
+  {
+    std::lock_guard lock(s.mutex);
+    s.delivered = true;
+  }
+  s.answered.notify_all();
 }
 
 // Starts the check under the caller's lock.
 void StartLocked(RegionCheck& s) {
-  if (s.started) return;
+  if (s.started || s.stopped) return;
   s.started = true;
-  s.worker = std::thread([url = ConsentController::EuQueryUrl(), limits = s.limits] { Answer(Check(url, limits)); });
+  std::string url = ConsentController::EuQueryUrl();
+  if (url.empty()) {
+    // Nothing to ask: the answer is there before anyone waits for it.
+    s.answer = Check(url, s.limits, s.cancel);
+    s.delivered = true;
+    return;
+  }
+  s.worker = std::thread(
+      [url = std::move(url), limits = s.limits, &s] { Answer(Check(url, limits, s.cancel)); });
 }
 
 }  // namespace
@@ -108,11 +127,14 @@ std::optional<bool> ConsentController::RegionAnswer() {
   return s.answer;
 }
 
-bool ConsentController::IsGdprApplicable() {
+bool ConsentController::IsGdprApplicable() { return RegionAnswer().value_or(true); }
+
+bool ConsentController::WaitForGdprApplicable() {
   RegionCheck& s = State();
   std::unique_lock lock(s.mutex);
   StartLocked(s);
-  s.answered.wait(lock, [&s] { return s.answer.has_value(); });
+  if (s.stopped && !s.answer) return true;
+  s.answered.wait(lock, [&s] { return s.delivered; });
   return *s.answer;
 }
 
@@ -130,7 +152,7 @@ void ConsentController::WhenGdprApplicableKnown(std::function<void(bool)> done) 
 }
 
 bool ConsentController::NonPersonalizedAdsRequired() {
-  return GetConsentState() != ConsentState::Personalized && RegionAnswer().value_or(true);
+  return GetConsentState() != ConsentState::Personalized && IsGdprApplicable();
 }
 
 bool ConsentController::ParseGdprApplicable(std::string_view document) {
@@ -154,17 +176,39 @@ HttpGetLimits ConsentController::RegionCheckLimits() {
   return s.limits;
 }
 
-void ConsentController::ResetRegionCheck() {
-  RegionCheck& s = State();
+namespace {
+
+// Takes the worker out under the lock and joins it outside (its last step takes the lock).
+void JoinWorker(RegionCheck& s) {
   std::thread worker;
   {
     std::lock_guard lock(s.mutex);
     worker = std::move(s.worker);
   }
   if (worker.joinable()) worker.join();
+}
+
+}  // namespace
+
+void ConsentController::StopRegionCheck() {
+  RegionCheck& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopped = true;
+  }
+  s.cancel = true;
+  JoinWorker(s);
+}
+
+void ConsentController::ResetRegionCheck() {
+  RegionCheck& s = State();
+  JoinWorker(s);
   std::lock_guard lock(s.mutex);
   s.started = false;
+  s.stopped = false;
+  s.cancel = false;
   s.answer.reset();
+  s.delivered = false;
   s.waiting.clear();
 }
 

@@ -2,17 +2,20 @@
 // The user's ad-personalisation choice and whether the user's region requires asking for it.
 //
 // The choice lives in the preferences store under "GDPR". The region answer comes from the ad
-// network's consent-configuration document, fetched once per process on a thread of its own (the
-// main thread never waits for the network unless it asks the blocking question before the answer
-// came). Every failure — no endpoint set, no connection, a time limit passed, an HTTP error, a
-// body too large, a document without the field — is logged and counts as consent required.
+// network's consent-configuration document, fetched once per process on a thread of its own; the
+// main thread never waits for the network. Every failure — no endpoint set, no connection, a time
+// limit passed, an HTTP error or redirect, a body too large, a document without the field — is
+// logged and counts as consent required, and so does an answer that has not come yet.
 //
 // Reading the answer, by who asks:
 //  - at scene creation (the first asker): StartRegionCheck(), returns at once;
-//  - components that want to hear the answer: WhenGdprApplicableKnown(), and hand the call to the
-//    main thread with AsyncComponent::RunOnMainThread (it may come on the check's thread);
-//  - ad requests: NonPersonalizedAdsRequired(), never blocks;
-//  - a user action long after start (a popup's button): IsGdprApplicable(), the cached answer.
+//  - a prompt that must ask the question when consent applies: WhenGdprApplicableKnown(), with
+//    the call handed to the main thread (ConsentPopup::OpenWhenRequired does both);
+//  - ad requests and anything else on the main thread: IsGdprApplicable() / NonPersonalizedAdsRequired(),
+//    never block;
+//  - tools and tests off the main thread: WaitForGdprApplicable().
+// The check's thread is stopped and joined by StopRegionCheck() before the process ends (a
+// transfer still running while the TLS library is torn down at exit would crash).
 
 #include <cstdint>
 #include <functional>
@@ -51,9 +54,11 @@ class ConsentController {
   static void StartRegionCheck();
   /// The answer if it has come, none while the check runs (starts it if needed). Never blocks.
   static std::optional<bool> RegionAnswer();
-  /// Whether consent is required here. Waits for the check (at most its total time limit) when
-  /// the answer has not come yet; later calls return the cached answer.
+  /// Whether consent is required here: the answer, or true while it has not come. Never blocks.
   static bool IsGdprApplicable();
+  /// The answer, waiting for the check (at most its time limit) when it has not come and until
+  /// it has reached every WhenGdprApplicableKnown listener; not for the main thread (tools, tests).
+  static bool WaitForGdprApplicable();
   /// Calls `done` with the answer: at once on this thread when it is known, otherwise on the
   /// check's thread when it comes (starts the check if needed). Any thread.
   static void WhenGdprApplicableKnown(std::function<void(bool)> done);
@@ -67,6 +72,9 @@ class ConsentController {
   /// Limits of the region check's request (set before it starts).
   static void SetRegionCheckLimits(const HttpGetLimits& limits);
   static HttpGetLimits RegionCheckLimits();
+  /// Ends a running check at once (its answer: consent required, unless it had come) and joins its
+  /// thread; nothing is asked again in this process. Called before the process exits.
+  static void StopRegionCheck();
   /// Waits for a running check and forgets its answer, so the next asker checks again; for tests
   /// that each start a check of their own.
   static void ResetRegionCheck();

@@ -3,7 +3,12 @@
 #include <memory>
 #include <thread>
 
+#include "engine/DiceController.h"
+#include "randomize/RandomizeController.h"
+#include "rules/TriggerController.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/services/LocalAdsService.h"
 #include "ads/RewardedAdView.h"
 #include "ads/AdController.h"
@@ -11,6 +16,7 @@
 #include "shell/LoadingIndicator.h"
 #include "dialogs/NoConnectionPopup.h"
 #include "shell/Popup.h"
+#include "shell/UIController.h"
 #include "support/AppTestScene.h"
 
 namespace tumbo {
@@ -213,6 +219,67 @@ TEST(AdController, AnAdReplacedWhileWatchedStillEarnsItsReward) {
   s.app.Frames(1.1f);
   EXPECT_EQ(s.rewards, 1);
   EXPECT_FALSE(s.view->IsPlaying() && s.controller->InActiveFlow());
+}
+
+// While the clip plays it owns the screen: no key and no press reaches the rolling screen, its
+// zones or the dice beneath, from the moment the ad is shown (before its clip has arrived).
+TEST(AdController, NothingBeneathThePlayingClipHearsAKeyOrAPress) {
+  AdScene s({.loadSeconds = 0.1f, .clipSeconds = 3.0f});
+  auto& ui = UiSystem::Of(s.app.scene);
+  auto& nav = s.app.scene.RequireComponent<UIController>(UIController::kObjectName);
+  s.app.Frames(0.2f);
+  const glm::vec2 roll = s.app.driver.CentreOf("RollButton").Value();
+  const glm::vec2 plus = s.app.driver.CentreOf("PlusButton").Value();
+  const glm::vec2 middle{Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+  const int dice = s.app.app.dice->GetAmountOfDice();
+
+  s.controller->ShowRewardedAd();
+  ui.KeyDown(Key::Plus);  // in the same frame as the show, before the clip is handed over
+  s.app.Frame();
+  ASSERT_TRUE(s.view->IsPlaying());
+  for (Key key : {Key::Space, Key::Return, Key::Plus, Key::Minus, Key::Escape}) s.app.driver.PressKey(key);
+  // (Not the corner of the clip's close button.)
+  for (glm::vec2 at : {roll, plus, middle}) {
+    s.app.driver.TapAt(at);
+    s.app.driver.HoldAt(at, 0.8f);  // long enough to arm a zone beneath
+  }
+  s.app.Frames(0.5f);
+  EXPECT_TRUE(s.view->IsPlaying()) << "nothing closed the clip";
+  EXPECT_EQ(nav.CurrentScreen(), UiScreen::Main);
+  EXPECT_EQ(s.app.app.dice->GetAmountOfDice(), dice);
+  EXPECT_FALSE(s.app.app.dice->IsRolling());
+  EXPECT_FALSE(s.app.app.triggers->GetActiveTrigger().has_value());
+
+  s.app.Frames(3.0f);
+  ASSERT_TRUE(s.app.driver.Tap("AdCloseButton")) << "the clip's own controls still work";
+  EXPECT_FALSE(s.view->IsPlaying());
+  s.app.driver.PressKey(Key::Plus);
+  EXPECT_EQ(s.app.app.dice->GetAmountOfDice(), dice + 1) << "the keys come back with the screen";
+}
+
+TEST(AdController, ASpaceRightAfterTheSideViewsRandomizeDoesNotRoll) {
+  AdScene s({.loadSeconds = 0.1f, .clipSeconds = 3.0f});
+  s.app.scene.RequireComponent<RandomizeController>("RandomizeController").SetCredits(0);  // shows the side view
+  s.app.Frames(0.5f);
+  auto& ui = UiSystem::Of(s.app.scene);
+  const glm::vec2 at = s.app.driver.CentreOf("SideRandomizeButton").Value();
+  ui.PointerDown(UiSystem::kMousePointer, at);
+  s.app.Frame();
+  ui.PointerUp(UiSystem::kMousePointer, at);  // the click shows the ad ...
+  ui.KeyDown(Key::Space);                     // ... and Space follows in the same frame
+  s.app.Frame();
+  EXPECT_TRUE(s.view->IsPlaying());
+  EXPECT_FALSE(s.app.app.dice->IsRolling());
+}
+
+// Every failed load is in the log, also one that a newer request had replaced.
+TEST(AdController, AReplacedAdsFailureIsLogged) {
+  AdScene s({.loadSeconds = 1.0f, .failLoading = true, .failMessage = "offline"});
+  LogCapture log;
+  s.controller->HandleConsentStateChange();  // replaces the first ad; both fail
+  s.app.Frames(1.2f);
+  EXPECT_TRUE(log.HasSubstring("Ad loading failed with False: offline (a newer request had replaced it)"));
+  EXPECT_TRUE(log.Has("Ad loading failed with False: offline"));
 }
 
 }  // namespace

@@ -41,12 +41,13 @@ struct ReviewPrompt : ::testing::Test {
     Stats::SetTimesOpened(3);
     Stats::SetTimesCheated(6);
   }
-  /// Frames until `done` holds (the store answers on its own thread), at most two seconds.
+  /// Frames until `done` holds, each after the store has carried out what it was asked (it
+  /// answers on its own thread): a few frames when the app is right, whatever the machine's speed.
   bool FramesUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 120; ++i) {
       if (done()) return true;
+      StoreReviewService::Current().WaitForQueuedSteps();
       app.Frame();
-      std::this_thread::sleep_for(5ms);
     }
     return done();
   }
@@ -133,11 +134,12 @@ TEST_F(ReviewPrompt, FailedLaunchRecordsNothingAndTheRetryCompletesOnce) {
 // The user leaves the overview before the store has answered: the card comes once it does.
 TEST_F(ReviewPrompt, PromptBeforeTheInformationArrivesLaunchesWhenItDoes) {
   Qualify();
-  StoreReviewService::Current().Configure({.requestSeconds = 0.2f, .launchSeconds = 0});
+  StoreReviewService::Current().Hold(true);  // the store has not answered yet
   ASSERT_TRUE(app.driver.Hold("SecretButton", 0.5f));
   app.Frames(0.6f);
   ASSERT_TRUE(app.driver.Tap("RuleOverview/ExitButton"));
   EXPECT_TRUE(AndroidReviewManager::IsWaitingToLaunch());
+  StoreReviewService::Current().Hold(false);
   ASSERT_TRUE(FramesUntil([&] { return *app.driver.IsActive("StoreReviewPopup/Dialog/Content"); }));
   EXPECT_FALSE(AndroidReviewManager::IsWaitingToLaunch());
 }

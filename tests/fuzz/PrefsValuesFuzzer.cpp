@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engagement/Stats.h"
+#include "services/Stats.h"
 #include "look/UiColor.h"
 #include "platform/host/Saturating.h"
 #include "platform/prefs/Base64.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsClient.h"
-#include "rules/RuleRecords.h"
+#include "records/RuleRecords.h"
 #include "services/AnalyticsController.h"
 #include "shell/CustomizableButton.h"
 

@@ -32,9 +32,11 @@
 #include "onboarding/TourControls.h"
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialPopup.h"
+#include "platform/settings/Settings.h"
 #include "services/ConsentController.h"
 #include "shell/MessageBar.h"
 #include "shell/UIController.h"
+#include "support/LoopbackServer.h"
 #include "support/RecordFixtures.h"
 
 namespace tumbo {
@@ -213,6 +215,35 @@ TEST_F(Tutorial, TheWelcomePopupsTutorialButtonStartsAPassAndTheEndAsksForConsen
   tutorial->EndTutorial();  // no consent endpoint: consent counts as required
   run->driver.Wait(0.6f);
   EXPECT_TRUE(consent.IsOpen());
+}
+
+// The end of a pass with the region check still under way: the tour ends at once, the interface
+// keeps running, and the question comes with the answer (here: consent applies).
+TEST_F(Tutorial, TheEndWhileTheCheckStallsGoesOnAndAsksWhenTheAnswerComes) {
+  testing::LoopbackServer server;
+  server.Serve(R"({"is_request_in_eea_or_unknown": true})");
+  Settings settings = Settings::Current();
+  settings.consentEndpoint = server.Url("/late");
+  Settings::Install(settings);
+  ConsentController::ResetRegionCheck();
+  Start();
+  tutorial = &run->scene.RequireComponent<TutorialController>(TutorialController::kObjectName);
+  server.WaitForRequests(1);
+  tutorial->StartTutorial();
+  ASSERT_TRUE(tutorial->IsRunning());
+  auto& consent = run->scene.RequireComponent<ConsentPopup>(ConsentPopup::kObjectName);
+  tutorial->EndTutorial();
+  EXPECT_FALSE(tutorial->IsRunning()) << "the pass ended without waiting for the network";
+  const std::uint64_t frameBefore = run->scene.FrameCount();
+  run->driver.Wait(1.0f);
+  EXPECT_EQ(run->scene.FrameCount() - frameBefore, 60u);
+  EXPECT_FALSE(consent.IsOpen());
+  server.ReleaseLate();
+  ConsentController::WaitForGdprApplicable();
+  run->driver.Wait(0.6f);
+  EXPECT_TRUE(consent.IsOpen());
+  run.reset();
+  ConsentController::ResetRegionCheck();
 }
 
 // What each step keeps out of reach, as the user finds it on the screens.

@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
 #include "records/Repository.h"
+#include "support/ReadyPipe.h"
 #include "support/TempDir.h"
 
 namespace tumbo {
@@ -129,15 +130,18 @@ TEST_F(RepositoryTest, KillDuringSaveLeavesOldOrNewFile) {
   ASSERT_TRUE(repo.SaveAll(oldRules));
   const auto newRules = Rules(24);
   for (int round = 0; round < 12; ++round) {
+    // Killed once `round` saves have finished: in the middle of the next one, or between.
+    testing::ReadyPipe ready;
+    ASSERT_TRUE(ready.Ok());
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) {
-        (void)repo.SaveAll(newRules);
-        (void)repo.SaveAll(oldRules);
+      for (int i = 0;; ++i) {
+        ready.Tell();
+        (void)repo.SaveAll(i % 2 ? oldRules : newRules);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(300 + 700 * round));
+    ASSERT_TRUE(ready.Await(1 + round));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,11 +121,60 @@ TEST_F(MainPrompts, SkippingTheWelcomeAsksForConsentOnlyWhenUnansweredAndRequire
     }
     if (c.stored != ConsentState::Unknown) ConsentController::SetConsentState(c.stored);
     Start();
+    ConsentController::WaitForGdprApplicable();  // the answer is in before the skip (see below for one that is not)
     run->driver.Wait(0.6f);
     ASSERT_TRUE(Tutorial().IsOpen());
     ASSERT_TRUE(run->driver.Tap("TutorialPopup/Dialog/Content/SkipButton"));
     run->driver.Wait(0.6f);
     EXPECT_EQ(Consent().IsOpen(), c.asked);
+    run.reset();
+    ConsentController::ResetRegionCheck();
+  }
+}
+
+TEST_F(MainPrompts, ASkipWhileTheCheckStallsGoesOnAtOnceAndTheQuestionComesWithTheAnswer) {
+  // The endpoint holds its answer back; the interface keeps running frames meanwhile, and the
+  // answer reaches the popup through the main-thread hand-off.
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* document;
+    bool asked;
+  } cases[] = {
+      {"a late answer: required", "/late", R"({"is_request_in_eea_or_unknown": true})", true},
+      {"a late answer: not required", "/late", R"({"is_request_in_eea_or_unknown": false})", false},
+      {"a redirect is a failure: required", "/redirect", R"({"is_request_in_eea_or_unknown": false})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestEnvironment fresh{{.width = 720, .height = 1280, .safeArea = {}, .seed = 5, .manualClockAt = kStart}};
+    testing::LoopbackServer server;
+    server.Serve(c.document);
+    ConsentController::ResetRegionCheck();
+    Settings s = Settings::Current();
+    s.consentEndpoint = server.Url(c.path);
+    Settings::Install(s);
+    Start();
+    run->driver.Wait(0.6f);
+    ASSERT_TRUE(Tutorial().IsOpen());
+    ASSERT_TRUE(run->driver.Tap("TutorialPopup/Dialog/Content/SkipButton"));
+    const bool late = std::string(c.path) == "/late";
+    if (late) {
+      server.WaitForRequests(1);
+      // A second of frames while the server still holds the answer: the skip has gone through.
+      const std::uint64_t frameBefore = run->scene.FrameCount();
+      run->driver.Wait(1.0f);
+      EXPECT_EQ(run->scene.FrameCount() - frameBefore, 60u);
+      EXPECT_FALSE(Tutorial().IsOpen());
+      EXPECT_FALSE(Consent().IsOpen()) << "no question before the answer says so";
+      EXPECT_EQ(ConsentController::RegionAnswer(), std::nullopt) << "the server still holds the answer";
+      server.ReleaseLate();
+    }
+    // The answer is in; the next frame hands it to the popup.
+    ConsentController::WaitForGdprApplicable();
+    run->driver.Wait(0.6f);
+    EXPECT_EQ(Consent().IsOpen(), c.asked);
+    EXPECT_EQ(server.requests, 1);
     run.reset();
     ConsentController::ResetRegionCheck();
   }

@@ -1,11 +1,14 @@
 // The consent choice and the region check, the check served from 127.0.0.1: what each document
-// answers, every failure counting as consent required, one request per process, the bounded log
-// of the body, and that the first asker never waits.
+// answers, every failure (a redirect included) counting as consent required, one request per
+// process, the bounded log of the body, that no asker on the main thread ever waits, and that a
+// stalled check is stopped and joined at once.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/log/Log.h"
@@ -17,7 +20,6 @@
 namespace tumbo {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr HttpGetLimits kLimits{.connectTimeout = 500ms, .totalTimeout = 800ms, .maxBodyBytes = 1u << 20};
@@ -85,17 +87,18 @@ TEST_F(ConsentControllerTest, TheServedDocumentGivesTheAnswer) {
   for (const Case& c : cases) {
     ConsentController::ResetRegionCheck();
     server.Serve(c.document);
-    EXPECT_EQ(ConsentController::IsGdprApplicable(), c.applicable) << c.document;
+    EXPECT_EQ(ConsentController::WaitForGdprApplicable(), c.applicable) << c.document;
   }
 }
 
-TEST_F(ConsentControllerTest, EveryFailureIsLoggedAndCountsAsRequiredWithinTheLimit) {
+TEST_F(ConsentControllerTest, EveryFailureIsLoggedAndCountsAsRequired) {
   struct Case {
     std::string url;
     const char* logged;
   } cases[] = {
-      {server.Url("/slow"), "no complete answer within 800 ms"},
+      {server.Url("/slow"), "no complete answer within the total limit of 800 ms"},
       {server.Url("/huge"), "larger than 1048576 bytes"},
+      {server.Url("/redirect"), "HTTP status 302 (a redirect"},
       {testing::LoopbackServer::RefusingUrl(), "Consent region check failed: GET 'http://127.0.0.1:"},
       {server.Url("/status/503"), "HTTP status 503"},
   };
@@ -103,9 +106,7 @@ TEST_F(ConsentControllerTest, EveryFailureIsLoggedAndCountsAsRequiredWithinTheLi
     ConsentController::ResetRegionCheck();
     UseEndpoint(c.url);
     LogCapture log;
-    const auto start = Clock::now();
-    EXPECT_TRUE(ConsentController::IsGdprApplicable()) << c.url;
-    EXPECT_LT(Clock::now() - start, kLimits.totalTimeout + 1s) << c.url;
+    EXPECT_TRUE(ConsentController::WaitForGdprApplicable()) << c.url;
     EXPECT_TRUE(log.HasSubstring(c.logged)) << c.url;
     EXPECT_TRUE(log.HasSubstring("consent counts as required")) << c.url;
   }
@@ -113,10 +114,10 @@ TEST_F(ConsentControllerTest, EveryFailureIsLoggedAndCountsAsRequiredWithinTheLi
 
 TEST_F(ConsentControllerTest, TheDocumentIsFetchedOncePerProcessEvenWhenTheCheckFailed) {
   UseEndpoint(server.Url("/status/503"));
-  EXPECT_TRUE(ConsentController::IsGdprApplicable());
+  EXPECT_TRUE(ConsentController::WaitForGdprApplicable());
   server.Serve(R"({"is_request_in_eea_or_unknown": false})");
   UseEndpoint(server.Url("/doc"));  // a later change of endpoint does not ask again
-  EXPECT_TRUE(ConsentController::IsGdprApplicable());
+  EXPECT_TRUE(ConsentController::WaitForGdprApplicable());
   ConsentController::StartRegionCheck();
   EXPECT_EQ(ConsentController::RegionAnswer(), true);
   EXPECT_EQ(server.requests, 1);
@@ -125,7 +126,7 @@ TEST_F(ConsentControllerTest, TheDocumentIsFetchedOncePerProcessEvenWhenTheCheck
 TEST_F(ConsentControllerTest, WithoutAnEndpointNoRequestIsMadeAndConsentIsRequired) {
   ASSERT_EQ(Settings::Current().consentEndpoint, "");
   LogCapture log;
-  EXPECT_TRUE(ConsentController::IsGdprApplicable());
+  EXPECT_TRUE(ConsentController::WaitForGdprApplicable());
   EXPECT_TRUE(log.HasSubstring("no endpoint is set"));
   EXPECT_EQ(server.requests, 0);
 }
@@ -137,7 +138,7 @@ TEST_F(ConsentControllerTest, TheLogKeepsTheFirstTwoKilobytesOfTheBody) {
   server.Serve(doc);
   UseEndpoint(server.Url("/doc"));
   LogCapture log;
-  EXPECT_FALSE(ConsentController::IsGdprApplicable());
+  EXPECT_FALSE(ConsentController::WaitForGdprApplicable());
   bool found = false;
   for (const std::string& line : log.Lines()) {
     if (line.find("Consent region check: " + std::to_string(doc.size()) + " bytes") == std::string::npos) continue;
@@ -150,33 +151,55 @@ TEST_F(ConsentControllerTest, TheLogKeepsTheFirstTwoKilobytesOfTheBody) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(ConsentControllerTest, TheFirstAskerDoesNotWaitAndLaterAskersHearTheAnswer) {
-  UseEndpoint(server.Url("/slow"));
-  const auto start = Clock::now();
+TEST_F(ConsentControllerTest, NoAskerWaitsAndALateAnswerIsDeliveredOnTheChecksThread) {
+  server.Serve(R"({"is_request_in_eea_or_unknown": false})");
+  UseEndpoint(server.Url("/late"));
   ConsentController::StartRegionCheck();
+  server.WaitForRequests(1);  // the request is at the server, which holds the answer back
+  // Every main-thread question answers at once, as "required", while the answer is out.
   EXPECT_EQ(ConsentController::RegionAnswer(), std::nullopt);
+  EXPECT_TRUE(ConsentController::IsGdprApplicable());
   EXPECT_TRUE(ConsentController::NonPersonalizedAdsRequired()) << "while the check runs, consent counts as required";
-  EXPECT_LT(Clock::now() - start, 200ms) << "starting the check returns at once";
 
-  std::atomic<bool> called{false};
-  std::atomic<bool> heard{false};
-  std::atomic<bool> onCallerThread{true};
-  const auto caller = std::this_thread::get_id();
+  std::mutex mutex;
+  std::condition_variable heardIt;
+  std::optional<bool> heard;
+  std::thread::id heardOn;
   ConsentController::WhenGdprApplicableKnown([&](bool applicable) {
-    onCallerThread = std::this_thread::get_id() == caller;
+    std::lock_guard lock(mutex);
     heard = applicable;
-    called = true;
+    heardOn = std::this_thread::get_id();
+    heardIt.notify_all();
   });
-  EXPECT_TRUE(ConsentController::IsGdprApplicable());  // waits for the time limit
-  EXPECT_LT(Clock::now() - start, kLimits.totalTimeout + 1s);
-  for (int i = 0; i < 100 && !called; ++i) std::this_thread::sleep_for(10ms);  // delivered just after
-  ASSERT_TRUE(called);
-  EXPECT_TRUE(heard);
-  EXPECT_FALSE(onCallerThread) << "an answer still to come is delivered on the check's thread";
+  EXPECT_EQ(heard, std::nullopt) << "nothing is delivered before the answer";
+  server.ReleaseLate();
+  {
+    std::unique_lock lock(mutex);
+    heardIt.wait(lock, [&] { return heard.has_value(); });
+  }
+  EXPECT_EQ(heard, false);
+  EXPECT_NE(heardOn, std::this_thread::get_id()) << "an answer still to come is delivered on the check's thread";
+  EXPECT_FALSE(ConsentController::IsGdprApplicable());
 
-  bool now = false;
+  bool now = true;
   ConsentController::WhenGdprApplicableKnown([&](bool applicable) { now = applicable; });
-  EXPECT_TRUE(now) << "a known answer is delivered at once";
+  EXPECT_FALSE(now) << "a known answer is delivered at once";
+  EXPECT_EQ(server.requests, 1);
+}
+
+TEST_F(ConsentControllerTest, StoppingEndsAStalledCheckAndNothingIsAskedAgain) {
+  // The time limit is far off: only the stop can end the transfer before the join.
+  ConsentController::SetRegionCheckLimits({.connectTimeout = 10min, .totalTimeout = 10min, .maxBodyBytes = 1u << 20});
+  UseEndpoint(server.Url("/slow"));
+  LogCapture log;
+  ConsentController::StartRegionCheck();
+  server.WaitForRequests(1);
+  ConsentController::StopRegionCheck();  // returns once the thread is joined
+  EXPECT_TRUE(log.HasSubstring("stopped before an answer came")) << "the check's thread has ended";
+  EXPECT_TRUE(ConsentController::IsGdprApplicable());
+  EXPECT_TRUE(ConsentController::WaitForGdprApplicable()) << "a stopped check answers at once";
+  ConsentController::StartRegionCheck();
+  EXPECT_EQ(server.requests, 1);
 }
 
 TEST_F(ConsentControllerTest, TheChoiceIsStoredUnderGdprAndEverySetRaisesTheEvent) {
@@ -199,14 +222,14 @@ TEST_F(ConsentControllerTest, TheChoiceIsStoredUnderGdprAndEverySetRaisesTheEven
 TEST_F(ConsentControllerTest, NonPersonalizedAdsAreAskedForUnlessChosenOrNotRequired) {
   server.Serve(R"({"is_request_in_eea_or_unknown": false})");
   UseEndpoint(server.Url("/doc"));
-  ASSERT_FALSE(ConsentController::IsGdprApplicable());
+  ASSERT_FALSE(ConsentController::WaitForGdprApplicable());
   for (ConsentState s : {ConsentState::Unknown, ConsentState::NonPersonalized, ConsentState::Personalized}) {
     ConsentController::SetConsentState(s);
     EXPECT_FALSE(ConsentController::NonPersonalizedAdsRequired()) << static_cast<int>(s);
   }
   ConsentController::ResetRegionCheck();
   server.Serve(R"({"is_request_in_eea_or_unknown": true})");
-  ASSERT_TRUE(ConsentController::IsGdprApplicable());
+  ASSERT_TRUE(ConsentController::WaitForGdprApplicable());
   const std::pair<ConsentState, bool> required[] = {
       {ConsentState::Unknown, true}, {ConsentState::NonPersonalized, true}, {ConsentState::Personalized, false}};
   for (auto [s, npa] : required) {

@@ -35,6 +35,7 @@ bool FrameLoop::RunOnce() {
   if (!_first && !input && !_requests.FrameWanted()) {
     ++_sleeps;
     _slept = true;
+    if (_beforeSleep) _beforeSleep();
     _events.Wait();
     return true;
   }
@@ -62,6 +63,8 @@ bool FrameLoop::RunOnce() {
   if (_beforeTick) _beforeTick();
   _scene.Tick(dt);
   _draw();
+  // A picture that differs from the last one wants the next frame (see FrameRequests).
+  _requests.FrameDrawn();
   ++_frames;
   double busy = _clock.Now() - now;
   _busy = _frames == 1 ? busy : _busy + (busy - _busy) * 0.25;

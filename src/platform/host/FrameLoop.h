@@ -65,6 +65,8 @@ class FrameLoop {
 
   /// Called before each Tick, after the events (the interface takes the window's size here).
   void SetBeforeTick(std::function<void()> hook) { _beforeTick = std::move(hook); }
+  /// Called each time the loop is about to wait for events (nothing wants a frame).
+  void SetBeforeSleep(std::function<void()> hook) { _beforeSleep = std::move(hook); }
 
   /// One turn: handles the pending events, then either ticks the scene and draws a frame (after
   /// waiting for its time) or waits for the next event. False once closing was asked for.
@@ -84,6 +86,7 @@ class FrameLoop {
   FrameClock& _clock;
   DrawFrame _draw;
   std::function<void()> _beforeTick;
+  std::function<void()> _beforeSleep;
   FrameLoopDesc _desc;
   FrameRequests& _requests;
   double _period;

@@ -1,8 +1,14 @@
 #pragma once
-// What keeps frames coming. The frame loop draws only when something changes; whatever changes
-// the picture over time (tweens and slides, physics while bodies are awake, a roll playing back,
-// later particles and popups) asks for frames here while it runs. Nobody asking means the loop
-// sleeps until input, a window event or a Wake arrives.
+// What keeps frames coming. The frame loop draws only when something changes, and one rule
+// makes sure nothing that changes the picture is left standing: after each frame drawn, the
+// picture's digest — every active object's pose, activity and component switches (taken here),
+// and what the drawers add (the interface's draw list, by the toolkit) — is compared with the last
+// frame's, and a frame that differs wants the next one. So a component that animates in its
+// per-frame call, or whose first frame lays out what the next one shows, keeps frames coming
+// without doing anything. What changes over time without showing each frame (a hold timer, a
+// delay) still asks here while it runs: tweens and slides, held pointers, physics while bodies
+// are awake, a roll playing back. Nobody asking and nothing changed means the loop sleeps until
+// input, a window event or a Wake arrives.
 //
 // Requests count in scene time, which stands still while the loop sleeps: "frames for the next
 // 0.3 s" means 0.3 s of frames actually drawn.
@@ -33,6 +39,15 @@ class FrameRequests final : public SceneSystem {
   /// Scene time until which frames are wanted (negative when none were asked for).
   [[nodiscard]] double WantedUntil() const { return _until; }
 
+  /// A drawer's part of this frame's picture (the interface's draw list, say), folded into its
+  /// digest. Main thread, between the frame's Tick and FrameDrawn.
+  void AddToPicture(std::uint64_t digest);
+  /// Called by the frame loop once the frame is drawn: adds the scene's own part and wants the
+  /// next frame when the picture differs from the last frame's. Main thread.
+  void FrameDrawn();
+  /// The digest of the last frame drawn (tests).
+  [[nodiscard]] std::uint64_t LastPicture() const { return _lastPicture; }
+
   /// Set by the frame loop: what Wake calls to interrupt its wait (thread-safe); nullptr to clear.
   void SetWaker(std::function<void()> waker);
 
@@ -42,6 +57,9 @@ class FrameRequests final : public SceneSystem {
   Scene& _scene;
   double _until = -1.0;
   std::uint64_t _wantedFrame = 0;
+  std::uint64_t _picture = 0;
+  std::uint64_t _lastPicture = 0;
+  bool _drawnBefore = false;
   std::atomic<bool> _woken{false};
   std::mutex _wakerMutex;
   std::function<void()> _waker;

@@ -3,6 +3,7 @@
 // thread for up to `totalTimeout`, so callers on the main thread hand it to a thread of their own.
 // Safe to call from several threads at once.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -22,8 +23,11 @@ struct HttpGetLimits {
 };
 
 /// The body of `url` (http or https only; no redirects are followed). Fails, with a message that
-/// names the address, for another scheme, a failed connection, a time limit passed, a body larger
-/// than the limit and an HTTP status of 400 or more.
-Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits = {});
+/// names the address, for another scheme, a failed connection, a time limit passed (saying which
+/// one), a body larger than the limit and any HTTP status but 2xx (a redirect is a failure, not a
+/// document). When `cancel` is given and becomes true, the transfer ends within about 50 ms as a
+/// failure, so a thread making the request can be joined at once.
+Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits = {},
+                            const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tumbo

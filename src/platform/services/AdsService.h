@@ -54,6 +54,9 @@ class AdsService {
   /// Lets `seconds` of the app's time pass for the service (main thread, once a frame); a service
   /// on real time ignores it.
   virtual void Advance(float seconds) = 0;
+  /// Work falls due later in the app's time (a load under way): the caller of Advance keeps
+  /// frames coming until it has, or a sleeping app would never see the ad load.
+  [[nodiscard]] virtual bool WaitsForTime() const { return false; }
 
   /// The process-wide service: the local one (LocalAdsService), configured from the settings in
   /// force, made on first use.

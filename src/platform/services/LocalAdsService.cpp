@@ -101,9 +101,10 @@ LocalAdsDesc LocalAdsService::Desc() const {
   return _desc;
 }
 
-void LocalAdsService::SetPresenter(Presenter presenter) {
+void LocalAdsService::SetPresenter(Presenter presenter, std::function<void()> showing) {
   std::lock_guard lock(_presenterMutex);
   _presenter = std::move(presenter);
+  _showing = std::move(showing);
 }
 
 std::vector<AdRequest> LocalAdsService::Requests() const {
@@ -127,17 +128,21 @@ std::shared_ptr<RewardedAd> LocalAdsService::CreateRewardedAd(std::string /*adUn
 }
 
 void LocalAdsService::Post(float delaySeconds, std::function<void()> work) {
+  double due;
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back({_now + std::max(0.0f, delaySeconds), std::move(work)});
+    due = _now + std::max(0.0f, delaySeconds);
   }
-  _wake.notify_all();
+  PostAt(due, std::move(work));
 }
 
 void LocalAdsService::PostAt(double due, std::function<void()> work) {
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back({due, std::move(work)});
+    // Work the app asks for between frames starts in the next Advance, never at once on the
+    // service's thread: the frame it lands in does not depend on how the threads were scheduled.
+    const bool fromService = std::this_thread::get_id() == _thread.get_id();
+    _jobs.push_back({due, std::move(work), fromService ? _advances : _advances + 1});
   }
   _wake.notify_all();
 }
@@ -145,12 +150,18 @@ void LocalAdsService::PostAt(double due, std::function<void()> work) {
 void LocalAdsService::Advance(float seconds) {
   std::unique_lock lock(_mutex);
   _now += std::max(0.0f, seconds);
+  ++_advances;
   _wake.notify_all();
   _idle.wait(lock, [this] {
     if (_stopping) return true;
     if (_busy) return false;
-    return std::none_of(_jobs.begin(), _jobs.end(), [this](const Job& job) { return job.due <= _now; });
+    return std::none_of(_jobs.begin(), _jobs.end(), [this](const Job& job) { return Due(job); });
   });
+}
+
+bool LocalAdsService::WaitsForTime() const {
+  std::lock_guard lock(_mutex);
+  return !_jobs.empty();
 }
 
 void LocalAdsService::Run() {
@@ -158,7 +169,7 @@ void LocalAdsService::Run() {
   for (;;) {
     auto due = _jobs.end();
     _wake.wait(lock, [&] {
-      due = std::find_if(_jobs.begin(), _jobs.end(), [this](const Job& job) { return job.due <= _now; });
+      due = std::find_if(_jobs.begin(), _jobs.end(), [this](const Job& job) { return Due(job); });
       return _stopping || due != _jobs.end();
     });
     if (_stopping) return;
@@ -174,6 +185,12 @@ void LocalAdsService::Run() {
 }
 
 void LocalAdsService::ShowAd(const std::shared_ptr<Ad>& ad) {
+  std::function<void()> showing;
+  {
+    std::lock_guard presenting(_presenterMutex);
+    showing = _showing;
+  }
+  if (showing) showing();
   float clipSeconds;
   double shownAt;
   {

@@ -11,6 +11,7 @@
 // has done the work that fell due. Every handler and the presenter run on the service's thread.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -59,12 +60,15 @@ class LocalAdsService final : public AdsService {
   std::shared_ptr<RewardedAd> CreateRewardedAd(std::string adUnitId) override;
   /// Moves the service's time on and waits until the work due by then is done.
   void Advance(float seconds) override;
+  [[nodiscard]] bool WaitsForTime() const override;
 
   /// Changes what later loads and shows do (thread-safe).
   void Configure(const LocalAdsDesc& desc);
   [[nodiscard]] LocalAdsDesc Desc() const;
   /// The clip's presenter, or none (thread-safe; waits for a presenter call in progress).
-  void SetPresenter(Presenter presenter);
+  /// `showing`, when set, is called on the thread that calls RewardedAd::Show, before the clip
+  /// is handed over: the screen belongs to the ad from that moment, as with a real ads SDK.
+  void SetPresenter(Presenter presenter, std::function<void()> showing = {});
   /// Every request loaded so far, oldest first (tests read the extras).
   [[nodiscard]] std::vector<AdRequest> Requests() const;
   /// Loads started so far.
@@ -78,7 +82,11 @@ class LocalAdsService final : public AdsService {
   struct Job {
     double due = 0.0;
     std::function<void()> work;
+    /// The Advance from which on it may run.
+    std::uint64_t fromAdvance = 0;
   };
+  /// Under _mutex.
+  [[nodiscard]] bool Due(const Job& job) const { return job.due <= _now && job.fromAdvance <= _advances; }
   void Post(float delaySeconds, std::function<void()> work);
   void PostAt(double due, std::function<void()> work);
   void Run();
@@ -90,10 +98,12 @@ class LocalAdsService final : public AdsService {
   std::condition_variable _idle;
   std::deque<Job> _jobs;  // in order of posting; each runs once due
   double _now = 0.0;
+  std::uint64_t _advances = 0;
   bool _busy = false;
   bool _stopping = false;
   LocalAdsDesc _desc;
   Presenter _presenter;  // guarded by _presenterMutex
+  std::function<void()> _showing;  // guarded by _presenterMutex
   std::vector<AdRequest> _requests;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);  // the ads' sign that their service still exists
   std::thread _thread;

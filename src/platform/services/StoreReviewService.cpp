@@ -45,10 +45,23 @@ void StoreReviewService::Drain() {
   _idle.wait(lock, [this] { return (_jobs.empty() && !_busy && _pendingCards == 0) || _stopping; });
 }
 
+void StoreReviewService::WaitForQueuedSteps() {
+  std::unique_lock lock(_mutex);
+  _idle.wait(lock, [this] { return (_jobs.empty() && !_busy) || _stopping; });
+}
+
+void StoreReviewService::Hold(bool held) {
+  {
+    std::lock_guard lock(_mutex);
+    _held = held;
+  }
+  _wake.notify_all();
+}
+
 void StoreReviewService::Run() {
   std::unique_lock lock(_mutex);
   for (;;) {
-    _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+    _wake.wait(lock, [this] { return _stopping || (!_held && !_jobs.empty()); });
     if (_jobs.empty()) return;  // stopping, nothing left
     Job job = std::move(_jobs.front());
     _jobs.pop_front();

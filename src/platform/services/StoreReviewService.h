@@ -63,6 +63,11 @@ class StoreReviewService {
   [[nodiscard]] int CompletedLaunches() const;
   /// Waits until every step queued so far has completed (tests, shutdown).
   void Drain();
+  /// Waits until no step is queued or running; a card still on screen does not count (tests).
+  void WaitForQueuedSteps();
+  /// While held, queued steps wait and start, in order, once released: tests make "the store
+  /// has not answered yet" a state instead of a race against a delay.
+  void Hold(bool held);
 
   /// The process-wide service, made with defaults on first use.
   static StoreReviewService& Current();
@@ -84,6 +89,7 @@ class StoreReviewService {
   std::deque<Job> _jobs;
   bool _busy = false;
   bool _stopping = false;
+  bool _held = false;
   StoreReviewDesc _desc;
   Presenter _presenter;  // guarded by _presenterMutex
   std::uint64_t _nextInfo = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tumbo {
 
@@ -44,6 +45,46 @@ void DrawList::Use(const UiTextureRef& texture, const UiClipRect& clip) {
 void DrawList::KeepImage(std::shared_ptr<const Texture> image) {
   if (!image) return;
   if (std::find(images.begin(), images.end(), image) == images.end()) images.push_back(std::move(image));
+}
+
+}  // namespace tumbo
+
+namespace tumbo {
+
+std::uint64_t DrawList::Digest() const {
+  // FNV-1a over the list's bytes, eight at a time; the lists are plain data without padding
+  // that could hold stale bytes (vertices 20 bytes, indices 4), commands field by field.
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      h = (h ^ word) * 1099511628211ull;
+    }
+    for (; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(&width, sizeof width);
+  mix(&height, sizeof height);
+  for (const UiVertex& v : vertices) {
+    const float f[4] = {v.position.x, v.position.y, v.uv.x, v.uv.y};
+    mix(f, sizeof f);
+    mix(&v.color, sizeof v.color);
+  }
+  mix(indices.data(), indices.size() * sizeof(std::uint32_t));
+  for (const UiDrawCommand& c : commands) {
+    const auto kind = static_cast<int>(c.texture.kind);
+    const void* image = c.texture.image;
+    const float clip[4] = {c.clip.x0, c.clip.y0, c.clip.x1, c.clip.y1};
+    mix(&kind, sizeof kind);
+    mix(&image, sizeof image);
+    mix(&c.texture.page, sizeof c.texture.page);
+    mix(clip, sizeof clip);
+    mix(&c.firstIndex, sizeof c.firstIndex);
+    mix(&c.indexCount, sizeof c.indexCount);
+  }
+  return h;
 }
 
 }  // namespace tumbo

@@ -74,6 +74,8 @@ class DrawList {
   std::vector<std::shared_ptr<const Texture>> images;
 
   void Clear(int screenWidth, int screenHeight);
+  /// A digest of what the list draws (vertices, indices, commands): equal lists, equal digests.
+  [[nodiscard]] std::uint64_t Digest() const;
   /// Starts a new command unless the last one already has this texture and clip.
   void Use(const UiTextureRef& texture, const UiClipRect& clip);
   /// Appends a vertex, returning its index.

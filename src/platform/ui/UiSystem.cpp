@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
@@ -116,6 +117,9 @@ void UiSystem::BuildDrawList(DrawList& out) {
   }
   // Drop an empty trailing command.
   if (!out.commands.empty() && out.commands.back().indexCount == 0) out.commands.pop_back();
+  // The interface's part of the frame's picture: a list unlike the last frame's wants the next
+  // frame, whichever component changed it (FrameRequests).
+  FrameRequests::Of(_scene).AddToPicture(out.Digest());
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(glm::vec2 pixel) const {
@@ -161,18 +165,44 @@ void UiSystem::Scroll(glm::vec2 pixel, glm::vec2 notches) {
 
 void UiSystem::KeyDown(Key key) { _queue.push_back({Input::Kind::Key, kMousePointer, {}, {}, key}); }
 
-void UiSystem::BeforeFrame(float) { ProcessInput(); }
+void UiSystem::BeforeFrame(float) {
+  ProcessInput();
+  // A held press changes what it means as time passes (long presses, drags): frames while held.
+  for (const auto& [id, p] : _pointers)
+    if (p.pressed) {
+      FrameRequests::Of(_scene).RequestFrames();
+      break;
+    }
+}
+
+SceneObject* UiSystem::InputOwner() const {
+  SceneObject* owner = _inputOwner.Get();
+  return owner && owner->ActiveInHierarchy() && !owner->IsDestroyPending() ? owner : nullptr;
+}
+
+SceneObject* UiSystem::TargetAt(glm::vec2 pixel) const {
+  SceneObject* owner = InputOwner();
+  for (const RaycastResult& hit : RaycastAll(pixel)) {
+    if (!owner) return hit.object;
+    for (SceneObject* o = hit.object; o; o = o->Parent())
+      if (o == owner) return hit.object;
+  }
+  return nullptr;
+}
 
 void UiSystem::ProcessInput() {
   std::vector<Input> queue;
   queue.swap(_queue);
   for (const Input& in : queue) {
+    // Asked for each input: a press may hand the screen to an owner (or take it back) for the
+    // input queued after it in the same frame.
+    const bool owned = InputOwner() != nullptr;
     if (in.kind == Input::Kind::Scroll) {
       HandleScroll(in.pixel, in.scroll);
       continue;
     }
     if (in.kind == Input::Kind::Key) {
-      OnKeyPressedListener.Invoke(in.key);
+      if (!owned) OnKeyPressedListener.Invoke(in.key);
       continue;
     }
     PointerEventData& p = _pointers[in.pointerId];
@@ -181,16 +211,16 @@ void UiSystem::ProcessInput() {
       case Input::Kind::Down:
         if (p.pressed) {  // a lost release: finish the old press first
           HandleUp(p, p.position);
-          OnPointerReleasedListener.Invoke(p);
+          if (!owned) OnPointerReleasedListener.Invoke(p);
         }
         HandleDown(p, in.pixel);
-        OnPointerPressedListener.Invoke(p);
+        if (!owned) OnPointerPressedListener.Invoke(p);
         break;
       case Input::Kind::Move: HandleMove(p, in.pixel); break;
       case Input::Kind::Up:
         if (p.pressed) {
           HandleUp(p, in.pixel);
-          OnPointerReleasedListener.Invoke(p);
+          if (!owned) OnPointerReleasedListener.Invoke(p);
         }
         break;
       case Input::Kind::Scroll:
@@ -217,8 +247,7 @@ void UiSystem::UpdateHover(PointerEventData& p, SceneObject* target) {
 }
 
 void UiSystem::HandleDown(PointerEventData& p, glm::vec2 pixel) {
-  auto hits = RaycastAll(pixel);
-  SceneObject* target = hits.empty() ? nullptr : hits.front().object;
+  SceneObject* target = TargetAt(pixel);
   p.swallowed = PressGate::HoldsOff(target);
   if (p.swallowed) target = nullptr;
   p.delta = pixel - p.position;
@@ -252,8 +281,7 @@ void UiSystem::HandleMove(PointerEventData& p, glm::vec2 pixel) {
   p.position = pixel;
   _lastPosition = pixel;
   if (p.pointerId == kMousePointer || p.pressed) {
-    auto hits = RaycastAll(pixel);
-    SceneObject* target = hits.empty() ? nullptr : hits.front().object;
+    SceneObject* target = TargetAt(pixel);
     p.currentRaycast = target;
     UpdateHover(p, target);
   }
@@ -276,8 +304,7 @@ void UiSystem::HandleMove(PointerEventData& p, glm::vec2 pixel) {
 void UiSystem::HandleUp(PointerEventData& p, glm::vec2 pixel) {
   if (pixel != p.position) HandleMove(p, pixel);
   _lastPosition = pixel;
-  auto hits = RaycastAll(pixel);
-  SceneObject* target = hits.empty() ? nullptr : hits.front().object;
+  SceneObject* target = TargetAt(pixel);
   p.currentRaycast = target;
   p.pressed = false;
   SceneObject* pressed = p.pointerPress.Get();
@@ -298,8 +325,7 @@ void UiSystem::HandleUp(PointerEventData& p, glm::vec2 pixel) {
 }
 
 void UiSystem::HandleScroll(glm::vec2 pixel, glm::vec2 notches) {
-  auto hits = RaycastAll(pixel);
-  SceneObject* target = hits.empty() ? nullptr : hits.front().object;
+  SceneObject* target = TargetAt(pixel);
   if (PressGate::HoldsOff(target)) return;
   PointerEventData e;
   e.pointerId = kMousePointer;

@@ -68,6 +68,14 @@ class UiSystem final : public SceneSystem {
   /// The state of a pointer (down, dragging, press target); nullptr for one never seen.
   [[nodiscard]] const PointerEventData* Pointer(int pointerId) const;
 
+  /// Gives `owner` the whole input while it is active in the hierarchy (a full-screen clip that
+  /// owns the screen): presses, moves and scrolls reach only its subtree, the press and release
+  /// listeners (the 3-D scene beneath) hear nothing and no key is raised. A later call replaces
+  /// the owner; nullptr, or the owner going inactive or away, ends it.
+  void CaptureInput(SceneObject* owner) { _inputOwner = owner; }
+  /// The object that owns the input now, or nullptr.
+  [[nodiscard]] SceneObject* InputOwner() const;
+
   /// The selected element (the last interactable control pressed), or nullptr.
   [[nodiscard]] SceneObject* Selected() const { return _selected.Get(); }
   void SetSelected(SceneObject* object);
@@ -98,6 +106,8 @@ class UiSystem final : public SceneSystem {
   void HandleUp(PointerEventData& p, glm::vec2 pixel);
   void HandleScroll(glm::vec2 pixel, glm::vec2 notches);
   void UpdateHover(PointerEventData& p, SceneObject* target);
+  /// The topmost hit at `pixel` that may take input now (inside the input owner, if any).
+  SceneObject* TargetAt(glm::vec2 pixel) const;
 
   Scene& _scene;
   std::vector<Canvas*> _canvases;
@@ -105,6 +115,7 @@ class UiSystem final : public SceneSystem {
   std::map<int, PointerEventData> _pointers;
   std::map<int, std::vector<ObjectRef>> _hovered;
   ObjectRef _selected;
+  ObjectRef _inputOwner;
   glm::vec2 _lastPosition{0.0f};
 };
 

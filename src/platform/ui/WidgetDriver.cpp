@@ -1,9 +1,12 @@
 #include "platform/ui/WidgetDriver.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
+#include "platform/host/FrameLoop.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -132,8 +135,53 @@ Result<bool> WidgetDriver::IsInteractable(std::string_view name) {
   return control->IsInteractable();
 }
 
+// The window as the frame loop sees it, scripted: input is what the driver queued, a wait for
+// events sleeps the fake clock to the end of the current wait.
+struct WidgetDriver::Pacing final : FrameEventSource, FrameClock {
+  explicit Pacing(Scene& scene)
+      : loop(scene, *this, *this, [this, &scene] { UiSystem::Of(scene).BuildDrawList(list); }) {}
+
+  bool Poll() override { return input.exchange(false) || woken.exchange(false); }
+  void Wait() override { now = std::max(now, until); }
+  void Wake() override { woken = true; }
+  [[nodiscard]] bool QuitRequested() const override { return false; }
+  [[nodiscard]] double Now() const override { return now; }
+  void SleepFor(double seconds) override { now += std::max(0.0, seconds); }
+
+  std::atomic<bool> input{false};
+  std::atomic<bool> woken{false};
+  double now = 0.0;
+  double until = 0.0;
+  DrawList list;
+  FrameLoop loop;  // last: it takes the members above
+};
+
+WidgetDriver::WidgetDriver(Scene& scene) : _scene(scene) {}
+WidgetDriver::~WidgetDriver() = default;
+
+void WidgetDriver::UseRealPacing(bool on) { _pacing = on ? std::make_unique<Pacing>(_scene) : nullptr; }
+
+std::uint64_t WidgetDriver::PacedFrames() const { return _pacing ? _pacing->loop.FramesDrawn() : 0; }
+
+void WidgetDriver::Frame() {
+  if (!_pacing) {
+    _scene.Tick(kFrame);
+    return;
+  }
+  _pacing->input = true;
+  _pacing->until = _pacing->now;
+  _pacing->loop.RunOnce();
+}
+
 void WidgetDriver::Wait(float seconds) {
-  for (int i = 0, n = FramesFor(seconds); i < n; ++i) Frame();
+  const int n = FramesFor(seconds);
+  if (!_pacing) {
+    for (int i = 0; i < n; ++i) Frame();
+    return;
+  }
+  Pacing& p = *_pacing;
+  p.until = p.now + n / 60.0;  // the loop's own period (kFrame is its float)
+  while (p.now + 1e-9 < p.until) p.loop.RunOnce();
 }
 
 void WidgetDriver::PressKey(Key key) {

@@ -12,7 +12,9 @@
 // Failures (no such widget, several, not an interface element) are results; `onError`, when
 // set, also hears each one (tests route it to the test's failure list).
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,20 @@ class WidgetDriver {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  explicit WidgetDriver(Scene& scene) : _scene(scene) {}
+  explicit WidgetDriver(Scene& scene);
+  ~WidgetDriver();
+  WidgetDriver(const WidgetDriver&) = delete;
+  WidgetDriver& operator=(const WidgetDriver&) = delete;
+
+  /// Frames as the app's window makes them: the real frame loop (FrameLoop) on a fake clock that
+  /// moves in steps of kFrame, drawing the interface each frame. A frame comes for input and
+  /// when something wants one (FrameRequests); otherwise the loop sleeps and scene time stands
+  /// still until the next input or the end of the wait. Off (the default), every frame runs
+  /// back to back, as `tumbo drive` does: a picture that differs between the two is something
+  /// that forgot to ask for frames.
+  void UseRealPacing(bool on);
+  /// Frames drawn with real pacing so far.
+  [[nodiscard]] std::uint64_t PacedFrames() const;
 
   /// Called with the message of every failure (may be empty).
   std::function<void(const std::string&)> onError;
@@ -60,15 +75,17 @@ class WidgetDriver {
   /// The interactable state of `name`'s control (button, toggle, long-press control).
   Result<bool> IsInteractable(std::string_view name);
 
-  /// One frame of kFrame seconds.
-  void Frame() { _scene.Tick(kFrame); }
+  /// One frame of kFrame seconds (with real pacing: the frame that input makes).
+  void Frame();
   /// Frames for `seconds` (rounded up to whole frames).
   void Wait(float seconds);
 
  private:
+  struct Pacing;
   Failure Fail(std::string message) const;
 
   Scene& _scene;
+  std::unique_ptr<Pacing> _pacing;
 };
 
 }  // namespace tumbo

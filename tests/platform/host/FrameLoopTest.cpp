@@ -45,7 +45,13 @@ class FakeEvents final : public FrameEventSource {
   void Wait() override {
     std::unique_lock lock(mutex);
     ++waits;
+    entered.notify_all();
     if (blocking) cv.wait(lock, [this] { return woken || pending > 0; });
+  }
+  /// Blocks until the loop has entered Wait more than `before` times in all.
+  void WaitUntilWaiting(int before) {
+    std::unique_lock lock(mutex);
+    entered.wait(lock, [&] { return waits > before; });
   }
   void Wake() override {
     {
@@ -62,6 +68,7 @@ class FakeEvents final : public FrameEventSource {
 
   std::mutex mutex;
   std::condition_variable cv;
+  std::condition_variable entered;
   int pending = 0;
   bool woken = false;
   bool blocking = false;
@@ -185,8 +192,13 @@ TEST(FrameLoop, WorkPostedFromAnotherThreadWakesTheLoopWithinOneFrame) {
   std::atomic<bool> ran{false};
   std::thread::id ranOn;
   std::uint64_t frameOfRun = 0;
+  int waitsBefore = 0;
+  {
+    std::lock_guard lock(c.events.mutex);
+    waitsBefore = c.events.waits;
+  }
   std::thread poster([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    c.events.WaitUntilWaiting(waitsBefore);  // the loop sleeps: the post must wake it
     queue.Post([&] {
       ranOn = std::this_thread::get_id();
       frameOfRun = c.scene.FrameCount();

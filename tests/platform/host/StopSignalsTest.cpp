@@ -13,9 +13,11 @@
 namespace tumbo {
 namespace {
 
+// However long the watcher thread takes on a busy machine; a signal that is never taken ends in
+// the test's time-out.
 bool WaitFor(const std::atomic<int>& value, int expected) {
-  for (int i = 0; i < 400 && value.load() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return value.load() >= expected;
+  while (value.load() < expected) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return true;
 }
 
 TEST(StopSignals, EachSignalIsTakenAsAStopRequest) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -123,7 +125,65 @@ TEST(Prefs, TwoProcessesCreatingTheStoreAtOnceBothSucceed) {
   EXPECT_EQ(failures, 0) << "of " << kRuns << " runs";
 }
 
-// A store another connection holds open (and a write lock on it) is waited for, never moved.
+// The default file system of SQLite with one change: a sleep (what a connection does while it
+// waits out a busy database) is told to the test, so the lock is released only once the opener
+// really waits for it.
+class SleepSignallingVfs {
+ public:
+  SleepSignallingVfs() {
+    _base = sqlite3_vfs_find(nullptr);
+    _vfs = *_base;
+    _vfs.zName = "sleep-signalling";  // pAppData stays: the base's own methods read it
+    current = this;
+    _vfs.xSleep = [](sqlite3_vfs*, int micros) {
+      SleepSignallingVfs* self = current;
+      {
+        std::lock_guard lock(self->_mutex);
+        self->_slept = true;
+      }
+      self->_sleeping.notify_all();
+      return self->_base->xSleep(self->_base, micros);
+    };
+    sqlite3_vfs_register(&_vfs, 1);
+  }
+  ~SleepSignallingVfs() {
+    sqlite3_vfs_unregister(&_vfs);
+    sqlite3_vfs_register(_base, 1);
+    current = nullptr;
+  }
+  SleepSignallingVfs(const SleepSignallingVfs&) = delete;
+  SleepSignallingVfs& operator=(const SleepSignallingVfs&) = delete;
+
+  /// Blocks until some connection has waited for a lock, or Done was called.
+  void AwaitSleep() {
+    std::unique_lock lock(_mutex);
+    _sleeping.wait(lock, [this] { return _slept || _done; });
+  }
+  /// The waiting connection has finished (AwaitSleep returns).
+  void Done() {
+    {
+      std::lock_guard lock(_mutex);
+      _done = true;
+    }
+    _sleeping.notify_all();
+  }
+  [[nodiscard]] bool Slept() {
+    std::lock_guard lock(_mutex);
+    return _slept;
+  }
+
+ private:
+  static inline SleepSignallingVfs* current = nullptr;
+  sqlite3_vfs* _base = nullptr;
+  sqlite3_vfs _vfs{};
+  std::mutex _mutex;
+  std::condition_variable _sleeping;
+  bool _slept = false;
+  bool _done = false;
+};
+
+// A store another connection holds locked is waited for, never moved. (The store is in WAL mode,
+// where a writer does not keep readers out: the holder takes the file for itself.)
 TEST(Prefs, StoreHeldByAnotherConnectionIsNotMovedAside) {
   testing::TempDir dir;
   auto path = dir / "prefs.sqlite";
@@ -134,16 +194,21 @@ TEST(Prefs, StoreHeldByAnotherConnectionIsNotMovedAside) {
   }
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO prefs VALUES('x', 0, 1, NULL);", nullptr,
-                         nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(holder,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "INSERT OR REPLACE INTO prefs VALUES('x', 0, 1, NULL);",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
+  SleepSignallingVfs vfs;  // for the opener below
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    vfs.AwaitSleep();  // the opener found the store busy and waits
     sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);  // an exclusive-mode connection keeps its lock until it closes
   });
   auto opened = OpenSqlitePrefs(path);
+  vfs.Done();
   release.join();
-  sqlite3_close(holder);
+  EXPECT_TRUE(vfs.Slept()) << "the opener found the store busy and waited for it";
   ASSERT_TRUE(opened) << opened.Error();
   EXPECT_EQ((*opened)->FindInt("Kept"), 7);
   EXPECT_EQ(CountKeptAside(dir.Path()), 0);

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/services/AndroidReviewManager.h"
@@ -53,12 +55,13 @@ TEST_F(ReviewManager, RequestThenLaunchCompletesOnTheStoresThreadAndUsesTheInfor
 }
 
 TEST_F(ReviewManager, LaunchBeforeTheInformationArrivesWaitsAndLaunchesOnce) {
-  Use({.requestSeconds = 0.05f, .launchSeconds = 0});
+  StoreReviewService::Current().Hold(true);  // the store has not answered the request yet
   AndroidReviewManager::Initialize();
   AndroidReviewManager::LaunchFlow();
   AndroidReviewManager::LaunchFlow();  // asked twice while waiting: still one launch
   EXPECT_TRUE(AndroidReviewManager::IsWaitingToLaunch());
   EXPECT_EQ(completed, 0);
+  StoreReviewService::Current().Hold(false);
   Drain();
   EXPECT_EQ(requested, 1);
   EXPECT_EQ(completed, 1);
@@ -84,22 +87,25 @@ TEST_F(ReviewManager, FailedStepsRaiseNothing) {
 }
 
 TEST_F(ReviewManager, AnEarlierManagersRequestIsDropped) {
-  Use({.requestSeconds = 0.05f, .launchSeconds = 0});
+  StoreReviewService::Current().Hold(true);  // both requests are out when the second starts
   AndroidReviewManager::Initialize();
   AndroidReviewManager::Initialize();
+  StoreReviewService::Current().Hold(false);
   Drain();
   EXPECT_EQ(requested, 1);
 }
 
 TEST(StoreReview, LaunchEndsWhenTheCardIsDismissedAndInformationServesOneLaunch) {
   StoreReviewService store({.requestSeconds = 0, .launchSeconds = 0});
-  std::atomic<bool> shown{false};
+  bool shown = false;
   std::function<void()> dismiss;
   std::mutex m;
+  std::condition_variable shownCv;
   store.SetPresenter([&](std::function<void()> dismissed) {
     std::lock_guard lock(m);
     dismiss = std::move(dismissed);
     shown = true;
+    shownCv.notify_all();
   });
   std::optional<ReviewInfo> info;
   store.RequestReviewFlow([&](ReviewErrorCode code, std::optional<ReviewInfo> i) {
@@ -110,8 +116,10 @@ TEST(StoreReview, LaunchEndsWhenTheCardIsDismissedAndInformationServesOneLaunch)
   ASSERT_TRUE(info);
   std::atomic<int> outcome{-1};
   store.LaunchReviewFlow(*info, [&](ReviewErrorCode code) { outcome = static_cast<int>(code); });
-  for (int i = 0; i < 200 && !shown; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(shown);
+  {
+    std::unique_lock lock(m);
+    shownCv.wait(lock, [&] { return shown; });
+  }
   EXPECT_EQ(outcome, -1) << "the launch completed before the card was dismissed";
   {
     std::lock_guard lock(m);

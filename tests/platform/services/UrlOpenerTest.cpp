@@ -64,14 +64,13 @@ TEST(SystemUrlOpener, StartsXdgOpenWithTheAddressAsItsOnlyArgument) {
   setenv("PATH", saved.c_str(), 1);
   ASSERT_TRUE(status) << status.Error();
 
-  std::string args;
-  for (int i = 0; i < 200 && args.empty(); ++i) {  // the opener runs detached from us
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    args = text.str();
-    if (args.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // The opener runs detached from us; its file appears whole (renamed into place), however
+  // late. One that never runs ends in the test's time-out.
+  while (!std::filesystem::exists(log)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string args = text.str();
   EXPECT_EQ(args, "1|" + url + "|");
   EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
 }

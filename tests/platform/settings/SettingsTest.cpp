@@ -92,7 +92,7 @@ TEST(Settings, LimitsAreInclusiveAndAnalyticsNamesInsideTheDataDirectoryAreFine)
   testing::TempDir dir;
   Write(dir / "ok.toml",
         "[ui]\nslide_duration = 0.05\nlong_press_seconds = 5\n[analytics]\nfile = \"logs/events.jsonl\"\n"
-        "[audio]\nenabled = false\nvolume = 0\n");
+        "[audio]\nenabled = false\nvolume = 0\n"
         "[links]\ncontact_address = \"first.last+tumbo@mail.example.org\"\nterms_url = \"\"\n"
         "store_url = \"HTTPS://store.example/app?id=1\"\n");
   auto s = Settings::Load(dir / "ok.toml", true);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/storage/Files.h"
+#include "support/ReadyPipe.h"
 #include "support/TempDir.h"
 
 namespace tumbo {
@@ -38,11 +39,17 @@ TEST(Files, KilledWriterLeavesTheOldOrTheNewFile) {
   std::string oldContent(1 << 20, 'o'), newContent(1 << 20, 'n');
   ASSERT_TRUE(WriteFileAtomic(path, std::string_view(oldContent)));
   for (int attempt = 0; attempt < 5; ++attempt) {
+    // Killed once `attempt` writes have finished: in the middle of the next one, or between.
+    testing::ReadyPipe ready;
+    ASSERT_TRUE(ready.Ok());
     pid_t child = fork();
     if (child == 0) {
-      for (;;) (void)WriteFileAtomic(path, std::string_view(attempt % 2 ? newContent : oldContent));
+      for (;;) {
+        ready.Tell();
+        (void)WriteFileAtomic(path, std::string_view(attempt % 2 ? newContent : oldContent));
+      }
     }
-    usleep(2000 + 3000 * attempt);
+    ASSERT_TRUE(ready.Await(1 + attempt));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     std::string now = Slurp(path);
