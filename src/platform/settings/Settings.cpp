@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 
 #include "platform/log/Wording.h"
@@ -34,6 +36,7 @@ constexpr Key kKnownKeys[] = {
     {"ads", "load_seconds"},           {"ads", "fail_loading"},
     {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
     {"links", "store_url"},            {"links", "ad_network_policy_url"}, {"analytics", "file"},
+    {"render", "msaa"},
 };
 
 std::string At(const std::filesystem::path& path, const toml::node& node) {
@@ -68,6 +71,23 @@ class Reader {
     auto value = node->value<bool>();
     if (!value || !node->is_boolean()) return Failure{Where(*node, table, key) + " must be true or false"};
     out = *value;
+    return {};
+  }
+
+  // One of a few whole numbers.
+  Status Choice(std::string_view table, std::string_view key, std::initializer_list<int> allowed, int& out) const {
+    const toml::node* node = Find(table, key);
+    if (!node) return {};
+    auto value = node->value<std::int64_t>();
+    std::string list;
+    for (int a : allowed) list += (list.empty() ? "" : ", ") + std::to_string(a);
+    bool ok = value && node->is_integer();
+    if (ok) {
+      ok = false;
+      for (int a : allowed) ok = ok || *value == a;
+    }
+    if (!ok) return Failure{Where(*node, table, key) + " must be one of " + list};
+    out = static_cast<int>(*value);
     return {};
   }
 
@@ -213,6 +233,7 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.Text("links", "store_url", s.storeUrl),
            read.Text("links", "ad_network_policy_url", s.adNetworkPolicyUrl),
            read.AnalyticsFile(s.analyticsFile),
+           read.Choice("render", "msaa", {0, 2, 4}, s.msaa),
        }) {
     if (!status) return Failure{status.Error()};
   }

@@ -33,12 +33,17 @@ struct Settings {
   std::string storeUrl = "https://tumbo.app/store";
   // [analytics]
   std::string analyticsFile = "analytics.jsonl";  ///< relative names are inside the data directory
+  // [render]
+  /// Multisampling of the 3-D picture: 0 (none), 2 or 4 samples per pixel; kPlatformMsaa until
+  /// the file sets it: the renderer picks what suits the GPU (GlBackendDesc).
+  static constexpr int kPlatformMsaa = -1;
+  int msaa = kPlatformMsaa;
 
   /// $XDG_CONFIG_HOME/tumbo/tumbo.toml, default ~/.config/tumbo/tumbo.toml.
   static std::filesystem::path DefaultPath();
   /// Reads `path` over the defaults. A missing file gives the defaults unless `mustExist`. A path
   /// that is not a regular file, a malformed file, a value of the wrong type or outside its range
-  /// (durations 0.05 to 5 s, the ad load 0 to 30 s; `ads.consent_endpoint` empty or an http or https address; `analytics.file` given relatively must stay inside the data directory
+  /// (durations 0.05 to 5 s, the ad load 0 to 30 s, `render.msaa` 0, 2 or 4; `ads.consent_endpoint` empty or an http or https address; `analytics.file` given relatively must stay inside the data directory
   /// and name none of the app's own files) fails with a message naming the path, line and key.
   /// Unknown sections and keys are not errors: each adds a line to `warnings`.
   static Result<Settings> Load(const std::filesystem::path& path, bool mustExist,
