@@ -1,6 +1,7 @@
 // The whole app's frame offscreen (EGL, the interface on top): what one frame costs in wall time
 // and in process CPU (the rasterizer's threads count), for the screen size given by
-// `--size WIDTHxHEIGHT` (default 540x960).
+// `--size WIDTHxHEIGHT` (default 540x960), with `--msaa 0|2|4` samples (default: the renderer's
+// choice for the GPU).
 //
 // BM_RollFrame plays six-dice rolls frame after frame as fast as the machine allows (a new roll
 // starts, untimed, when the last one has ended). BM_InterfaceFrame animates a popup opening and
@@ -63,6 +64,8 @@ double WallSeconds() {
 
 int gWidth = 540;
 int gHeight = 960;
+/// MSAA samples (--msaa); below 0 the renderer's platform default.
+int gSamples = -1;
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct App {
@@ -84,7 +87,7 @@ struct App {
     auto made = OffscreenContext::Create();
     if (!made) return Refused(made.Error());
     context = std::move(*made);
-    auto backend = MakeGlBackend({});
+    auto backend = MakeGlBackend({.samples = gSamples});
     if (!backend) return Refused(backend.Error());
     renderer = std::make_unique<Renderer>(std::move(*backend));
     Screen::SetSize(gWidth, gHeight);
@@ -98,7 +101,8 @@ struct App {
     overlay = std::move(*madeOverlay);
     for (int i = 0; i < 3; ++i) Frame();
     app.dice->SetAmountOfDice(6);
-    for (int i = 0; i < 3; ++i) Frame();
+    // Until the dice have settled: the benchmarks start from a resting table.
+    for (int i = 0; i < 30; ++i) Frame();
     glFinish();
     return true;
   }
@@ -192,9 +196,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
     state.SkipWithError("the scene has no contact popup");
     return;
   }
-  // Let the dice settle under the interface first.
-  for (int i = 0; i < 30; ++i) a.Frame();
-  glFinish();
+  popup->Initialize();
   FrameCost cost;
   long frame = 0;
   for (auto _ : state) {
@@ -269,29 +271,40 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// Takes `--size WIDTHxHEIGHT` out of the arguments before Google Benchmark reads them.
-bool TakeSizeOption(int& argc, char** argv) {
+/// Takes `--size WIDTHxHEIGHT` and `--msaa N` out of the arguments before Google Benchmark reads
+/// them.
+bool TakeOptions(int& argc, char** argv) {
   int out = 1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    std::string value;
-    if (arg == "--size" && i + 1 < argc)
-      value = argv[++i];
-    else if (arg.rfind("--size=", 0) == 0)
-      value = arg.substr(7);
-    else {
+    bool size = arg == "--size" || arg.rfind("--size=", 0) == 0;
+    bool msaa = arg == "--msaa" || arg.rfind("--msaa=", 0) == 0;
+    if (!size && !msaa) {
       argv[out++] = argv[i];
       continue;
     }
+    std::string value;
+    if (auto eq = arg.find('='); eq != std::string::npos)
+      value = arg.substr(eq + 1);
+    else if (i + 1 < argc)
+      value = argv[++i];
     int w = 0, h = 0;
     char x = 0;
-    if (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
-        w > 8192 || h > 8192) {
+    if (size && (std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+                 h < 16 || w > 8192 || h > 8192)) {
       std::fprintf(stderr, "app_bench: --size wants WIDTHxHEIGHT in pixels (16 to 8192), not '%s'\n", value.c_str());
       return false;
     }
-    gWidth = w;
-    gHeight = h;
+    if (msaa && value != "0" && value != "2" && value != "4") {
+      std::fprintf(stderr, "app_bench: --msaa wants 0, 2 or 4, not '%s'\n", value.c_str());
+      return false;
+    }
+    if (size) {
+      gWidth = w;
+      gHeight = h;
+    } else {
+      gSamples = std::stoi(value);
+    }
   }
   argc = out;
   return true;
@@ -301,10 +314,11 @@ bool TakeSizeOption(int& argc, char** argv) {
 }  // namespace tumbo
 
 int main(int argc, char** argv) {
-  if (!tumbo::TakeSizeOption(argc, argv)) return 2;
+  if (!tumbo::TakeOptions(argc, argv)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::AddCustomContext("size", std::to_string(tumbo::gWidth) + "x" + std::to_string(tumbo::gHeight));
+  benchmark::AddCustomContext("msaa", tumbo::gSamples < 0 ? "platform default" : std::to_string(tumbo::gSamples));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

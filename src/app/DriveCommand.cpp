@@ -58,6 +58,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/WidgetDriver.h"
 #include "shell/Popup.h"
 #include "platform/ui/gl/UiOverlay.h"
@@ -385,7 +386,7 @@ class Driver {
       auto context = OffscreenContext::Create();
       if (!context) return Error("shot needs an offscreen GL context: " + context.Error(), kExitFailed);
       _context = std::move(*context);
-      auto backend = MakeGlBackend({});
+      auto backend = MakeGlBackend({.samples = Settings::Current().msaa});
       if (!backend) return Error("shot: " + backend.Error(), kExitFailed);
       _renderer = std::make_unique<Renderer>(std::move(*backend));
       auto overlay = UiOverlay::Create(_scene, *_renderer);

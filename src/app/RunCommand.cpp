@@ -26,6 +26,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
 
@@ -96,7 +97,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   Window& win = **window;
   stopHandoff->Attach(&win);
   timings.Mark("window and GL context");
-  auto backend = MakeGlBackend({});
+  auto backend = MakeGlBackend({.samples = Settings::Current().msaa});
   if (!backend) {
     stopHandoff->Attach(nullptr);
     ctx.Fail(backend.Error());

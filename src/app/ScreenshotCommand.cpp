@@ -35,6 +35,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/settings/Settings.h"
 
 namespace tumbo {
 namespace {
@@ -89,7 +90,7 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
     ctx.Fail(context.Error());
     return;
   }
-  auto backend = MakeGlBackend({});
+  auto backend = MakeGlBackend({.samples = Settings::Current().msaa});
   if (!backend) {
     ctx.Fail(backend.Error());
     return;
