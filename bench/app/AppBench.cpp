@@ -91,7 +91,9 @@ struct App {
     if (!backend) return Refused(backend.Error());
     renderer = std::make_unique<Renderer>(std::move(*backend));
     Screen::SetSize(gWidth, gHeight);
-    app = BuildAppScene(scene);
+    AppSceneOptions options;
+    options.tableLook.pictureHeight = gHeight;
+    app = BuildAppScene(scene, options);
     if (Camera* camera = Camera::Main(scene)) camera->SetPixelSize(gWidth, gHeight);
     FitRollingAreaToView(scene);
     if (app.look.diceCustomization && !app.look.diceCustomization->GetDiceSet())

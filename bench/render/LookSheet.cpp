@@ -61,20 +61,23 @@ DiceSetPtr SetOf(std::initializer_list<DiceEffect> effects) {
   return set;
 }
 
-std::vector<Case> Cases() {
+std::vector<Case> Cases(int height) {
   std::vector<Case> cases;
   for (const FloorSetting& f : FloorSettings()) {
     auto material = f.material;
-    cases.push_back({"floor_" + material->Name(), [material](Scene& scene) {
-                       TableLook look = AddTableLook(scene);
+    cases.push_back({"floor_" + material->Name(), [material, height](Scene& scene) {
+                       TableLook look = AddTableLook(scene, {.pictureHeight = height});
                        if (look.floor) look.floor->SetMaterial(material);
                        AddPreviewDice(scene, 6, MixedEffectsDiceSet(), 3);
                      }});
   }
-  auto closeUp = [](DiceSetPtr set, bool oneOut) {
-    return [set, oneOut](Scene& scene) {
+  // Closer than the table's camera (dice half as large again), with the pips textures made for
+  // the table's view: the worst case of their size.
+  auto closeUp = [height](DiceSetPtr set, bool oneOut) {
+    return [set, oneOut, height](Scene& scene) {
       TableLookDesc desc;
       desc.cameraHeight = 10.0f;
+      desc.pictureHeight = height;
       AddTableLook(scene, desc);
       auto dice = AddPreviewDice(scene, 6, set, 5);
       if (oneOut) dice.front()->SetMaterial(DisabledDieMaterial());
@@ -142,7 +145,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "look_sheet: %s\n", context.Error().c_str());
     return 1;
   }
-  std::vector<Case> cases = Cases();
+  std::vector<Case> cases = Cases(height);
   std::vector<Picture> after(cases.size());
   for (std::size_t k = 0; k < cases.size(); ++k) {
     auto backend = MakeGlBackend({});

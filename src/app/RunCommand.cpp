@@ -85,7 +85,9 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   // the window tells its drawable size.
   Scene scene;
   Screen::SetSize(desc.width, desc.height);
-  BuildAppScene(scene);
+  AppSceneOptions sceneOptions;
+  sceneOptions.tableLook.pictureHeight = desc.height;
+  BuildAppScene(scene, sceneOptions);
   Renderer::PrefetchTextures(scene, desc.width, desc.height);
   timings.Mark("scene");
 

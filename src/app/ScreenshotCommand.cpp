@@ -105,6 +105,7 @@ void RunScreenshot(CommandContext& ctx, const ScreenshotOptions& o) {
   Screen::SetSize(w, h);
   AppSceneOptions sceneOptions;
   sceneOptions.ui = !o.noUi;
+  sceneOptions.tableLook.pictureHeight = h;
   sceneOptions.interface.prompts = false;  // no greeting over the picture
   AppScene app = BuildAppScene(scene, sceneOptions);
   std::unique_ptr<UiOverlay> overlay;
