@@ -8,6 +8,9 @@
 //   GLOW_SLOTS n     n > 0 glowing objects light it (slots beyond the frame's glow lights are black)
 //   CONTACT_SLOTS n  n > 0 resting objects darken it from below (unused slots lie far away)
 //   LACQUER          a clear coat over the surface (dice whose Smoothness is above 1)
+//   BAKED_LIGHT      the floor: what does not change while the camera and light stay (the sun's
+//                    light before shadows, the environment, the vignette) is read from textures
+//                    the same shader wrote once with BAKE_LIGHT (see floor.frag)
 
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -15,7 +18,7 @@ in vec4 vTangent;
 in vec2 vUv;
 in vec3 vLocalPos;
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
 
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;      // direction the light travels
@@ -141,6 +144,25 @@ vec3 FresnelRough(float c, vec3 f0, float roughness) {
   return f0 + (max(vec3(1.0 - roughness), f0) - f0) * Pow5(1.0 - c);
 }
 
+// Light from the glowing dice on a surface of diffuse colour `diffuse` (black without any).
+vec3 GlowLight(vec3 n, vec3 diffuse) {
+  vec3 result = vec3(0.0);
+#ifdef GLOW_SLOTS
+  // A loop of fixed length with constant indices is much cheaper on a software rasterizer than
+  // one of uniform length indexing the arrays.
+  for (int i = 0; i < GLOW_SLOTS; ++i) {
+    vec3 d = uGlowPos[i] - vWorldPos;
+    float dist2 = dot(d, d);
+    vec3 gl = d * inversesqrt(max(dist2, 1e-4));
+    float ndl = max(dot(n, gl), 0.0);
+    // The die is a light of finite size: soft near it, falling off with distance.
+    float fall = 1.0 / (1.0 + dist2 * 1.6);
+    result += diffuse * uGlowColor[i] * ndl * fall * 1.4;
+  }
+#endif
+  return result;
+}
+
 // Direct light from the sun and the glowing dice, for a metal/rough surface.
 vec3 DirectLight(vec3 n, vec3 v, vec3 albedo, float metallic, float roughness, vec3 f0, float shadow) {
   float a = max(roughness * roughness, 0.002);
@@ -152,21 +174,7 @@ vec3 DirectLight(vec3 n, vec3 v, vec3 albedo, float metallic, float roughness, v
   vec3 f = FresnelSchlick(max(dot(h, v), 0.0), f0);
   vec3 spec = DistributionGGX(nh, a) * VisibilitySmith(nv, nl, a) * f;
   vec3 diff = (1.0 - f) * (1.0 - metallic) * albedo / PI;
-  vec3 result = (diff + spec) * uLightColor * nl * shadow;
-#ifdef GLOW_SLOTS
-  // A loop of fixed length with constant indices is much cheaper on a software rasterizer than
-  // one of uniform length indexing the arrays.
-  for (int i = 0; i < GLOW_SLOTS; ++i) {
-    vec3 d = uGlowPos[i] - vWorldPos;
-    float dist2 = dot(d, d);
-    vec3 gl = d * inversesqrt(max(dist2, 1e-4));
-    float ndl = max(dot(n, gl), 0.0);
-    // The die is a light of finite size: soft near it, falling off with distance.
-    float fall = 1.0 / (1.0 + dist2 * 1.6);
-    result += (1.0 - metallic) * albedo * uGlowColor[i] * ndl * fall * 1.4;
-  }
-#endif
-  return result;
+  return (diff + spec) * uLightColor * nl * shadow + GlowLight(n, (1.0 - metallic) * albedo);
 }
 
 // Image-based part: diffuse ambient plus the reflected environment.

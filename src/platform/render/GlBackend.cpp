@@ -27,6 +27,10 @@ namespace tumbo {
 namespace {
 
 constexpr GLint kShadowUnit = 15;
+// The floor's baked light (three targets, see floor.frag).
+constexpr GLint kBakedUnit = 11;
+// Not a ShaderSwitch of the plan: the backend's own pass that writes the baked light.
+constexpr std::uint32_t kBakePass = 1u << 31;
 // Uploads bind on their own unit so they never disturb the units a draw has set up.
 constexpr GLint kUploadUnit = 14;
 
@@ -50,6 +54,8 @@ std::string VariantDefines(std::uint32_t switches, const FramePlan& plan) {
   if (switches & kGlowLit) d += "#define GLOW_SLOTS " + std::to_string(plan.glowSlots) + "\n";
   if (switches & kContactShaded) d += "#define CONTACT_SLOTS " + std::to_string(plan.contactSlots) + "\n";
   if (switches & kLacquered) d += "#define LACQUER\n";
+  if (switches & kBakedLight) d += "#define BAKED_LIGHT\n";
+  if (switches & kBakePass) d += "#define BAKE_LIGHT\n";
   return d;
 }
 
@@ -61,6 +67,8 @@ std::string VariantName(std::uint32_t switches, const FramePlan& plan) {
   if (switches & kGlowLit) add("glow " + std::to_string(plan.glowSlots));
   if (switches & kContactShaded) add("contact " + std::to_string(plan.contactSlots));
   if (switches & kLacquered) add("lacquer");
+  if (switches & kBakedLight) add("baked light");
+  if (switches & kBakePass) add("baking its light");
   return n.empty() ? n : n + "]";
 }
 
@@ -82,6 +90,7 @@ struct Program {
   GLint lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
   GLint shadowMap = -1, lightViewProj = -1, shadowStrength = -1, shadowTexel = -1, shadowSoftness = -1;
   GLint glowPos = -1, glowColor = -1, viewport = -1, models = -1, opacities = -1, occluders = -1;
+  GLint baked[3] = {-1, -1, -1};
   std::uint64_t frameSet = 0;
 };
 
@@ -111,6 +120,8 @@ class GlBackend final : public RenderBackend {
   GLuint TextureFor(const Texture& texture);
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
+  void SetItemUniforms(Program& p, const DrawItem& item);
+  void BakeLight(const FramePlan& plan, const DrawItem& item);
   void EnsureShadowMap(int size);
   void SetFrameUniforms(Program& p, const FramePlan& plan);
   void SetMaterialUniforms(Program& p, const Material& m);
@@ -141,6 +152,17 @@ class GlBackend final : public RenderBackend {
   GLuint _frameFbo = 0, _frameColor = 0;
   bool _sceneValid = false;
   int _width = 0, _height = 0;
+  /// What the baked floor light was made for; baked again when any of it changes.
+  struct BakeKey {
+    const Material* material = nullptr;
+    std::uint64_t materialRevision = 0;
+    glm::mat4 model{0.0f}, view{0.0f}, projection{0.0f};
+    glm::vec3 lightDirection{0.0f}, lightColor{0.0f}, ambientSky{0.0f}, ambientGround{0.0f};
+    int width = 0, height = 0;
+    bool operator==(const BakeKey&) const = default;
+  } _bakeKey;
+  GLuint _bakeFbo = 0;
+  std::array<GLuint, 3> _bakeTex{};
   GLuint _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
   bool _hasFrame = false;
@@ -212,6 +234,8 @@ GlBackend::~GlBackend() {
   glDeleteRenderbuffers(1, &_sceneDepth);
   glDeleteFramebuffers(1, &_frameFbo);
   glDeleteTextures(1, &_frameColor);
+  glDeleteFramebuffers(1, &_bakeFbo);
+  glDeleteTextures(3, _bakeTex.data());
   glDeleteFramebuffers(1, &_shadowFbo);
   glDeleteTextures(1, &_shadowTex);
 }
@@ -328,6 +352,9 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
   p.models = loc("uModels");
   p.opacities = loc("uOpacities");
   p.occluders = loc("uOccluders");
+  p.baked[0] = loc("uBakedSun");
+  p.baked[1] = loc("uBakedAmbient");
+  p.baked[2] = loc("uBakedDiffuse");
 
   // Every active uniform not starting with "u" is a material property of the same name.
   GLint count = 0;
@@ -354,6 +381,8 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
     p.material.push_back(mu);
   }
   if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
+  for (int i = 0; i < 3; ++i)
+    if (p.baked[i] >= 0) glUniform1i(p.baked[i], kBakedUnit + i);
   glUseProgram(0);
   return &p;
 }
@@ -653,20 +682,69 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
       }
     }
     if (!program) continue;
-    if (program->model >= 0) glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(item.model));
-    if (program->normalMatrix >= 0) {
-      glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
-      glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
-    }
-    if (program->modelInverse >= 0) {
-      glm::mat4 inv = glm::inverse(item.model);
-      glUniformMatrix4fv(program->modelInverse, 1, GL_FALSE, glm::value_ptr(inv));
-    }
-    SetMaterialUniforms(*program, *item.material);
+    SetItemUniforms(*program, item);
     GLsizei indexCount = 0;
     glBindVertexArray(MeshFor(*item.mesh, indexCount));
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
   }
+}
+
+void GlBackend::SetItemUniforms(Program& p, const DrawItem& item) {
+  if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  if (p.normalMatrix >= 0) {
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+  }
+  if (p.modelInverse >= 0) {
+    glm::mat4 inv = glm::inverse(item.model);
+    glUniformMatrix4fv(p.modelInverse, 1, GL_FALSE, glm::value_ptr(inv));
+  }
+  SetMaterialUniforms(p, *item.material);
+}
+
+void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
+  BakeKey key{item.material,      item.materialRevision, item.model,       plan.view,
+              plan.projection,    plan.lightDirection,   plan.lightColor,  plan.ambientSky,
+              plan.ambientGround, plan.width,            plan.height};
+  if (!plan.hasLight) key.lightColor = glm::vec3(0.0f);
+  if (key == _bakeKey && _bakeFbo) return;
+  Program* program = ProgramFor(*item.material->GetShader(), kBakePass, plan);
+  if (!program) return;
+  if (!_bakeFbo) {
+    glGenFramebuffers(1, &_bakeFbo);
+    glGenTextures(3, _bakeTex.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _bakeFbo);
+  if (key.width != _bakeKey.width || key.height != _bakeKey.height) {
+    for (int i = 0; i < 3; ++i) {
+      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+      glBindTexture(GL_TEXTURE_2D, _bakeTex[static_cast<std::size_t>(i)]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, plan.width, plan.height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,
+                             _bakeTex[static_cast<std::size_t>(i)], 0);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Renderer: the floor light's framebuffer is incomplete");
+  }
+  _bakeKey = key;
+  const GLenum targets[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+  glDrawBuffers(3, targets);
+  glViewport(0, 0, plan.width, plan.height);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glUseProgram(program->id);
+  SetFrameUniforms(*program, plan);
+  SetItemUniforms(*program, item);
+  GLsizei indexCount = 0;
+  glBindVertexArray(MeshFor(*item.mesh, indexCount));
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
 }
 
 void GlBackend::HaloPass(const FramePlan& plan) {
@@ -687,6 +765,12 @@ void GlBackend::HaloPass(const FramePlan& plan) {
 
 void GlBackend::DrawScene(const FramePlan& plan) {
   if (plan.hasLight) ShadowPass(plan);
+  for (const DrawItem& item : plan.opaque)
+    if (item.switches & kBakedLight) BakeLight(plan, item);
+  for (int i = 0; i < 3; ++i) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kBakedUnit + i));
+    glBindTexture(GL_TEXTURE_2D, _bakeFbo ? _bakeTex[static_cast<std::size_t>(i)] : _white);
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : _sceneFbo);
   glViewport(0, 0, plan.width, plan.height);

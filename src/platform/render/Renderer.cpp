@@ -200,7 +200,8 @@ int RoundUpTo(int count, const int (&steps)[N]) {
 
 /// Which parts of its shader each draw needs this frame: shadows only with casters and for a
 /// receiver, the glow loop only while something glows, contact shading only under resting
-/// objects, the lacquer only on materials that have one.
+/// objects, the lacquer only on materials that have one; baked light for the first opaque draw
+/// that offers it (the bake is one screen's worth).
 void ChooseShaderVariants(FramePlan& plan) {
   static const PropertyId smoothnessId = Shader::PropertyToID("Smoothness");
   static constexpr int kGlowSteps[] = {0, 1, 2, 4, FramePlan::kMaxGlowLights};
@@ -208,9 +209,14 @@ void ChooseShaderVariants(FramePlan& plan) {
   plan.glowSlots = RoundUpTo(static_cast<int>(plan.glowLights.size()), kGlowSteps);
   plan.contactSlots = RoundUpTo(static_cast<int>(plan.occluders.size()), kContactSteps);
   bool shadows = !plan.shadowBatches.empty() && plan.shadowStrength > 0.0f;
+  bool baked = false;
   for (auto* items : {&plan.opaque, &plan.transparent})
     for (DrawItem& item : *items) {
       std::uint32_t want = 0;
+      if (!baked && items == &plan.opaque && (item.material->GetShader()->Desc().switches & kBakedLight)) {
+        want |= kBakedLight;
+        baked = true;
+      }
       if (shadows && item.receiveShadows) want |= kShadowed;
       if (plan.glowSlots > 0) want |= kGlowLit;
       if (plan.contactSlots > 0) want |= kContactShaded;

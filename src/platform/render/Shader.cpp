@@ -35,7 +35,7 @@ std::vector<ShaderDesc> BuiltInDescs() {
                .queue = RenderQueue::Transparent,
                .blend = true,
                .switches = kGlowLit});
-  d.push_back({.name = "Tumbo/Floor", .fragmentFile = "floor.frag", .switches = lit | kContactShaded});
+  d.push_back({.name = "Tumbo/Floor", .fragmentFile = "floor.frag", .switches = lit | kContactShaded | kBakedLight});
   return d;
 }
 

@@ -29,6 +29,9 @@ enum ShaderSwitch : std::uint32_t {
   kContactShaded = 1u << 2,
   /// "LACQUER": a clear coat, for materials whose "Smoothness" is above 1.
   kLacquered = 1u << 3,
+  /// "BAKED_LIGHT": the static part of its light is read from screen-sized textures the backend
+  /// writes with the same shader compiled with "BAKE_LIGHT" (the floor; one draw per frame).
+  kBakedLight = 1u << 4,
 };
 
 struct ShaderDesc {

@@ -193,7 +193,7 @@ TEST(FramePlan, ShaderVariantsHoldOnlyWhatTheFrameShows) {
   const Material* floor = t.scene.Find("Floor")->GetComponent<MeshRenderer>()->material.get();
   {
     const FramePlan& plan = t.Frame();
-    EXPECT_EQ(ItemOf(plan, floor).switches, 0u) << "no casters: no shadows, no contact shading, nothing glows";
+    EXPECT_EQ(ItemOf(plan, floor).switches, kBakedLight) << "no casters: no shadows, no contact shading, nothing glows";
     EXPECT_EQ(plan.glowSlots, 0);
   }
   t.Die("Die", {0, 0.5f, 0}, t.opaque);
@@ -203,7 +203,7 @@ TEST(FramePlan, ShaderVariantsHoldOnlyWhatTheFrameShows) {
   t.Die("Out", {-2, 0.5f, 0}, t.disabled, false);
   {
     const FramePlan& plan = t.Frame();
-    EXPECT_EQ(ItemOf(plan, floor).switches, kShadowed | kContactShaded);
+    EXPECT_EQ(ItemOf(plan, floor).switches, kBakedLight | kShadowed | kContactShaded);
     EXPECT_EQ(plan.contactSlots, 2) << "two resting dice, rounded up to a step";
     EXPECT_EQ(ItemOf(plan, t.opaque.get()).switches, kShadowed);
     EXPECT_EQ(ItemOf(plan, lacquered.get()).switches, kShadowed | kLacquered);
@@ -215,7 +215,7 @@ TEST(FramePlan, ShaderVariantsHoldOnlyWhatTheFrameShows) {
     const FramePlan& plan = t.Frame();
     EXPECT_EQ(plan.glowSlots, 1);
     EXPECT_EQ(plan.contactSlots, 4) << "three resting dice, rounded up";
-    EXPECT_EQ(ItemOf(plan, floor).switches, kShadowed | kContactShaded | kGlowLit);
+    EXPECT_EQ(ItemOf(plan, floor).switches, kBakedLight | kShadowed | kContactShaded | kGlowLit);
     EXPECT_EQ(ItemOf(plan, t.disabled.get()).switches, kGlowLit) << "lit by the glowing die";
   }
   t.scene.Find("Sun")->GetComponent<DirectionalLight>()->shadowStrength = 0.0f;
