@@ -103,8 +103,9 @@ struct App {
     overlay = std::move(*madeOverlay);
     for (int i = 0; i < 3; ++i) Frame();
     app.dice->SetAmountOfDice(6);
-    // Until the dice have settled: the benchmarks start from a resting table.
-    for (int i = 0; i < 30; ++i) Frame();
+    // Until the dice have settled (the 3-D picture stays): the benchmarks start from a resting
+    // table. Ten seconds of frames at most.
+    for (int i = 0; i < 600 && !(i > 30 && renderer->LastSceneUnchanged()); ++i) Frame();
     glFinish();
     return true;
   }
@@ -122,20 +123,23 @@ class FrameCost {
     _wall0 = WallSeconds();
     _cpu0 = CpuSeconds();
   }
-  void End() {
+  void End(const Renderer& renderer) {
     _wall += WallSeconds() - _wall0;
     _cpu += CpuSeconds() - _cpu0;
     ++_frames;
+    _kept += renderer.LastSceneUnchanged() ? 1 : 0;
   }
   void Report(benchmark::State& state) const {
     auto n = static_cast<double>(std::max(_frames, 1L));
     state.counters["wall_ms"] = _wall * 1e3 / n;
     state.counters["cpu_ms"] = _cpu * 1e3 / n;
+    // Share of frames that kept the last 3-D picture under a new interface.
+    state.counters["scene_kept"] = static_cast<double>(_kept) / n;
   }
 
  private:
   double _wall0 = 0.0, _cpu0 = 0.0, _wall = 0.0, _cpu = 0.0;
-  long _frames = 0;
+  long _frames = 0, _kept = 0;
 };
 
 // Idle on the rolling screen, drawing every frame anyway.
@@ -150,7 +154,7 @@ void BM_IdleFrameDrawn(benchmark::State& state) {
     cost.Begin();
     a.Frame();
     glFinish();
-    cost.End();
+    cost.End(*a.renderer);
   }
   cost.Report(state);
 }
@@ -178,7 +182,7 @@ void BM_RollFrame(benchmark::State& state) {
     tickCpu += CpuSeconds() - c0;
     a.renderer->Render(a.scene, gWidth, gHeight);
     glFinish();
-    cost.End();
+    cost.End(*a.renderer);
   }
   cost.Report(state);
   state.counters["tick_cpu_ms"] = tickCpu * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
@@ -212,7 +216,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
     cost.Begin();
     a.Frame();
     glFinish();
-    cost.End();
+    cost.End(*a.renderer);
   }
   cost.Report(state);
 }

@@ -1,8 +1,10 @@
 // Pictures of every floor and every dice material, for checking that a change to the renderer or
 // to the look's textures leaves the picture as it was.
 //
-//   look_sheet OUTDIR [--before DIR] [--size WxH]
+//   look_sheet OUTDIR [--before DIR] [--size WxH] [--msaa N] [--hard-edges]
 //
+// (--msaa: samples per pixel, default the renderer's choice; --hard-edges: no edge pass without
+// multisampling.)
 // Renders each case (the 24 floors under six dice of mixed effects, then close-ups of dice sets:
 // mixed, without a glowing die, all glowing, one die out of play) offscreen into OUTDIR/<case>.png.
 // With --before (a folder an earlier build wrote), it also prints per case how many pixels differ
@@ -119,10 +121,16 @@ int Run(int argc, char** argv) {
   std::filesystem::path outDir;
   std::filesystem::path beforeDir;
   int width = 540, height = 960;
+  int samples = -1;
+  bool smoothEdges = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--before" && i + 1 < argc)
       beforeDir = argv[++i];
+    else if (a == "--msaa" && i + 1 < argc)
+      samples = std::atoi(argv[++i]);
+    else if (a == "--hard-edges")
+      smoothEdges = false;
     else if (a == "--size" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 16 || height < 16) {
         std::fprintf(stderr, "look_sheet: --size wants WIDTHxHEIGHT\n");
@@ -131,12 +139,12 @@ int Run(int argc, char** argv) {
     } else if (outDir.empty() && a[0] != '-')
       outDir = a;
     else {
-      std::fprintf(stderr, "usage: look_sheet OUTDIR [--before DIR] [--size WxH]\n");
+      std::fprintf(stderr, "usage: look_sheet OUTDIR [--before DIR] [--size WxH] [--msaa N] [--hard-edges]\n");
       return 2;
     }
   }
   if (outDir.empty()) {
-    std::fprintf(stderr, "usage: look_sheet OUTDIR [--before DIR] [--size WxH]\n");
+    std::fprintf(stderr, "usage: look_sheet OUTDIR [--before DIR] [--size WxH] [--msaa N] [--hard-edges]\n");
     return 2;
   }
   std::filesystem::create_directories(outDir);
@@ -148,7 +156,7 @@ int Run(int argc, char** argv) {
   std::vector<Case> cases = Cases(height);
   std::vector<Picture> after(cases.size());
   for (std::size_t k = 0; k < cases.size(); ++k) {
-    auto backend = MakeGlBackend({});
+    auto backend = MakeGlBackend({.samples = samples, .smoothEdges = smoothEdges});
     if (!backend) {
       std::fprintf(stderr, "look_sheet: %s\n", backend.Error().c_str());
       return 1;

@@ -165,6 +165,7 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
       j["sleeps"] = loop.Sleeps();
       double s = loop.ContinuousSeconds();
       j["moving_fps"] = s > 0.0 ? std::round(static_cast<double>(loop.ContinuousFrames()) / s * 10.0) / 10.0 : 0.0;
+      j["peak_memory_mb"] = std::round(PeakMemoryMb() * 10.0) / 10.0;
       std::printf("%s\n", nlohmann::ordered_json{{"frames", j}}.dump().c_str());
       std::fflush(stdout);
     }

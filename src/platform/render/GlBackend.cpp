@@ -120,6 +120,8 @@ class GlBackend final : public RenderBackend {
   GLuint TextureFor(const Texture& texture);
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
+  void EdgePass(const FramePlan& plan);
+  [[nodiscard]] bool SmoothsEdges() const { return _samples == 0 && _edgeProgram.id != 0; }
   void SetItemUniforms(Program& p, const DrawItem& item);
   void BakeLight(const FramePlan& plan, const DrawItem& item);
   void EnsureShadowMap(int size);
@@ -149,8 +151,14 @@ class GlBackend final : public RenderBackend {
   // The resolved 3-D picture (kept while the scene does not change) and the frame: the 3-D
   // picture with the overlay on top, what is read back and shown.
   GLuint _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
+  // Without multisampling but with edge smoothing: the 3-D picture before the edge pass.
+  GLuint _rawFbo = 0, _rawColor = 0;
+  Program _edgeProgram;
+  GLint _edgeTexel = -1;
   GLuint _frameFbo = 0, _frameColor = 0;
   bool _sceneValid = false;
+  /// glCopyImageSubData is there (GL 4.3 or the extension).
+  bool _copyImage = false;
   int _width = 0, _height = 0;
   /// What the baked floor light was made for; baked again when any of it changes.
   struct BakeKey {
@@ -234,6 +242,9 @@ GlBackend::~GlBackend() {
   glDeleteRenderbuffers(1, &_sceneDepth);
   glDeleteFramebuffers(1, &_frameFbo);
   glDeleteTextures(1, &_frameColor);
+  glDeleteFramebuffers(1, &_rawFbo);
+  glDeleteTextures(1, &_rawColor);
+  if (_edgeProgram.id) glDeleteProgram(_edgeProgram.id);
   glDeleteFramebuffers(1, &_bakeFbo);
   glDeleteTextures(3, _bakeTex.data());
   glDeleteFramebuffers(1, &_shadowFbo);
@@ -252,6 +263,7 @@ Status GlBackend::Init() {
   std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   bool software = rendererName.find("llvmpipe") != std::string::npos ||
                   rendererName.find("softpipe") != std::string::npos;
+  _copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int wanted = _desc.samples >= 0 ? _desc.samples : (software ? kSoftwareSamples : kGpuSamples);
@@ -271,12 +283,21 @@ Status GlBackend::Init() {
   Program* halo = Compile("halo", "halo.vert", "halo.frag");
   if (!halo) return Failure{"the halo shader does not compile (see the log)"};
   _haloProgram = *halo;
+  if (_samples == 0 && _desc.smoothEdges) {
+    Program* edges = Compile("edges", "edges.vert", "edges.frag");
+    if (!edges) return Failure{"the edge shader does not compile (see the log)"};
+    _edgeProgram = *edges;
+    _edgeTexel = glGetUniformLocation(_edgeProgram.id, "uTexel");
+    glUseProgram(_edgeProgram.id);
+    glUniform1i(glGetUniformLocation(_edgeProgram.id, "uPicture"), 0);
+    glUseProgram(0);
+  }
   _haloView = glGetUniformLocation(_haloProgram.id, "uView");
   _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
   glGenVertexArrays(1, &_emptyVao);
   _programs.clear();
   Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + (_samples > 0 ? std::to_string(_samples) + "x MSAA" : std::string("no MSAA")));
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + (_samples > 0 ? std::to_string(_samples) + "x MSAA" : std::string(SmoothsEdges() ? "no MSAA, edges smoothed" : "no MSAA")));
   return {};
 }
 
@@ -512,12 +533,24 @@ void GlBackend::EnsureTargets(int width, int height) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("Renderer: the multisampled framebuffer is incomplete");
   } else {
-    // Without multisampling the scene is drawn straight into its target, which needs a depth buffer.
+    // Without multisampling the scene is drawn straight into its target (or into the one before
+    // the edge pass), which needs a depth buffer.
     if (!_sceneDepth) glGenRenderbuffers(1, &_sceneDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    GLuint target = _sceneFbo;
+    if (SmoothsEdges()) {
+      if (!_rawFbo) {
+        glGenFramebuffers(1, &_rawFbo);
+        glGenTextures(1, &_rawColor);
+      }
+      colourTexture(_rawFbo, _rawColor);
+      target = _rawFbo;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Renderer: the 3-D framebuffer is incomplete");
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -772,7 +805,7 @@ void GlBackend::DrawScene(const FramePlan& plan) {
     glBindTexture(GL_TEXTURE_2D, _bakeFbo ? _bakeTex[static_cast<std::size_t>(i)] : _white);
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : _sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
   glViewport(0, 0, plan.width, plan.height);
   glEnable(GL_FRAMEBUFFER_SRGB);
   glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
@@ -799,8 +832,28 @@ void GlBackend::DrawScene(const FramePlan& plan) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _sceneFbo);
     glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else if (SmoothsEdges()) {
+    EdgePass(plan);
   }
   _sceneValid = true;
+}
+
+void GlBackend::EdgePass(const FramePlan& plan) {
+  // Reads the raw picture in linear light (sRGB texture) and writes it encoded again.
+  glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+  glViewport(0, 0, plan.width, plan.height);
+  glEnable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(_edgeProgram.id);
+  glUniform2f(_edgeTexel, 1.0f / static_cast<float>(plan.width), 1.0f / static_cast<float>(plan.height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _rawColor);
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
@@ -811,9 +864,15 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
   // The frame starts as a copy of the 3-D picture (bytes as stored: no sRGB conversion), so the
   // picture stays for the next frame whose scene is unchanged.
   glDisable(GL_FRAMEBUFFER_SRGB);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _frameFbo);
-  glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (_copyImage) {
+    // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
+    glCopyImageSubData(_sceneColor, GL_TEXTURE_2D, 0, 0, 0, 0, _frameColor, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
+                       plan.height, 1);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _frameFbo);
+    glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
   glDisable(GL_DEPTH_TEST);

@@ -15,6 +15,8 @@ struct GlBackendDesc {
   /// Samples per pixel of the 3-D scene: 0 or 1 draw without multisampling, more are clamped to
   /// what the GPU offers; below 0 (the default) picks the platform's choice.
   int samples = -1;
+  /// Without multisampling, a pass over the 3-D picture softens the stair steps of its edges.
+  bool smoothEdges = true;
 };
 
 /// The backend; fails when the context lacks what it needs (GL 3.3, sRGB framebuffers, the

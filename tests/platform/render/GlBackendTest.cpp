@@ -233,7 +233,7 @@ TEST_F(GlTest, TheKept3DPictureUnderAMovingOverlayIsExactlyAFullRedraw) {
   }
 }
 
-TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndFourSamplesSoftenThem) {
+TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndSamplesOrTheEdgePassSoftenThem) {
   // A white box turned against a black background: its edges cross pixels at an angle.
   AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
   SceneObject& o = scene.CreateObject("Box");
@@ -241,8 +241,8 @@ TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndFourSamplesSoftenThem) {
   auto m = Material::Create(Shader::Find("Tumbo/Standard"));
   m->SetColor({1, 1, 1, 1});
   o.AddComponent<MeshRenderer>(Box(2.0f), m, false);
-  auto greys = [&](int samples) {
-    auto backend = MakeGlBackend({.samples = samples});
+  auto greys = [&](int samples, bool smoothEdges = false) {
+    auto backend = MakeGlBackend({.samples = samples, .smoothEdges = smoothEdges});
     EXPECT_TRUE(backend) << backend.Error();
     Renderer r(std::move(*backend));
     r.Render(scene, 96, 96);
@@ -254,6 +254,7 @@ TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndFourSamplesSoftenThem) {
   };
   EXPECT_EQ(greys(0), 2u) << "render.msaa 0: each pixel is the box or the background";
   EXPECT_GT(greys(4), 3u) << "4 samples blend the edges";
+  EXPECT_GT(greys(0, true), 3u) << "the edge pass blends them without samples";
 }
 
 }  // namespace
