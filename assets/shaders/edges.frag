@@ -1,19 +1,33 @@
 // Softens the stair steps of edges in a picture drawn without multisampling, at a fraction of
-// multisampling's cost: where the brightness around a pixel changes sharply, the pixel is
-// averaged along the edge (across the direction the brightness changes in), over up to eight
-// pixels for long shallow edges. Flat areas and fine texture below the contrast threshold stay
-// as they are.
+// multisampling's cost: at the outline of an object (where the depth jumps) and where the
+// brightness around a pixel changes sharply, the pixel is averaged along the edge (across the
+// direction the brightness changes in), over up to eight pixels for long shallow edges. The
+// inside of a surface (its texture, the pips) and low-contrast outlines stay as they are.
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 
-uniform sampler2D uPicture;  // sRGB texture: sampled in linear light
-uniform vec2 uTexel;         // 1 / picture size
+// The picture: sRGB-encoded values with ENCODED_INPUT (read and written as stored), else
+// sampled in linear light.
+uniform sampler2D uPicture;
+uniform sampler2D uDepth;  // the picture's depth buffer
+uniform vec2 uTexel;       // 1 / picture size
 
-// Perceived brightness; the square root brings linear light near the eye's scale.
+// Perceived brightness: encoded values are near the eye's scale already; the square root
+// brings linear light near it.
+#ifdef ENCODED_INPUT
+float Brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+#else
 float Brightness(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114))); }
+#endif
 
 void main() {
   vec3 centre = texture(uPicture, vUv).rgb;
+  // Depth is not linear in distance: a jump of this size near the far plane is still an outline
+  // between a die and the floor, while a tilted surface changes depth far less per pixel.
+  float d = texture(uDepth, vUv).r;
+  float dx = abs(textureOffset(uDepth, vUv, ivec2(1, 0)).r - d) + abs(textureOffset(uDepth, vUv, ivec2(-1, 0)).r - d);
+  float dy = abs(textureOffset(uDepth, vUv, ivec2(0, 1)).r - d) + abs(textureOffset(uDepth, vUv, ivec2(0, -1)).r - d);
+  bool outline = max(dx, dy) > 0.0005;
   float m = Brightness(centre);
   float nw = Brightness(textureOffset(uPicture, vUv, ivec2(-1, 1)).rgb);
   float ne = Brightness(textureOffset(uPicture, vUv, ivec2(1, 1)).rgb);
@@ -31,6 +45,6 @@ void main() {
   float w = Brightness(wide);
   // The wide average overshoots at corners (it reaches past the neighbourhood's range).
   vec3 smoothed = (w < lo || w > hi) ? near : wide;
-  // Low contrast: no edge worth softening.
-  fragColor = vec4(hi - lo < max(0.04, hi * 0.125) ? centre : smoothed, 1.0);
+  // Inside a surface, or low contrast: no edge worth softening.
+  fragColor = vec4(!outline || hi - lo < max(0.04, hi * 0.125) ? centre : smoothed, 1.0);
 }

@@ -34,9 +34,12 @@ constexpr std::uint32_t kBakePass = 1u << 31;
 // Uploads bind on their own unit so they never disturb the units a draw has set up.
 constexpr GLint kUploadUnit = 14;
 
-// Multisampling when the settings leave it to the platform (render.msaa not set).
+// Multisampling when the settings leave it to the platform (render.msaa not set). On a software
+// rasterizer (llvmpipe, four threads) 4x MSAA made a rolling frame at 540 x 960 cost about 1.4x
+// the process CPU of one without it and the edge pass (2x is rounded up to 4x there); the edge
+// pass keeps the dice's outlines smooth. GPUs multisample in hardware.
 constexpr int kGpuSamples = 4;
-constexpr int kSoftwareSamples = 4;
+constexpr int kSoftwareSamples = 0;
 
 float ToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
@@ -152,13 +155,15 @@ class GlBackend final : public RenderBackend {
   // picture with the overlay on top, what is read back and shown.
   GLuint _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
   // Without multisampling but with edge smoothing: the 3-D picture before the edge pass.
-  GLuint _rawFbo = 0, _rawColor = 0;
+  GLuint _rawFbo = 0, _rawColor = 0, _rawDepth = 0;
   Program _edgeProgram;
   GLint _edgeTexel = -1;
   GLuint _frameFbo = 0, _frameColor = 0;
   bool _sceneValid = false;
   /// glCopyImageSubData is there (GL 4.3 or the extension).
   bool _copyImage = false;
+  /// The edge pass reads its input without sRGB decoding (and writes what it computes as is).
+  bool _edgesSkipDecode = false;
   int _width = 0, _height = 0;
   /// What the baked floor light was made for; baked again when any of it changes.
   struct BakeKey {
@@ -244,6 +249,7 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &_frameColor);
   glDeleteFramebuffers(1, &_rawFbo);
   glDeleteTextures(1, &_rawColor);
+  glDeleteTextures(1, &_rawDepth);
   if (_edgeProgram.id) glDeleteProgram(_edgeProgram.id);
   glDeleteFramebuffers(1, &_bakeFbo);
   glDeleteTextures(3, _bakeTex.data());
@@ -284,12 +290,16 @@ Status GlBackend::Init() {
   if (!halo) return Failure{"the halo shader does not compile (see the log)"};
   _haloProgram = *halo;
   if (_samples == 0 && _desc.smoothEdges) {
-    Program* edges = Compile("edges", "edges.vert", "edges.frag");
+    // Reading the raw picture's bytes as stored (sRGB-encoded) spares decoding every texel of
+    // the pass's nine bilinear lookups, dear on a software rasterizer.
+    _edgesSkipDecode = epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
+    Program* edges = Compile("edges", "edges.vert", "edges.frag", _edgesSkipDecode ? "#define ENCODED_INPUT\n" : "");
     if (!edges) return Failure{"the edge shader does not compile (see the log)"};
     _edgeProgram = *edges;
     _edgeTexel = glGetUniformLocation(_edgeProgram.id, "uTexel");
     glUseProgram(_edgeProgram.id);
     glUniform1i(glGetUniformLocation(_edgeProgram.id, "uPicture"), 0);
+    glUniform1i(glGetUniformLocation(_edgeProgram.id, "uDepth"), 1);
     glUseProgram(0);
   }
   _haloView = glGetUniformLocation(_haloProgram.id, "uView");
@@ -535,20 +545,31 @@ void GlBackend::EnsureTargets(int width, int height) {
   } else {
     // Without multisampling the scene is drawn straight into its target (or into the one before
     // the edge pass), which needs a depth buffer.
-    if (!_sceneDepth) glGenRenderbuffers(1, &_sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    GLuint target = _sceneFbo;
+    if (!SmoothsEdges()) {
+      if (!_sceneDepth) glGenRenderbuffers(1, &_sceneDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    }
     if (SmoothsEdges()) {
+      // The edge pass reads the depth too (a texture here): it softens where depth jumps, the
+      // outlines of objects, and leaves the texture inside a surface as it is.
       if (!_rawFbo) {
         glGenFramebuffers(1, &_rawFbo);
         glGenTextures(1, &_rawColor);
+        glGenTextures(1, &_rawDepth);
       }
       colourTexture(_rawFbo, _rawColor);
-      target = _rawFbo;
+      if (_edgesSkipDecode) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+      glBindTexture(GL_TEXTURE_2D, _rawDepth);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                   nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _rawDepth, 0);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("Renderer: the 3-D framebuffer is incomplete");
   }
@@ -839,10 +860,13 @@ void GlBackend::DrawScene(const FramePlan& plan) {
 }
 
 void GlBackend::EdgePass(const FramePlan& plan) {
-  // Reads the raw picture in linear light (sRGB texture) and writes it encoded again.
+  // Either reads and writes the bytes as stored, or decodes on reading and encodes on writing.
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
   glViewport(0, 0, plan.width, plan.height);
-  glEnable(GL_FRAMEBUFFER_SRGB);
+  if (_edgesSkipDecode)
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  else
+    glEnable(GL_FRAMEBUFFER_SRGB);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -850,6 +874,8 @@ void GlBackend::EdgePass(const FramePlan& plan) {
   glUniform2f(_edgeTexel, 1.0f / static_cast<float>(plan.width), 1.0f / static_cast<float>(plan.height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _rawColor);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, _rawDepth);
   glBindVertexArray(_emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
