@@ -42,7 +42,8 @@ class GlTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!context) GTEST_SKIP() << skipReason;
-    auto backend = MakeGlBackend({});
+    // Four samples as on a GPU; the software rasterizer's own default is tested on its own.
+    auto backend = MakeGlBackend({.samples = 4});
     ASSERT_TRUE(backend) << backend.Error();
     renderer = std::make_unique<Renderer>(std::move(*backend));
   }
@@ -209,27 +210,35 @@ std::vector<std::uint8_t> Pixels(Renderer& r) {
 TEST_F(GlTest, TheKept3DPictureUnderAMovingOverlayIsExactlyAFullRedraw) {
   OverlaidTable table(scene);
   AddCamera();
-  renderer->SetOverlayPass(table.Overlay());
-  auto full = MakeGlBackend({});
-  ASSERT_TRUE(full) << full.Error();
-  Renderer redraw(std::move(*full));
-  redraw.SetSceneReuse(false);
-  redraw.SetOverlayPass(table.Overlay());
-  const int w = 160, h = 240;
-  renderer->Render(scene, w, h);
-  for (int step = 1; step <= 4; ++step) {
-    table.square = step;
-    // The third step changes the scene: the picture is drawn again, and kept from then on.
-    if (step == 3) table.dice.front()->transform().SetPosition({0.3f, 0.5f, -3.0f});
-    renderer->Render(scene, w, h);
-    EXPECT_EQ(renderer->LastSceneUnchanged(), step != 3) << "step " << step;
-    redraw.Render(scene, w, h);
-    auto kept = Pixels(*renderer);
-    auto drawn = Pixels(redraw);
-    ASSERT_EQ(kept.size(), drawn.size());
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i) differ += kept[i] != drawn[i];
-    EXPECT_EQ(differ, 0u) << "step " << step << ": bytes that differ from a full redraw";
+  // With multisampling, and without it with the edge pass (the software rasterizer's default).
+  for (int samples : {4, 0}) {
+    SCOPED_TRACE("samples " + std::to_string(samples));
+    table.square = 0;
+    table.dice.front()->transform().SetPosition({0.0f, 0.5f, -3.0f});
+    auto keeping = MakeGlBackend({.samples = samples});
+    auto full = MakeGlBackend({.samples = samples});
+    ASSERT_TRUE(keeping && full);
+    Renderer kept(std::move(*keeping));
+    Renderer redraw(std::move(*full));
+    redraw.SetSceneReuse(false);
+    kept.SetOverlayPass(table.Overlay());
+    redraw.SetOverlayPass(table.Overlay());
+    const int w = 160, h = 240;
+    kept.Render(scene, w, h);
+    for (int step = 1; step <= 4; ++step) {
+      table.square = step;
+      // The third step changes the scene: the picture is drawn again, and kept from then on.
+      if (step == 3) table.dice.front()->transform().SetPosition({0.3f, 0.5f, -3.0f});
+      kept.Render(scene, w, h);
+      EXPECT_EQ(kept.LastSceneUnchanged(), step != 3) << "step " << step;
+      redraw.Render(scene, w, h);
+      auto a = Pixels(kept);
+      auto b = Pixels(redraw);
+      ASSERT_EQ(a.size(), b.size());
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+      EXPECT_EQ(differ, 0u) << "step " << step << ": bytes that differ from a full redraw";
+    }
   }
 }
 
