@@ -168,6 +168,9 @@ void BM_RollFrame(benchmark::State& state) {
     state.SkipWithError(a.error.c_str());
     return;
   }
+  // Every frame draws the 3-D scene in full, also the few at the end of a throw where the dice
+  // already rest (they would keep the last picture): the figure is a rolling frame's.
+  a.renderer->SetSceneReuse(false);
   FrameCost cost;
   double tickCpu = 0.0;
   for (auto _ : state) {

@@ -176,6 +176,9 @@ class GlBackend final : public RenderBackend {
   } _bakeKey;
   GLuint _bakeFbo = 0;
   std::array<GLuint, 3> _bakeTex{};
+  /// The GPU cannot bake (no float colour targets, or the bake does not compile): the floor is
+  /// shaded in full instead.
+  bool _bakeUnavailable = false;
   GLuint _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
   bool _hasFrame = false;
@@ -717,10 +720,11 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
   Program* program = nullptr;
   for (const DrawItem& item : items) {
     const Shader& shader = *item.material->GetShader();
-    if (&shader != bound || item.switches != boundSwitches) {
+    std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
+    if (&shader != bound || switches != boundSwitches) {
       bound = &shader;
-      boundSwitches = item.switches;
-      program = ProgramFor(shader, item.switches, plan);
+      boundSwitches = switches;
+      program = ProgramFor(shader, switches, plan);
       if (!program) continue;
       glUseProgram(program->id);
       SetFrameUniforms(*program, plan);
@@ -763,7 +767,10 @@ void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
   if (!plan.hasLight) key.lightColor = glm::vec3(0.0f);
   if (key == _bakeKey && _bakeFbo) return;
   Program* program = ProgramFor(*item.material->GetShader(), kBakePass, plan);
-  if (!program) return;
+  if (!program) {
+    _bakeUnavailable = true;
+    return;
+  }
   if (!_bakeFbo) {
     glGenFramebuffers(1, &_bakeFbo);
     glGenTextures(3, _bakeTex.data());
@@ -779,8 +786,11 @@ void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,
                              _bakeTex[static_cast<std::size_t>(i)], 0);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::Error("Renderer: the floor light's framebuffer is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("Renderer: no float colour targets for the floor's baked light; it is shaded in full");
+      _bakeUnavailable = true;
+      return;
+    }
   }
   _bakeKey = key;
   const GLenum targets[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
@@ -820,7 +830,7 @@ void GlBackend::HaloPass(const FramePlan& plan) {
 void GlBackend::DrawScene(const FramePlan& plan) {
   if (plan.hasLight) ShadowPass(plan);
   for (const DrawItem& item : plan.opaque)
-    if (item.switches & kBakedLight) BakeLight(plan, item);
+    if ((item.switches & kBakedLight) && !_bakeUnavailable) BakeLight(plan, item);
   for (int i = 0; i < 3; ++i) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kBakedUnit + i));
     glBindTexture(GL_TEXTURE_2D, _bakeFbo ? _bakeTex[static_cast<std::size_t>(i)] : _white);
