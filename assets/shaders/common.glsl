@@ -1,6 +1,16 @@
 // Lighting shared by the lit shaders: one directional light with a soft shadow map, a studio
 // environment for reflections, hemisphere ambient light, glowing dice as small coloured lights,
 // and the final tone curve. Everything is in linear light; the framebuffer encodes to sRGB.
+//
+// The renderer compiles each shader in variants, defining only what a draw needs (a branch on a
+// uniform costs both sides on a software rasterizer, so what is off must not be compiled in):
+//   SHADOWED         the surface receives the shadow map (else ShadowFactor is 1)
+//   GLOW_SLOTS n     n > 0 glowing objects light it (slots beyond the frame's glow lights are black)
+//   CONTACT_SLOTS n  n > 0 resting objects darken it from below (unused slots lie far away)
+//   LACQUER          a clear coat over the surface (dice whose Smoothness is above 1)
+//   BAKED_LIGHT      the floor: what does not change while the camera and light stay (the sun's
+//                    light before shadows, the environment, the vignette) is read from textures
+//                    the same shader wrote once with BAKE_LIGHT (see floor.frag)
 
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -8,7 +18,7 @@ in vec4 vTangent;
 in vec2 vUv;
 in vec3 vLocalPos;
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
 
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;      // direction the light travels
@@ -20,18 +30,17 @@ uniform mat4 uLightViewProj;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uShadowSoftness;
-uniform float uReceiveShadows;
 uniform vec3 uGlowPos[6];
 uniform vec3 uGlowColor[6];
 uniform vec2 uViewport;
-uniform int uOccluderCount;
 uniform vec4 uOccluders[8];  // xyz: centre of a resting object, w: its radius
 
 // How much of the sky a floor point sees past the objects standing on it: dark right under a
 // die, fading within about its own size.
 float ContactOcclusion(vec3 p) {
   float open = 1.0;
-  for (int i = 0; i < uOccluderCount; ++i) {
+#ifdef CONTACT_SLOTS
+  for (int i = 0; i < CONTACT_SLOTS; ++i) {
     vec4 o = uOccluders[i];
     vec2 d = p.xz - o.xz;
     float r = o.w;
@@ -41,6 +50,7 @@ float ContactOcclusion(vec3 p) {
     k *= k * k;
     open *= 1.0 - 0.65 * k * (1.0 - lift);
   }
+#endif
   return open;
 }
 
@@ -58,7 +68,9 @@ vec3 DecodeNormal(vec4 texel) {
 }
 
 float ShadowFactor(vec3 worldPos, vec3 normal) {
-  if (uShadowStrength <= 0.0 || uReceiveShadows < 0.5) return 1.0;
+#ifndef SHADOWED
+  return 1.0;
+#else
   // Offsetting along the normal keeps surfaces from shadowing themselves.
   vec3 p = worldPos + normal * 0.03;
   vec4 ls = uLightViewProj * vec4(p, 1.0);
@@ -74,6 +86,7 @@ float ShadowFactor(vec3 worldPos, vec3 normal) {
                       texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), z)) +
                       texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), z)));
   return mix(1.0, lit, uShadowStrength);
+#endif
 }
 
 // The room around the table as seen in reflections: a lit ceiling with a large rectangular
@@ -131,6 +144,25 @@ vec3 FresnelRough(float c, vec3 f0, float roughness) {
   return f0 + (max(vec3(1.0 - roughness), f0) - f0) * Pow5(1.0 - c);
 }
 
+// Light from the glowing dice on a surface of diffuse colour `diffuse` (black without any).
+vec3 GlowLight(vec3 n, vec3 diffuse) {
+  vec3 result = vec3(0.0);
+#ifdef GLOW_SLOTS
+  // A loop of fixed length with constant indices is much cheaper on a software rasterizer than
+  // one of uniform length indexing the arrays.
+  for (int i = 0; i < GLOW_SLOTS; ++i) {
+    vec3 d = uGlowPos[i] - vWorldPos;
+    float dist2 = dot(d, d);
+    vec3 gl = d * inversesqrt(max(dist2, 1e-4));
+    float ndl = max(dot(n, gl), 0.0);
+    // The die is a light of finite size: soft near it, falling off with distance.
+    float fall = 1.0 / (1.0 + dist2 * 1.6);
+    result += diffuse * uGlowColor[i] * ndl * fall * 1.4;
+  }
+#endif
+  return result;
+}
+
 // Direct light from the sun and the glowing dice, for a metal/rough surface.
 vec3 DirectLight(vec3 n, vec3 v, vec3 albedo, float metallic, float roughness, vec3 f0, float shadow) {
   float a = max(roughness * roughness, 0.002);
@@ -142,19 +174,7 @@ vec3 DirectLight(vec3 n, vec3 v, vec3 albedo, float metallic, float roughness, v
   vec3 f = FresnelSchlick(max(dot(h, v), 0.0), f0);
   vec3 spec = DistributionGGX(nh, a) * VisibilitySmith(nv, nl, a) * f;
   vec3 diff = (1.0 - f) * (1.0 - metallic) * albedo / PI;
-  vec3 result = (diff + spec) * uLightColor * nl * shadow;
-  // All six slots, unused ones black: a loop of fixed length with constant indices is much
-  // cheaper on a software rasterizer than one of uniform length indexing the arrays.
-  for (int i = 0; i < 6; ++i) {
-    vec3 d = uGlowPos[i] - vWorldPos;
-    float dist2 = dot(d, d);
-    vec3 gl = d * inversesqrt(max(dist2, 1e-4));
-    float ndl = max(dot(n, gl), 0.0);
-    // The die is a light of finite size: soft near it, falling off with distance.
-    float fall = 1.0 / (1.0 + dist2 * 1.6);
-    result += (1.0 - metallic) * albedo * uGlowColor[i] * ndl * fall * 1.4;
-  }
-  return result;
+  return (diff + spec) * uLightColor * nl * shadow + GlowLight(n, (1.0 - metallic) * albedo);
 }
 
 // Image-based part: diffuse ambient plus the reflected environment.

@@ -21,7 +21,8 @@ void main() {
   vec3 color = DirectLight(n, v, base, metal, rough, f0, shadow);
   color += IndirectLight(n, v, base, metal, rough, f0, ao);
 
-  if (coat > 0.0) {
+#ifdef LACQUER
+  {
     // Clear lacquer: a sharp dielectric reflection on top of everything else.
     float nv = max(dot(n0, v), 1e-3);
     float fc = (0.04 + 0.96 * Pow5(1.0 - nv)) * coat;
@@ -32,5 +33,6 @@ void main() {
     float spec = DistributionGGX(max(dot(n0, h), 0.0), 0.03) * VisibilitySmith(nv, nl, 0.03) * nl;
     color = color * (1.0 - fc) + (Environment(rc, 0.02) * ao + uLightColor * spec * shadow * 0.04) * fc;
   }
+#endif
   fragColor = vec4(ToneMap(color), 1.0);
 }

@@ -56,6 +56,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/WidgetDriver.h"
 #include "shell/Popup.h"
 

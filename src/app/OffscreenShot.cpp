@@ -8,6 +8,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/gl/UiOverlay.h"
 
 namespace tumbo {
@@ -17,7 +18,7 @@ Result<std::unique_ptr<OffscreenShot>> OffscreenShot::Create(Scene& scene, bool 
   auto context = OffscreenContext::Create();
   if (!context) return Failure{context.Error()};
   shot->_context = std::move(*context);
-  auto backend = MakeGlBackend({});
+  auto backend = MakeGlBackend({.samples = Settings::Current().msaa});
   if (!backend) return Failure{backend.Error()};
   shot->_renderer = std::make_unique<Renderer>(std::move(*backend));
   if (withInterface) {

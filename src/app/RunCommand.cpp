@@ -32,6 +32,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
 #include "sound/SoundController.h"
@@ -119,7 +120,9 @@ class AppRun {
   // the window tells its drawable size.
   void BuildScene() {
     Screen::SetSize(_desc.width, _desc.height);
-    _app = BuildAppScene(_scene);
+    AppSceneOptions sceneOptions;
+    sceneOptions.tableLook.pictureHeight = _desc.height;
+    _app = BuildAppScene(_scene, sceneOptions);
     Renderer::PrefetchTextures(_scene, _desc.width, _desc.height);
     _timings.Mark("scene");
   }
@@ -138,7 +141,7 @@ class AppRun {
       _ctx.Fail(message);
       return false;
     };
-    auto backend = MakeGlBackend({});
+    auto backend = MakeGlBackend({.samples = Settings::Current().msaa});
     if (!backend) return fail(backend.Error());
     _renderer = std::make_unique<Renderer>(std::move(*backend));
     _timings.Mark("renderer");
@@ -215,6 +218,7 @@ class AppRun {
     j["sleeps"] = loop.Sleeps();
     double s = loop.ContinuousSeconds();
     j["moving_fps"] = s > 0.0 ? std::round(static_cast<double>(loop.ContinuousFrames()) / s * 10.0) / 10.0 : 0.0;
+    j["peak_memory_mb"] = std::round(PeakMemoryMb() * 10.0) / 10.0;
     std::printf("%s\n", nlohmann::ordered_json{{"frames", j}}.dump().c_str());
     std::fflush(stdout);
   }

@@ -109,6 +109,7 @@ class ScreenshotRun {
     Screen::SetSize(_width, _height);
     AppSceneOptions sceneOptions;
     sceneOptions.ui = !_o.noUi;
+    sceneOptions.tableLook.pictureHeight = _height;
     sceneOptions.interface.prompts = false;  // no greeting over the picture
     _app = BuildAppScene(_scene, sceneOptions);
   }

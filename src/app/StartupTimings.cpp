@@ -5,6 +5,8 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tumbo {
@@ -30,6 +32,12 @@ double ProcessStartSinceBoot() {
 double Ms(StartupTimings::Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
+
+double PeakMemoryMb() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
 
 StartupTimings::StartupTimings() : _start(Clock::now()), _last(_start) {
   timespec boot{};
@@ -61,6 +69,7 @@ nlohmann::ordered_json StartupTimings::ToJson() const {
   for (const auto& [name, ms] : _details) details[name] = round(ms);
   j["details"] = details;
   j["total_ms"] = round(_processToStartMs + ElapsedMs());
+  j["peak_memory_mb"] = round(PeakMemoryMb());
   j["first_frame_steady_ns"] =
       std::chrono::duration_cast<std::chrono::nanoseconds>(_last.time_since_epoch()).count();
   return j;

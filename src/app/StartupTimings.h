@@ -11,6 +11,9 @@
 
 namespace tumbo {
 
+/// The most memory the process has held in RAM so far (peak resident set), megabytes.
+double PeakMemoryMb();
+
 class StartupTimings {
  public:
   using Clock = std::chrono::steady_clock;
@@ -26,7 +29,8 @@ class StartupTimings {
   /// Milliseconds from this object to the last Mark.
   [[nodiscard]] double ElapsedMs() const;
   /// {"process_to_run_ms", "phases": [[name, ms], ...], "details": {...}, "total_ms",
-  /// "first_frame_steady_ns": steady-clock time of the last Mark, for a launcher's own clock}.
+  /// "peak_memory_mb" (so far), "first_frame_steady_ns": steady-clock time of the last Mark, for
+  /// a launcher's own clock}.
   [[nodiscard]] nlohmann::ordered_json ToJson() const;
 
  private:

@@ -174,11 +174,17 @@ std::shared_ptr<Texture> MakePipsNormalTexture(int cell) {
   });
 }
 
-void RegisterDiceTextures() {
+void RegisterDiceTextures(int cellSize) {
   if (!Resources::HasTexture(kPipsTexturePath))
-    Resources::RegisterTexture(kPipsTexturePath, [] { return MakePipsTexture(); });
+    Resources::RegisterTexture(kPipsTexturePath, [cellSize] { return MakePipsTexture(cellSize); });
   if (!Resources::HasTexture(kPipsNormalPath))
-    Resources::RegisterTexture(kPipsNormalPath, [] { return MakePipsNormalTexture(); });
+    Resources::RegisterTexture(kPipsNormalPath, [cellSize] { return MakePipsNormalTexture(cellSize); });
+}
+
+int PipsCellSizeFor(float facePixels) {
+  int cell = 128;
+  while (cell < kMaxPipsCellSize && static_cast<float>(cell) < 2.0f * facePixels) cell *= 2;
+  return cell;
 }
 
 DieGeometryDesc DieRenderGeometry() {

@@ -22,12 +22,19 @@ class Texture;
 inline constexpr const char* kPipsTexturePath = "Textures/D6Pips";
 inline constexpr const char* kPipsNormalPath = "Textures/D6Pips_Normal";
 
-/// Registers both pips textures in Resources (made lazily on first load). Idempotent.
-void RegisterDiceTextures();
+/// Texels per face of the finest pips textures.
+inline constexpr int kMaxPipsCellSize = 512;
+/// Registers both pips textures in Resources (made lazily on first load), `cellSize` texels per
+/// face. Idempotent: the first registration stays.
+void RegisterDiceTextures(int cellSize = kMaxPipsCellSize);
+/// Texels per face that look the same as the finest for a face drawn at most `facePixels` tall:
+/// the power of two at least twice that (the mip chain filters it down like the finest), from 128
+/// to kMaxPipsCellSize.
+int PipsCellSizeFor(float facePixels);
 /// The pip mask / occlusion atlas, `cellSize` texels per face (lazy).
-std::shared_ptr<Texture> MakePipsTexture(int cellSize = 512);
+std::shared_ptr<Texture> MakePipsTexture(int cellSize = kMaxPipsCellSize);
 /// The tangent-space normal atlas of the dimpled pips (lazy).
-std::shared_ptr<Texture> MakePipsNormalTexture(int cellSize = 512);
+std::shared_ptr<Texture> MakePipsNormalTexture(int cellSize = kMaxPipsCellSize);
 /// Pip mask value (0..1) at a face point (s, t in -0.5..0.5) of face `value`; 1 inside a pip.
 float PipCoverage(int value, float s, float t, float softness);
 

@@ -1,6 +1,9 @@
 #include "look/TableLook.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "engine/PhysicsDieVisual.h"
 #include "engine/RollingArea.h"
@@ -28,6 +31,11 @@ TableLook AddTableLook(Scene& scene, const TableLookDesc& desc) {
   look.light = &sun.AddComponent<DirectionalLight>();
   look.light->SetDirection(desc.lightDirection);
 
+  if (desc.pictureHeight > 0) {
+    // A die (side 1) at the top of a throw (about 3 units up) is this many pixels tall.
+    float visible = 2.0f * (desc.cameraHeight - 3.0f) * std::tan(glm::radians(desc.fieldOfView) * 0.5f);
+    RegisterDiceTextures(PipsCellSizeFor(static_cast<float>(desc.pictureHeight) / std::max(visible, 0.1f)));
+  }
   if (desc.addFloor) look.floor = &AddFloorRenderer(scene, {}, desc.floorParent);
   if (desc.addDiceCustomization) {
     SceneObject& o = scene.CreateObject("DiceCustomizationController");

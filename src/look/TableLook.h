@@ -27,6 +27,9 @@ struct TableLookDesc {
   SceneObject* floorParent = nullptr;
   /// Adds "DiceCustomizationController".
   bool addDiceCustomization = true;
+  /// Height in pixels of the picture the table is shown in, when known: the pips textures are
+  /// made only as fine as a die at that size shows (0: the finest).
+  int pictureHeight = 0;
 };
 
 struct TableLook {

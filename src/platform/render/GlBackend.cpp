@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -25,10 +27,53 @@ namespace tumbo {
 namespace {
 
 constexpr GLint kShadowUnit = 15;
+// The floor's baked light (three targets, see floor.frag).
+constexpr GLint kBakedUnit = 11;
+// Not a ShaderSwitch of the plan: the backend's own pass that writes the baked light.
+constexpr std::uint32_t kBakePass = 1u << 31;
 // Uploads bind on their own unit so they never disturb the units a draw has set up.
 constexpr GLint kUploadUnit = 14;
 
+// Multisampling when the settings leave it to the platform (render.msaa not set). On a software
+// rasterizer (llvmpipe, four threads) 4x MSAA made a rolling frame at 540 x 960 cost about 1.4x
+// the process CPU of one without it and the edge pass (2x is rounded up to 4x there); the edge
+// pass keeps the dice's outlines smooth. GPUs multisample in hardware.
+constexpr int kGpuSamples = 4;
+constexpr int kSoftwareSamples = 0;
+
 float ToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+// A shader variant: its ShaderSwitch bits, and the loop lengths of those that have one.
+std::uint32_t VariantKey(std::uint32_t switches, const FramePlan& plan) {
+  std::uint32_t key = switches;
+  if (switches & kGlowLit) key |= static_cast<std::uint32_t>(plan.glowSlots) << 8;
+  if (switches & kContactShaded) key |= static_cast<std::uint32_t>(plan.contactSlots) << 16;
+  return key;
+}
+
+std::string VariantDefines(std::uint32_t switches, const FramePlan& plan) {
+  std::string d;
+  if (switches & kShadowed) d += "#define SHADOWED\n";
+  if (switches & kGlowLit) d += "#define GLOW_SLOTS " + std::to_string(plan.glowSlots) + "\n";
+  if (switches & kContactShaded) d += "#define CONTACT_SLOTS " + std::to_string(plan.contactSlots) + "\n";
+  if (switches & kLacquered) d += "#define LACQUER\n";
+  if (switches & kBakedLight) d += "#define BAKED_LIGHT\n";
+  if (switches & kBakePass) d += "#define BAKE_LIGHT\n";
+  return d;
+}
+
+/// For the log: "Tumbo/Floor [shadowed, glow 1, contact 6]".
+std::string VariantName(std::uint32_t switches, const FramePlan& plan) {
+  std::string n;
+  auto add = [&n](const std::string& part) { n += (n.empty() ? " [" : ", ") + part; };
+  if (switches & kShadowed) add("shadowed");
+  if (switches & kGlowLit) add("glow " + std::to_string(plan.glowSlots));
+  if (switches & kContactShaded) add("contact " + std::to_string(plan.contactSlots));
+  if (switches & kLacquered) add("lacquer");
+  if (switches & kBakedLight) add("baked light");
+  if (switches & kBakePass) add("baking its light");
+  return n.empty() ? n : n + "]";
+}
 
 /// A material property the program reads: its uniform and how to set it.
 struct MaterialUniform {
@@ -47,8 +92,8 @@ struct Program {
   GLint model = -1, normalMatrix = -1, modelInverse = -1, viewProj = -1, cameraPos = -1;
   GLint lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
   GLint shadowMap = -1, lightViewProj = -1, shadowStrength = -1, shadowTexel = -1, shadowSoftness = -1;
-  GLint receiveShadows = -1, glowCount = -1, glowPos = -1, glowColor = -1, viewport = -1, models = -1,
-        opacities = -1, occluderCount = -1, occluders = -1;
+  GLint glowPos = -1, glowColor = -1, viewport = -1, models = -1, opacities = -1, occluders = -1;
+  GLint baked[3] = {-1, -1, -1};
   std::uint64_t frameSet = 0;
 };
 
@@ -71,11 +116,17 @@ class GlBackend final : public RenderBackend {
   void Finish() override { glFinish(); }
 
  private:
-  Program* ProgramFor(const Shader& shader);
-  Program* Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile);
+  Program* ProgramFor(const Shader& shader, std::uint32_t switches, const FramePlan& plan);
+  Program* Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile,
+                   const std::string& defines = {});
   GLuint MeshFor(const Mesh& mesh, GLsizei& indexCount);
   GLuint TextureFor(const Texture& texture);
   void EnsureTargets(int width, int height);
+  void DrawScene(const FramePlan& plan);
+  void EdgePass(const FramePlan& plan);
+  [[nodiscard]] bool SmoothsEdges() const { return _samples == 0 && _edgeProgram.id != 0; }
+  void SetItemUniforms(Program& p, const DrawItem& item);
+  void BakeLight(const FramePlan& plan, const DrawItem& item);
   void EnsureShadowMap(int size);
   void SetFrameUniforms(Program& p, const FramePlan& plan);
   void SetMaterialUniforms(Program& p, const Material& m);
@@ -87,7 +138,8 @@ class GlBackend final : public RenderBackend {
   GlBackendDesc _desc;
   std::uint32_t _id;
   std::filesystem::path _shaderDir;
-  std::unordered_map<const Shader*, Program> _programs;
+  /// Compiled variants by shader and variant key (see VariantKey).
+  std::map<std::pair<const Shader*, std::uint32_t>, Program> _programs;
   Program _shadowProgram;
   Program _haloProgram;
   GLint _haloView = -1, _haloRadius = -1;
@@ -95,11 +147,38 @@ class GlBackend final : public RenderBackend {
   std::vector<std::unique_ptr<GpuMesh>> _meshes;
   std::vector<GLuint> _textures;
   GLuint _white = 0, _flatNormal = 0;
-  int _samples = 1;
+  /// Samples per pixel of the 3-D picture; 0: drawn straight into the scene target.
+  int _samples = 0;
   float _maxAniso = 1.0f;
   GLuint _msaaFbo = 0, _msaaColor = 0, _msaaDepth = 0;
-  GLuint _resolveFbo = 0, _resolveColor = 0;
+  // The resolved 3-D picture (kept while the scene does not change) and the frame: the 3-D
+  // picture with the overlay on top, what is read back and shown.
+  GLuint _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
+  // Without multisampling but with edge smoothing: the 3-D picture before the edge pass.
+  GLuint _rawFbo = 0, _rawColor = 0, _rawDepth = 0;
+  Program _edgeProgram;
+  GLint _edgeTexel = -1;
+  GLuint _frameFbo = 0, _frameColor = 0;
+  bool _sceneValid = false;
+  /// glCopyImageSubData is there (GL 4.3 or the extension).
+  bool _copyImage = false;
+  /// The edge pass reads its input without sRGB decoding (and writes what it computes as is).
+  bool _edgesSkipDecode = false;
   int _width = 0, _height = 0;
+  /// What the baked floor light was made for; baked again when any of it changes.
+  struct BakeKey {
+    const Material* material = nullptr;
+    std::uint64_t materialRevision = 0;
+    glm::mat4 model{0.0f}, view{0.0f}, projection{0.0f};
+    glm::vec3 lightDirection{0.0f}, lightColor{0.0f}, ambientSky{0.0f}, ambientGround{0.0f};
+    int width = 0, height = 0;
+    bool operator==(const BakeKey&) const = default;
+  } _bakeKey;
+  GLuint _bakeFbo = 0;
+  std::array<GLuint, 3> _bakeTex{};
+  /// The GPU cannot bake (no float colour targets, or the bake does not compile): the floor is
+  /// shaded in full instead.
+  bool _bakeUnavailable = false;
   GLuint _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
   bool _hasFrame = false;
@@ -150,7 +229,7 @@ Result<std::unique_ptr<RenderBackend>> MakeGlBackend(const GlBackendDesc& desc) 
 }
 
 GlBackend::~GlBackend() {
-  for (auto& [shader, p] : _programs)
+  for (auto& [key, p] : _programs)
     if (p.id) glDeleteProgram(p.id);
   if (_shadowProgram.id) glDeleteProgram(_shadowProgram.id);
   if (_haloProgram.id) glDeleteProgram(_haloProgram.id);
@@ -166,8 +245,17 @@ GlBackend::~GlBackend() {
   glDeleteFramebuffers(1, &_msaaFbo);
   glDeleteRenderbuffers(1, &_msaaColor);
   glDeleteRenderbuffers(1, &_msaaDepth);
-  glDeleteFramebuffers(1, &_resolveFbo);
-  glDeleteTextures(1, &_resolveColor);
+  glDeleteFramebuffers(1, &_sceneFbo);
+  glDeleteTextures(1, &_sceneColor);
+  glDeleteRenderbuffers(1, &_sceneDepth);
+  glDeleteFramebuffers(1, &_frameFbo);
+  glDeleteTextures(1, &_frameColor);
+  glDeleteFramebuffers(1, &_rawFbo);
+  glDeleteTextures(1, &_rawColor);
+  glDeleteTextures(1, &_rawDepth);
+  if (_edgeProgram.id) glDeleteProgram(_edgeProgram.id);
+  glDeleteFramebuffers(1, &_bakeFbo);
+  glDeleteTextures(3, _bakeTex.data());
   glDeleteFramebuffers(1, &_shadowFbo);
   glDeleteTextures(1, &_shadowTex);
 }
@@ -179,14 +267,18 @@ Status GlBackend::Init() {
   _shaderDir = ShaderDirectory();
   if (auto probe = LoadShaderSource(_shaderDir, "standard.vert"); !probe)
     return Failure{probe.Error() + " (set TUMBO_SHADER_DIR to the assets/shaders folder)"};
-  GLint maxSamples = 1;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  _samples = std::clamp(_desc.samples, 1, std::max(1, static_cast<int>(maxSamples)));
   // Software rasterizers (llvmpipe) pay dearly for anisotropic filtering: a 540 x 960 frame
   // took 60 % longer with it. GPUs get it for free.
   std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   bool software = rendererName.find("llvmpipe") != std::string::npos ||
                   rendererName.find("softpipe") != std::string::npos;
+  _copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int wanted = _desc.samples >= 0 ? _desc.samples : (software ? kSoftwareSamples : kGpuSamples);
+  // 0 stays 0: a multisampled target of one sample is rounded up by drivers (to 4 on llvmpipe).
+  _samples = wanted <= 0 ? 0 : std::min(wanted, std::max(0, static_cast<int>(maxSamples)));
+  if (_samples == 1) _samples = 0;
   if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                     epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &_maxAniso);
@@ -200,16 +292,30 @@ Status GlBackend::Init() {
   Program* halo = Compile("halo", "halo.vert", "halo.frag");
   if (!halo) return Failure{"the halo shader does not compile (see the log)"};
   _haloProgram = *halo;
+  if (_samples == 0 && _desc.smoothEdges) {
+    // Reading the raw picture's bytes as stored (sRGB-encoded) spares decoding every texel of
+    // the pass's nine bilinear lookups, dear on a software rasterizer.
+    _edgesSkipDecode = epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
+    Program* edges = Compile("edges", "edges.vert", "edges.frag", _edgesSkipDecode ? "#define ENCODED_INPUT\n" : "");
+    if (!edges) return Failure{"the edge shader does not compile (see the log)"};
+    _edgeProgram = *edges;
+    _edgeTexel = glGetUniformLocation(_edgeProgram.id, "uTexel");
+    glUseProgram(_edgeProgram.id);
+    glUniform1i(glGetUniformLocation(_edgeProgram.id, "uPicture"), 0);
+    glUniform1i(glGetUniformLocation(_edgeProgram.id, "uDepth"), 1);
+    glUseProgram(0);
+  }
   _haloView = glGetUniformLocation(_haloProgram.id, "uView");
   _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
   glGenVertexArrays(1, &_emptyVao);
   _programs.clear();
   Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(_samples) + "x MSAA");
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + (_samples > 0 ? std::to_string(_samples) + "x MSAA" : std::string(SmoothsEdges() ? "no MSAA, edges smoothed" : "no MSAA")));
   return {};
 }
 
-Program* GlBackend::Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile) {
+Program* GlBackend::Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile,
+                            const std::string& defines) {
   auto started = std::chrono::steady_clock::now();
   struct AddTime {
     double& total;
@@ -229,7 +335,8 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
     Log::Error(fs.Error());
     return nullptr;
   }
-  const std::string header = "#version 330 core\n";
+  // The one version line of every shader; the variant's switches follow it.
+  const std::string header = "#version 330 core\n" + defines;
   GLuint v = 0, f = 0;
   if (!CompileStage(GL_VERTEX_SHADER, header + *vs, key + " (" + vertexFile + ")", v, log) ||
       !CompileStage(GL_FRAGMENT_SHADER, header + *fs, key + " (" + fragmentFile + ")", f, log)) {
@@ -273,15 +380,15 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
   p.shadowStrength = loc("uShadowStrength");
   p.shadowTexel = loc("uShadowTexel");
   p.shadowSoftness = loc("uShadowSoftness");
-  p.receiveShadows = loc("uReceiveShadows");
-  p.glowCount = loc("uGlowCount");
   p.glowPos = loc("uGlowPos");
   p.glowColor = loc("uGlowColor");
   p.viewport = loc("uViewport");
   p.models = loc("uModels");
   p.opacities = loc("uOpacities");
-  p.occluderCount = loc("uOccluderCount");
   p.occluders = loc("uOccluders");
+  p.baked[0] = loc("uBakedSun");
+  p.baked[1] = loc("uBakedAmbient");
+  p.baked[2] = loc("uBakedDiffuse");
 
   // Every active uniform not starting with "u" is a material property of the same name.
   GLint count = 0;
@@ -308,15 +415,19 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
     p.material.push_back(mu);
   }
   if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
+  for (int i = 0; i < 3; ++i)
+    if (p.baked[i] >= 0) glUniform1i(p.baked[i], kBakedUnit + i);
   glUseProgram(0);
   return &p;
 }
 
-Program* GlBackend::ProgramFor(const Shader& shader) {
-  auto it = _programs.find(&shader);
+Program* GlBackend::ProgramFor(const Shader& shader, std::uint32_t switches, const FramePlan& plan) {
+  std::uint32_t key = VariantKey(switches, plan);
+  auto it = _programs.find({&shader, key});
   if (it != _programs.end()) return it->second.failed ? nullptr : &it->second;
-  Program* compiled = Compile(shader.Name(), shader.Desc().vertexFile, shader.Desc().fragmentFile);
-  Program& slot = _programs[&shader];
+  Program* compiled = Compile(shader.Name() + VariantName(switches, plan), shader.Desc().vertexFile,
+                              shader.Desc().fragmentFile, VariantDefines(switches, plan));
+  Program& slot = _programs[{&shader, key}];
   if (!compiled) {
     slot.failed = true;
     return nullptr;
@@ -399,35 +510,78 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
 }
 
 void GlBackend::EnsureTargets(int width, int height) {
-  if (width == _width && height == _height && _resolveFbo) return;
+  if (width == _width && height == _height && _frameFbo) return;
   _width = width;
   _height = height;
-  if (!_msaaFbo) {
-    glGenFramebuffers(1, &_msaaFbo);
-    glGenRenderbuffers(1, &_msaaColor);
-    glGenRenderbuffers(1, &_msaaDepth);
-    glGenFramebuffers(1, &_resolveFbo);
-    glGenTextures(1, &_resolveColor);
+  _sceneValid = false;
+  if (!_frameFbo) {
+    glGenFramebuffers(1, &_sceneFbo);
+    glGenTextures(1, &_sceneColor);
+    glGenFramebuffers(1, &_frameFbo);
+    glGenTextures(1, &_frameColor);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_SRGB8_ALPHA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaaDepth);
+  auto colourTexture = [width, height](GLuint fbo, GLuint texture) {
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  };
+  colourTexture(_sceneFbo, _sceneColor);
+  if (_samples > 0) {
+    if (!_msaaFbo) {
+      glGenFramebuffers(1, &_msaaFbo);
+      glGenRenderbuffers(1, &_msaaColor);
+      glGenRenderbuffers(1, &_msaaDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_SRGB8_ALPHA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Renderer: the multisampled framebuffer is incomplete");
+  } else {
+    // Without multisampling the scene is drawn straight into its target (or into the one before
+    // the edge pass), which needs a depth buffer.
+    if (!SmoothsEdges()) {
+      if (!_sceneDepth) glGenRenderbuffers(1, &_sceneDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    }
+    if (SmoothsEdges()) {
+      // The edge pass reads the depth too (a texture here): it softens where depth jumps, the
+      // outlines of objects, and leaves the texture inside a surface as it is.
+      if (!_rawFbo) {
+        glGenFramebuffers(1, &_rawFbo);
+        glGenTextures(1, &_rawColor);
+        glGenTextures(1, &_rawDepth);
+      }
+      colourTexture(_rawFbo, _rawColor);
+      if (_edgesSkipDecode) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+      glBindTexture(GL_TEXTURE_2D, _rawDepth);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                   nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _rawDepth, 0);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Renderer: the 3-D framebuffer is incomplete");
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("Renderer: the multisampled framebuffer is incomplete");
-
-  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-  glBindTexture(GL_TEXTURE_2D, _resolveColor);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _resolveColor, 0);
+    Log::Error("Renderer: the scene framebuffer is incomplete");
+  colourTexture(_frameFbo, _frameColor);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("Renderer: the resolve framebuffer is incomplete");
+    Log::Error("Renderer: the frame framebuffer is incomplete");
 }
 
 void GlBackend::EnsureShadowMap(int size) {
@@ -502,22 +656,20 @@ void GlBackend::SetFrameUniforms(Program& p, const FramePlan& plan) {
   if (p.shadowTexel >= 0) glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(std::max(_shadowSize, 1)));
   if (p.shadowSoftness >= 0) glUniform1f(p.shadowSoftness, plan.shadowSoftness);
   if (p.viewport >= 0) glUniform2f(p.viewport, static_cast<float>(plan.width), static_cast<float>(plan.height));
-  int occluders = static_cast<int>(plan.occluders.size());
-  if (p.occluderCount >= 0) glUniform1i(p.occluderCount, occluders);
-  if (occluders > 0 && p.occluders >= 0) {
+  if (p.occluders >= 0) {
+    // Slots beyond the frame's occluders lie far away, where they darken nothing.
     std::array<float, 4 * FramePlan::kMaxOccluders> o{};
-    for (int i = 0; i < occluders; ++i) {
-      const Occluder& oc = plan.occluders[static_cast<std::size_t>(i)];
-      o[static_cast<std::size_t>(i) * 4 + 0] = oc.centre.x;
-      o[static_cast<std::size_t>(i) * 4 + 1] = oc.centre.y;
-      o[static_cast<std::size_t>(i) * 4 + 2] = oc.centre.z;
-      o[static_cast<std::size_t>(i) * 4 + 3] = oc.radius;
+    for (std::size_t i = 0; i < FramePlan::kMaxOccluders; ++i) {
+      Occluder oc = i < plan.occluders.size() ? plan.occluders[i] : Occluder{glm::vec3(1e4f, 0.0f, 1e4f), 1.0f};
+      o[i * 4 + 0] = oc.centre.x;
+      o[i * 4 + 1] = oc.centre.y;
+      o[i * 4 + 2] = oc.centre.z;
+      o[i * 4 + 3] = oc.radius;
     }
-    glUniform4fv(p.occluders, occluders, o.data());
+    glUniform4fv(p.occluders, FramePlan::kMaxOccluders, o.data());
   }
   int glowCount = static_cast<int>(plan.glowLights.size());
-  if (p.glowCount >= 0) glUniform1i(p.glowCount, glowCount);
-  // Every slot is sent, unused ones black: the lit shaders loop over all of them.
+  // Every slot is sent, unused ones black: the variant's loop may be longer than the list.
   if (p.glowPos >= 0 && p.glowColor >= 0) {
     std::array<float, 3 * FramePlan::kMaxGlowLights> pos{};
     std::array<float, 3 * FramePlan::kMaxGlowLights> col{};
@@ -564,12 +716,15 @@ void GlBackend::SetMaterialUniforms(Program& p, const Material& m) {
 
 void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent) {
   const Shader* bound = nullptr;
+  std::uint32_t boundSwitches = 0;
   Program* program = nullptr;
   for (const DrawItem& item : items) {
     const Shader& shader = *item.material->GetShader();
-    if (&shader != bound) {
+    std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
+    if (&shader != bound || switches != boundSwitches) {
       bound = &shader;
-      program = ProgramFor(shader);
+      boundSwitches = switches;
+      program = ProgramFor(shader, switches, plan);
       if (!program) continue;
       glUseProgram(program->id);
       SetFrameUniforms(*program, plan);
@@ -585,21 +740,75 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
       }
     }
     if (!program) continue;
-    if (program->model >= 0) glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(item.model));
-    if (program->normalMatrix >= 0) {
-      glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
-      glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
-    }
-    if (program->modelInverse >= 0) {
-      glm::mat4 inv = glm::inverse(item.model);
-      glUniformMatrix4fv(program->modelInverse, 1, GL_FALSE, glm::value_ptr(inv));
-    }
-    if (program->receiveShadows >= 0) glUniform1f(program->receiveShadows, item.receiveShadows ? 1.0f : 0.0f);
-    SetMaterialUniforms(*program, *item.material);
+    SetItemUniforms(*program, item);
     GLsizei indexCount = 0;
     glBindVertexArray(MeshFor(*item.mesh, indexCount));
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
   }
+}
+
+void GlBackend::SetItemUniforms(Program& p, const DrawItem& item) {
+  if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  if (p.normalMatrix >= 0) {
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+  }
+  if (p.modelInverse >= 0) {
+    glm::mat4 inv = glm::inverse(item.model);
+    glUniformMatrix4fv(p.modelInverse, 1, GL_FALSE, glm::value_ptr(inv));
+  }
+  SetMaterialUniforms(p, *item.material);
+}
+
+void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
+  BakeKey key{item.material,      item.materialRevision, item.model,       plan.view,
+              plan.projection,    plan.lightDirection,   plan.lightColor,  plan.ambientSky,
+              plan.ambientGround, plan.width,            plan.height};
+  if (!plan.hasLight) key.lightColor = glm::vec3(0.0f);
+  if (key == _bakeKey && _bakeFbo) return;
+  Program* program = ProgramFor(*item.material->GetShader(), kBakePass, plan);
+  if (!program) {
+    _bakeUnavailable = true;
+    return;
+  }
+  if (!_bakeFbo) {
+    glGenFramebuffers(1, &_bakeFbo);
+    glGenTextures(3, _bakeTex.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _bakeFbo);
+  if (key.width != _bakeKey.width || key.height != _bakeKey.height) {
+    for (int i = 0; i < 3; ++i) {
+      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+      glBindTexture(GL_TEXTURE_2D, _bakeTex[static_cast<std::size_t>(i)]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, plan.width, plan.height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,
+                             _bakeTex[static_cast<std::size_t>(i)], 0);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("Renderer: no float colour targets for the floor's baked light; it is shaded in full");
+      _bakeUnavailable = true;
+      return;
+    }
+  }
+  _bakeKey = key;
+  const GLenum targets[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+  glDrawBuffers(3, targets);
+  glViewport(0, 0, plan.width, plan.height);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glUseProgram(program->id);
+  SetFrameUniforms(*program, plan);
+  SetItemUniforms(*program, item);
+  GLsizei indexCount = 0;
+  glBindVertexArray(MeshFor(*item.mesh, indexCount));
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
 }
 
 void GlBackend::HaloPass(const FramePlan& plan) {
@@ -618,12 +827,16 @@ void GlBackend::HaloPass(const FramePlan& plan) {
   glDisable(GL_BLEND);
 }
 
-void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
-  ++_frame;
-  EnsureTargets(plan.width, plan.height);
+void GlBackend::DrawScene(const FramePlan& plan) {
   if (plan.hasLight) ShadowPass(plan);
+  for (const DrawItem& item : plan.opaque)
+    if ((item.switches & kBakedLight) && !_bakeUnavailable) BakeLight(plan, item);
+  for (int i = 0; i < 3; ++i) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kBakedUnit + i));
+    glBindTexture(GL_TEXTURE_2D, _bakeFbo ? _bakeTex[static_cast<std::size_t>(i)] : _white);
+  }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
   glViewport(0, 0, plan.width, plan.height);
   glEnable(GL_FRAMEBUFFER_SRGB);
   glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
@@ -645,13 +858,59 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
   glUseProgram(0);
   glDisable(GL_BLEND);
 
-  // Resolve with sRGB decoding so the samples are averaged in linear light.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
-  glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (_samples > 0) {
+    // Resolve with sRGB decoding so the samples are averaged in linear light.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _sceneFbo);
+    glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else if (SmoothsEdges()) {
+    EdgePass(plan);
+  }
+  _sceneValid = true;
+}
 
-  glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+void GlBackend::EdgePass(const FramePlan& plan) {
+  // Either reads and writes the bytes as stored, or decodes on reading and encodes on writing.
+  glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+  glViewport(0, 0, plan.width, plan.height);
+  if (_edgesSkipDecode)
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  else
+    glEnable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(_edgeProgram.id);
+  glUniform2f(_edgeTexel, 1.0f / static_cast<float>(plan.width), 1.0f / static_cast<float>(plan.height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _rawColor);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, _rawDepth);
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
+  ++_frame;
+  EnsureTargets(plan.width, plan.height);
+  if (!plan.sceneUnchanged || !_sceneValid) DrawScene(plan);
+
+  // The frame starts as a copy of the 3-D picture (bytes as stored: no sRGB conversion), so the
+  // picture stays for the next frame whose scene is unchanged.
   glDisable(GL_FRAMEBUFFER_SRGB);
+  if (_copyImage) {
+    // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
+    glCopyImageSubData(_sceneColor, GL_TEXTURE_2D, 0, 0, 0, 0, _frameColor, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
+                       plan.height, 1);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _frameFbo);
+    glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glViewport(0, 0, plan.width, plan.height);
@@ -665,7 +924,7 @@ bool GlBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
   height = _height;
   std::size_t row = static_cast<std::size_t>(_width) * 4;
   rgba.resize(row * static_cast<std::size_t>(_height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glDisable(GL_FRAMEBUFFER_SRGB);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -685,7 +944,7 @@ bool GlBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
 void GlBackend::BlitToWindow(int width, int height) {
   if (!_hasFrame) return;
   glDisable(GL_FRAMEBUFFER_SRGB);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   GLenum filter = (width == _width && height == _height) ? GL_NEAREST : GL_LINEAR;

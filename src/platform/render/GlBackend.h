@@ -12,8 +12,11 @@
 namespace tumbo {
 
 struct GlBackendDesc {
-  /// Multisampling of the 3-D scene (clamped to what the GPU offers; 1 = off).
-  int samples = 4;
+  /// Samples per pixel of the 3-D scene: 0 or 1 draw without multisampling, more are clamped to
+  /// what the GPU offers; below 0 (the default) picks the platform's choice.
+  int samples = -1;
+  /// Without multisampling, a pass over the 3-D picture softens the stair steps of its edges.
+  bool smoothEdges = true;
 };
 
 /// The backend; fails when the context lacks what it needs (GL 3.3, sRGB framebuffers, the

@@ -47,6 +47,7 @@ std::shared_ptr<Material> Material::CopyOf(const Material& other) {
 void Material::SetShader(std::shared_ptr<Shader> shader) {
   TUMBO_ASSERT(shader != nullptr, "a material needs a shader");
   _shader = std::move(shader);
+  ++_revision;
 }
 
 PropertyId Material::ColorId() {
@@ -54,9 +55,18 @@ PropertyId Material::ColorId() {
   return id;
 }
 
-void Material::SetTexture(PropertyId id, std::shared_ptr<Texture> texture) { Put(_textures, id, std::move(texture)); }
-void Material::SetFloat(PropertyId id, float value) { Put(_floats, id, value); }
-void Material::SetColor(PropertyId id, glm::vec4 color) { Put(_colors, id, color); }
+void Material::SetTexture(PropertyId id, std::shared_ptr<Texture> texture) {
+  Put(_textures, id, std::move(texture));
+  ++_revision;
+}
+void Material::SetFloat(PropertyId id, float value) {
+  Put(_floats, id, value);
+  ++_revision;
+}
+void Material::SetColor(PropertyId id, glm::vec4 color) {
+  Put(_colors, id, color);
+  ++_revision;
+}
 
 std::shared_ptr<Texture> Material::GetTexture(PropertyId id) const {
   auto* t = Get(_textures, id);

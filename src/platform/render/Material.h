@@ -5,6 +5,7 @@
 // colours: opaque white). Materials are shared by reference: a change shows on every renderer that
 // uses the material, at the next frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ class Material {
   [[nodiscard]] const std::vector<Entry<float>>& Floats() const { return _floats; }
   [[nodiscard]] const std::vector<Entry<glm::vec4>>& Colors() const { return _colors; }
   [[nodiscard]] RenderQueue Queue() const { return _shader->Desc().queue; }
+  /// Grows with every Set call (the renderer redraws the 3-D picture when it changes).
+  [[nodiscard]] std::uint64_t Revision() const { return _revision; }
 
  private:
   Material(std::shared_ptr<Shader> shader, std::string name);
@@ -68,6 +71,7 @@ class Material {
   std::vector<Entry<std::shared_ptr<Texture>>> _textures;
   std::vector<Entry<float>> _floats;
   std::vector<Entry<glm::vec4>> _colors;
+  std::uint64_t _revision = 0;
 };
 
 }  // namespace tumbo

@@ -6,6 +6,10 @@
 // Two backends: OpenGL 3.3 core (MakeGlBackend in GlBackend.h, needs a current context) and the
 // null backend (no GPU; the frame plan stays inspectable, for tests).
 //
+// A frame whose 3-D scene is the same as the last one's (same objects, poses, materials, camera
+// and light: see SameScene) is not drawn again: the backend puts the overlay over the last
+// resolved 3-D picture, so an animation in the interface alone costs the interface's drawing.
+//
 // The overlay pass runs after the 3-D scene is resolved, before the copy to the window or the
 // read-back. The GL state it gets: the resolved single-sample framebuffer bound for drawing
 // (an sRGB8_ALPHA8 colour texture, no depth buffer), GL_FRAMEBUFFER_SRGB disabled (so the
@@ -82,10 +86,19 @@ class Renderer {
   /// Works out the frame without drawing (Render calls it; exposed for tests).
   void Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) const;
 
+  /// Whether a frame whose 3-D scene equals the last one's keeps the last 3-D picture under the
+  /// new overlay (on by default; off draws every frame in full, for comparison).
+  void SetSceneReuse(bool reuse) { _reuseScene = reuse; }
+  /// Whether the last frame's 3-D scene was unchanged (so the backend could keep its picture).
+  [[nodiscard]] bool LastSceneUnchanged() const { return _plan.sceneUnchanged; }
+
  private:
   std::unique_ptr<RenderBackend> _backend;
   OverlayPass _overlay;
   FramePlan _plan;
+  FramePlan _previous;
+  bool _hasPrevious = false;
+  bool _reuseScene = true;
 };
 
 }  // namespace tumbo

@@ -20,18 +20,22 @@ PropertyRegistry& Properties() {
 
 std::vector<ShaderDesc> BuiltInDescs() {
   std::vector<ShaderDesc> d;
-  d.push_back({.name = "Tumbo/Standard", .fragmentFile = "standard.frag"});
-  d.push_back({.name = "Tumbo/DiceRegular", .fragmentFile = "dice_regular.frag"});
+  constexpr std::uint32_t lit = kShadowed | kGlowLit;
+  d.push_back({.name = "Tumbo/Standard", .fragmentFile = "standard.frag", .switches = lit});
+  d.push_back({.name = "Tumbo/DiceRegular", .fragmentFile = "dice_regular.frag", .switches = lit | kLacquered});
   d.push_back({.name = "Tumbo/DiceGlass",
                .fragmentFile = "dice_glass.frag",
                .queue = RenderQueue::Transparent,
-               .blend = true});
-  d.push_back({.name = "Tumbo/DiceGlow", .fragmentFile = "dice_glow.frag", .emissive = true});
+               .blend = true,
+               .switches = lit});
+  d.push_back({.name = "Tumbo/DiceGlow", .fragmentFile = "dice_glow.frag", .emissive = true, .switches = lit});
+  // Out of play: no shadows of others, but the glow of the dice in play.
   d.push_back({.name = "Tumbo/DiceDisabled",
                .fragmentFile = "dice_disabled.frag",
                .queue = RenderQueue::Transparent,
-               .blend = true});
-  d.push_back({.name = "Tumbo/Floor", .fragmentFile = "floor.frag"});
+               .blend = true,
+               .switches = kGlowLit});
+  d.push_back({.name = "Tumbo/Floor", .fragmentFile = "floor.frag", .switches = lit | kContactShaded | kBakedLight});
   return d;
 }
 

@@ -18,6 +18,22 @@ using PropertyId = int;
 /// Which pass draws a material: opaque first (front to back), transparent after (back to front).
 enum class RenderQueue { Opaque, Transparent };
 
+/// Parts of a shader's GLSL source compiled in only for the draws that need them (see
+/// common.glsl): the renderer picks a variant per draw, so a part switched off costs nothing.
+enum ShaderSwitch : std::uint32_t {
+  /// "SHADOWED": reads the shadow map.
+  kShadowed = 1u << 0,
+  /// "GLOW_SLOTS n": lit by the frame's glowing objects.
+  kGlowLit = 1u << 1,
+  /// "CONTACT_SLOTS n": darkened under the objects resting on it.
+  kContactShaded = 1u << 2,
+  /// "LACQUER": a clear coat, for materials whose "Smoothness" is above 1.
+  kLacquered = 1u << 3,
+  /// "BAKED_LIGHT": the static part of its light is read from screen-sized textures the backend
+  /// writes with the same shader compiled with "BAKE_LIGHT" (the floor; one draw per frame).
+  kBakedLight = 1u << 4,
+};
+
 struct ShaderDesc {
   /// Unique name, e.g. "Tumbo/DiceRegular"; Shader::Find looks it up.
   std::string name;
@@ -32,6 +48,8 @@ struct ShaderDesc {
   /// Light given off by the material (glow): the renderer treats such objects as small coloured
   /// lights on their surroundings, coloured by the material's "PrimaryColor".
   bool emissive = false;
+  /// The ShaderSwitch parts its source has.
+  std::uint32_t switches = 0;
 };
 
 class Shader {

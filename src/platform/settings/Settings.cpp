@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 
 #include "platform/log/Wording.h"
@@ -37,6 +39,7 @@ constexpr Key kKnownKeys[] = {
     {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
     {"links", "store_url"},            {"links", "ad_network_policy_url"}, {"analytics", "file"},
     {"audio", "enabled"},              {"audio", "volume"},
+    {"render", "msaa"},
 };
 
 std::string At(const std::filesystem::path& path, const toml::node& node) {
@@ -77,6 +80,23 @@ class Reader {
     auto value = node->value<bool>();
     if (!value || !node->is_boolean()) return Failure{Where(*node, table, key) + " must be true or false"};
     out = *value;
+    return {};
+  }
+
+  // One of a few whole numbers.
+  Status Choice(std::string_view table, std::string_view key, std::initializer_list<int> allowed, int& out) const {
+    const toml::node* node = Find(table, key);
+    if (!node) return {};
+    auto value = node->value<std::int64_t>();
+    std::string list;
+    for (int a : allowed) list += (list.empty() ? "" : ", ") + std::to_string(a);
+    bool ok = value && node->is_integer();
+    if (ok) {
+      ok = false;
+      for (int a : allowed) ok = ok || *value == a;
+    }
+    if (!ok) return Failure{Where(*node, table, key) + " must be one of " + list};
+    out = static_cast<int>(*value);
     return {};
   }
 
@@ -244,6 +264,7 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.AnalyticsFile(s.analyticsFile),
            read.Flag("audio", "enabled", s.audioEnabled),
            read.Number("audio", "volume", s.audioVolume, 0.0, 1.0),
+           read.Choice("render", "msaa", {0, 2, 4}, s.msaa),
        }) {
     if (!status) return Failure{status.Error()};
   }

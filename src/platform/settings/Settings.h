@@ -37,12 +37,17 @@ struct Settings {
   /// false: the audio device is never opened and the dice stay silent whatever the Sound toggle says.
   bool audioEnabled = true;
   float audioVolume = 0.8f;  ///< master gain of the dice sounds, 0 to 1
+  // [render]
+  /// Multisampling of the 3-D picture: 0 (none), 2 or 4 samples per pixel; kPlatformMsaa until
+  /// the file sets it: the renderer picks what suits the GPU (GlBackendDesc).
+  static constexpr int kPlatformMsaa = -1;
+  int msaa = kPlatformMsaa;
 
   /// $XDG_CONFIG_HOME/tumbo/tumbo.toml, default ~/.config/tumbo/tumbo.toml.
   static std::filesystem::path DefaultPath();
   /// Reads `path` over the defaults. A missing file gives the defaults unless `mustExist`. A path
   /// that is not a regular file, a malformed file, a value of the wrong type or outside its range
-  /// (durations 0.05 to 5 s, the ad load 0 to 30 s, `audio.volume` 0 to 1; `ads.consent_endpoint` and the four web
+  /// (durations 0.05 to 5 s, the ad load 0 to 30 s, `audio.volume` 0 to 1, `render.msaa` 0, 2 or 4; `ads.consent_endpoint` and the four web
   /// links empty or an http or https address; `links.contact_address` one plain e-mail address;
   /// `analytics.file` a relative name that stays inside the data directory and names none of the
   /// app's own files) fails with a message naming the path, line and key.

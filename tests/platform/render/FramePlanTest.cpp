@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/host/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -168,6 +171,88 @@ TEST(FramePlan, DestroyedRenderersLeaveTheList) {
   t.scene.Destroy(die.Object());
   t.scene.ProcessDestroyed();
   EXPECT_EQ(t.Frame().opaque.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tumbo
+
+namespace tumbo {
+namespace {
+
+const DrawItem& ItemOf(const FramePlan& plan, const Material* m) {
+  for (const auto* list : {&plan.opaque, &plan.transparent})
+    for (const DrawItem& item : *list)
+      if (item.material == m) return item;
+  static DrawItem none;
+  ADD_FAILURE() << "no draw with that material";
+  return none;
+}
+
+TEST(FramePlan, ShaderVariantsHoldOnlyWhatTheFrameShows) {
+  Table t;
+  const Material* floor = t.scene.Find("Floor")->GetComponent<MeshRenderer>()->material.get();
+  {
+    const FramePlan& plan = t.Frame();
+    EXPECT_EQ(ItemOf(plan, floor).switches, kBakedLight) << "no casters: no shadows, no contact shading, nothing glows";
+    EXPECT_EQ(plan.glowSlots, 0);
+  }
+  t.Die("Die", {0, 0.5f, 0}, t.opaque);
+  auto lacquered = Material::Create(Shader::Find("Tumbo/DiceRegular"), "lacquered");
+  lacquered->SetFloat(Shader::PropertyToID("Smoothness"), 1.5f);
+  t.Die("Lacquered", {2, 0.5f, 0}, lacquered);
+  t.Die("Out", {-2, 0.5f, 0}, t.disabled, false);
+  {
+    const FramePlan& plan = t.Frame();
+    EXPECT_EQ(ItemOf(plan, floor).switches, kBakedLight | kShadowed | kContactShaded);
+    EXPECT_EQ(plan.contactSlots, 2) << "two resting dice, rounded up to a step";
+    EXPECT_EQ(ItemOf(plan, t.opaque.get()).switches, kShadowed);
+    EXPECT_EQ(ItemOf(plan, lacquered.get()).switches, kShadowed | kLacquered);
+    EXPECT_EQ(ItemOf(plan, t.disabled.get()).switches, 0u) << "a die out of play takes no shadows";
+  }
+  auto glow = Material::Create(Shader::Find("Tumbo/DiceGlow"), "glow");
+  t.Die("Glow", {0, 0.5f, 2}, glow);
+  {
+    const FramePlan& plan = t.Frame();
+    EXPECT_EQ(plan.glowSlots, 1);
+    EXPECT_EQ(plan.contactSlots, 4) << "three resting dice, rounded up";
+    EXPECT_EQ(ItemOf(plan, floor).switches, kBakedLight | kShadowed | kContactShaded | kGlowLit);
+    EXPECT_EQ(ItemOf(plan, t.disabled.get()).switches, kGlowLit) << "lit by the glowing die";
+  }
+  t.scene.Find("Sun")->GetComponent<DirectionalLight>()->shadowStrength = 0.0f;
+  EXPECT_EQ(ItemOf(t.Frame(), t.opaque.get()).switches & kShadowed, 0u) << "shadow strength 0: no shadow lookups";
+}
+
+TEST(FramePlan, AFrameIsUnchangedUntilSomethingIn3DChanges) {
+  Table t;
+  MeshRenderer& die = t.Die("Die", {0, 0.5f, 0}, t.opaque);
+  auto* camera = Camera::Main(t.scene);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool unchanged;
+    int width = 540;
+  } steps[] = {
+      {"the first frame", [] {}, false},
+      {"nothing", [] {}, true},
+      {"a die moved", [&] { die.transform().SetPosition({0.1f, 0.5f, 0}); }, false},
+      {"nothing again", [] {}, true},
+      {"a floor tint", [&] { t.scene.Find("Floor")->GetComponent<MeshRenderer>()->material->SetColor({1, 0.5f, 0.5f, 1}); }, false},
+      {"a die's colour set to what it was", [&] { t.opaque->SetColor(t.opaque->color()); }, false},
+      {"a die hidden", [&] { die.Object().SetActive(false); }, false},
+      {"the camera moved", [&] { camera->transform().SetPosition({0, 16, 0}); }, false},
+      {"a narrower frame", [] {}, false, 500},
+      {"the usual frame again", [] {}, false},
+      {"the light", [&] { t.scene.Find("Sun")->GetComponent<DirectionalLight>()->intensity = 0.5f; }, false},
+      {"nothing at last", [] {}, true},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    t.Frame(s.width, 960);
+    EXPECT_EQ(t.renderer.LastSceneUnchanged(), s.unchanged) << s.what;
+  }
+  t.renderer.SetSceneReuse(false);
+  t.Frame();
+  EXPECT_FALSE(t.renderer.LastSceneUnchanged()) << "reuse switched off";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 
 #include "platform/host/Scene.h"
@@ -40,7 +42,8 @@ class GlTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!context) GTEST_SKIP() << skipReason;
-    auto backend = MakeGlBackend({});
+    // Four samples as on a GPU; the software rasterizer's own default is tested on its own.
+    auto backend = MakeGlBackend({.samples = 4});
     ASSERT_TRUE(backend) << backend.Error();
     renderer = std::make_unique<Renderer>(std::move(*backend));
   }
@@ -161,6 +164,106 @@ TEST_F(GlTest, OverlayDrawsOnTheResolvedFrameWithoutSrgbEncoding) {
   std::size_t bottomLeft = static_cast<std::size_t>((h - 1) * w) * 4;
   EXPECT_NEAR(px[bottomLeft], 128, 1) << "overlay colours are stored as given";
   EXPECT_EQ(px[0], 0) << "top-left untouched";
+}
+
+/// The floor, a light, a die of each built-in shader, and an overlay drawing a square whose place
+/// the test moves, like an interface animation over resting dice.
+struct OverlaidTable {
+  Scene& scene;
+  int square = 0;
+  std::vector<SceneObject*> dice;
+
+  explicit OverlaidTable(Scene& s) : scene(s) {
+    scene.CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.4f, -1, 0.3f});
+    scene.CreateObject("Floor").AddComponent<MeshRenderer>(Mesh::Plane(40, 40),
+                                                           Material::Create(Shader::Find("Tumbo/Floor")), false);
+    float x = -3.0f;
+    for (const auto& name : Shader::BuiltInNames()) {
+      SceneObject& o = scene.CreateObject(name);
+      o.transform().SetPosition({0.0f, 0.5f, x});
+      o.transform().SetRotation(glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 2, 0))));
+      auto m = Material::Create(Shader::Find(name));
+      m->SetColor(Shader::PropertyToID("PrimaryColor"), {0.8f, 0.2f, 0.2f, 0.6f});
+      o.AddComponent<MeshRenderer>(Box(0.5f), m, true);
+      dice.push_back(&o);
+      x += 1.2f;
+    }
+  }
+  OverlayPass Overlay() {
+    return [this](int, int) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(4 + square * 9, 10, 16, 16);
+      glClearColor(0.9f, 0.6f, 0.1f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    };
+  }
+};
+
+std::vector<std::uint8_t> Pixels(Renderer& r) {
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_TRUE(r.ReadPixels(px, w, h));
+  return px;
+}
+
+TEST_F(GlTest, TheKept3DPictureUnderAMovingOverlayIsExactlyAFullRedraw) {
+  OverlaidTable table(scene);
+  AddCamera();
+  // With multisampling, and without it with the edge pass (the software rasterizer's default).
+  for (int samples : {4, 0}) {
+    SCOPED_TRACE("samples " + std::to_string(samples));
+    table.square = 0;
+    table.dice.front()->transform().SetPosition({0.0f, 0.5f, -3.0f});
+    auto keeping = MakeGlBackend({.samples = samples});
+    auto full = MakeGlBackend({.samples = samples});
+    ASSERT_TRUE(keeping && full);
+    Renderer kept(std::move(*keeping));
+    Renderer redraw(std::move(*full));
+    redraw.SetSceneReuse(false);
+    kept.SetOverlayPass(table.Overlay());
+    redraw.SetOverlayPass(table.Overlay());
+    const int w = 160, h = 240;
+    kept.Render(scene, w, h);
+    for (int step = 1; step <= 4; ++step) {
+      table.square = step;
+      // The third step changes the scene: the picture is drawn again, and kept from then on.
+      if (step == 3) table.dice.front()->transform().SetPosition({0.3f, 0.5f, -3.0f});
+      kept.Render(scene, w, h);
+      EXPECT_EQ(kept.LastSceneUnchanged(), step != 3) << "step " << step;
+      redraw.Render(scene, w, h);
+      auto a = Pixels(kept);
+      auto b = Pixels(redraw);
+      ASSERT_EQ(a.size(), b.size());
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+      EXPECT_EQ(differ, 0u) << "step " << step << ": bytes that differ from a full redraw";
+    }
+  }
+}
+
+TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndSamplesOrTheEdgePassSoftenThem) {
+  // A white box turned against a black background: its edges cross pixels at an angle.
+  AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
+  SceneObject& o = scene.CreateObject("Box");
+  o.transform().SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+  auto m = Material::Create(Shader::Find("Tumbo/Standard"));
+  m->SetColor({1, 1, 1, 1});
+  o.AddComponent<MeshRenderer>(Box(2.0f), m, false);
+  auto greys = [&](int samples, bool smoothEdges = false) {
+    auto backend = MakeGlBackend({.samples = samples, .smoothEdges = smoothEdges});
+    EXPECT_TRUE(backend) << backend.Error();
+    Renderer r(std::move(*backend));
+    r.Render(scene, 96, 96);
+    auto px = Pixels(r);
+    // Pixels neither background nor box: the box is flat-lit, so only blended edges make them.
+    std::set<int> values;
+    for (std::size_t i = 0; i < px.size(); i += 4) values.insert(px[i]);
+    return values.size();
+  };
+  EXPECT_EQ(greys(0), 2u) << "render.msaa 0: each pixel is the box or the background";
+  EXPECT_GT(greys(4), 3u) << "4 samples blend the edges";
+  EXPECT_GT(greys(0, true), 3u) << "the edge pass blends them without samples";
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[links]\ncontact_address = \"hello tumbo.app\"\n", "must be one plain e-mail address"},
       {"[links]\ncontact_address = \"a@b@c\"\n", "must be one plain e-mail address"},
       {"[links]\ncontact_address = \"@tumbo.app\"\n", "must be one plain e-mail address"},
+      {"[render]\nmsaa = 1\n", ":2: key 'render.msaa' must be one of 0, 2, 4"},
+      {"[render]\nmsaa = 8\n", "render.msaa' must be one of 0, 2, 4"},
+      {"[render]\nmsaa = 4.0\n", "render.msaa' must be one of 0, 2, 4"},
+      {"[render]\nmsaa = \"off\"\n", "render.msaa' must be one of 0, 2, 4"},
   };
   for (const auto& c : cases) {
     Write(dir / "bad.toml", c.text);
@@ -120,6 +124,19 @@ TEST(Settings, AdsLoadingCanBeMadeToFailAndItsDurationSet) {
   EXPECT_TRUE(s->adFailLoading);
   EXPECT_EQ(s->adLoadSeconds, 0.0f);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST(Settings, MultisamplingIsThePlatformsUntilTheFileSetsIt) {
+  testing::TempDir dir;
+  auto defaults = Settings::Load(dir / "absent.toml", false);
+  ASSERT_TRUE(defaults) << defaults.Error();
+  EXPECT_EQ(defaults->msaa, Settings::kPlatformMsaa);
+  for (int samples : {0, 2, 4}) {
+    Write(dir / "render.toml", "[render]\nmsaa = " + std::to_string(samples) + "\n");
+    auto s = Settings::Load(dir / "render.toml", true);
+    ASSERT_TRUE(s) << s.Error();
+    EXPECT_EQ(s->msaa, samples);
+  }
 }
 
 TEST(Settings, UnknownSectionsAndKeysAreWarnedAboutByName) {

@@ -2,6 +2,7 @@
 // What one frame draws, worked out from the scene without any GPU work; backends execute it.
 // Lists are reused from frame to frame, so planning allocates nothing after the first frames.
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -22,6 +23,10 @@ struct DrawItem {
   bool receiveShadows = true;
   /// Share of light the object blocks in the shadow pass (glass lets some through).
   float shadowOpacity = 1.0f;
+  /// The ShaderSwitch parts this draw's shader variant has (only those its shader offers).
+  std::uint32_t switches = 0;
+  /// The material's Revision() when planned: a changed property changes the picture.
+  std::uint64_t materialRevision = 0;
 };
 
 /// Consecutive shadow casters with the same mesh: one instanced draw.
@@ -77,11 +82,23 @@ struct FramePlan {
   std::vector<GlowLight> glowLights;
   /// The shadow casters nearest the floor (at most kMaxOccluders), for contact shading.
   std::vector<Occluder> occluders;
+  /// Loop lengths the lit shader variants are compiled with: the glow lights and occluders
+  /// rounded up to a few steps (fewer variants to compile; the extra slots are blank).
+  int glowSlots = 0;
+  int contactSlots = 0;
+
+  /// Set by the renderer when the 3-D scene is the same as the last frame's (only the overlay
+  /// may differ): the backend may keep the last 3-D picture instead of drawing it again.
+  bool sceneUnchanged = false;
 
   /// Shadow batches, opaque and transparent objects, and one instanced draw of the glow halos.
   [[nodiscard]] int DrawCalls() const {
     return static_cast<int>(shadowBatches.size() + opaque.size() + transparent.size() + (glowLights.empty() ? 0 : 1));
   }
 };
+
+/// Whether two plans draw the same 3-D picture: same size, camera, light, and the same objects
+/// with the same meshes, materials (and material revisions), poses and shading.
+bool SameScene(const FramePlan& a, const FramePlan& b);
 
 }  // namespace tumbo
