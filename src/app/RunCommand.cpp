@@ -18,6 +18,7 @@
 #include "look/DiceCustomizationController.h"
 #include "look/TableLook.h"
 #include "platform/host/FrameLoop.h"
+#include "platform/host/MainLoop.h"
 #include "platform/host/Scene.h"
 #include "platform/host/StopSignals.h"
 #include "platform/log/Log.h"
@@ -65,12 +66,31 @@ class StopHandoff {
   bool _asked = false;
 };
 
-void RunApp(CommandContext& ctx, const RunOptions& o) {
+// What the running app holds between frames. It lives on the heap: where the frames come from
+// the browser, the turns outlive RunApp's stack.
+struct AppRun {
   StartupTimings timings;
+  std::shared_ptr<StopHandoff> stopHandoff = std::make_shared<StopHandoff>();
+  std::unique_ptr<StopSignals> stopSignals;
+  // Made where the start-up order wants it (after the settings), like everything below.
+  std::unique_ptr<Scene> scene;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<UiOverlay> overlay;
+  SteadyFrameClock clock;
+  std::unique_ptr<FrameLoop> loop;
+  double compileBefore = 0.0;
+  double fillBefore = 0.0;
+  int frame = 0;
+};
+
+void RunApp(CommandContext& ctx, const RunOptions& o) {
+  auto run = std::make_shared<AppRun>();
+  AppRun& r = *run;
   // Before any other thread exists, so that every thread started later leaves the signals to it.
-  auto stopHandoff = std::make_shared<StopHandoff>();
-  auto stopSignals = StopSignals::Install([stopHandoff] { stopHandoff->Stop(); });
+  auto stopSignals = StopSignals::Install([stopHandoff = r.stopHandoff] { stopHandoff->Stop(); });
   if (!stopSignals) Log::Warning(stopSignals.Error() + "; SIGINT and SIGTERM end the app at once");
+  else r.stopSignals = std::move(*stopSignals);
   if (!ctx.Setup()) return;
   WindowDesc desc;
   if (!ParseSizeOption(ctx, "--window", o.window, 160, 8192, "screen points", desc.width, desc.height)) return;
@@ -78,32 +98,35 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
     ctx.Fail(display.Error(), kExitUsage);
     return;
   }
-  timings.Mark("settings and stores");
+  r.timings.Mark("settings and stores");
 
   // The scene needs no GL context. The interface lays out for the window's size in points until
   // the window tells its drawable size.
-  Scene scene;
+  r.scene = std::make_unique<Scene>();
+  Scene& scene = *r.scene;
   Screen::SetSize(desc.width, desc.height);
   BuildAppScene(scene);
   Renderer::PrefetchTextures(scene, desc.width, desc.height);
-  timings.Mark("scene");
+  r.timings.Mark("scene");
 
   auto window = Window::Create(desc);
   if (!window) {
     ctx.Fail(window.Error());
     return;
   }
-  Window& win = **window;
-  stopHandoff->Attach(&win);
-  timings.Mark("window and GL context");
+  r.window = std::move(*window);
+  Window& win = *r.window;
+  r.stopHandoff->Attach(&win);
+  r.timings.Mark("window and GL context");
   auto backend = MakeGlBackend({});
   if (!backend) {
-    stopHandoff->Attach(nullptr);
+    r.stopHandoff->Attach(nullptr);
     ctx.Fail(backend.Error());
     return;
   }
-  Renderer renderer(std::move(*backend));
-  timings.Mark("renderer");
+  r.renderer = std::make_unique<Renderer>(std::move(*backend));
+  Renderer& renderer = *r.renderer;
+  r.timings.Mark("renderer");
 
   {
     int w = 0, h = 0;
@@ -114,65 +137,65 @@ void RunApp(CommandContext& ctx, const RunOptions& o) {
   FitRollingAreaToView(scene);  // only while the scene has no screen fitting of its own
   auto madeOverlay = UiOverlay::Create(scene, renderer);
   if (!madeOverlay) {
-    stopHandoff->Attach(nullptr);
+    r.stopHandoff->Attach(nullptr);
     ctx.Fail(madeOverlay.Error());
     return;
   }
-  std::unique_ptr<UiOverlay> overlay = std::move(*madeOverlay);
-  win.SetEventHandler([&](const SDL_Event& e) { overlay->HandleEvent(e, win); });
+  r.overlay = std::move(*madeOverlay);
+  win.SetEventHandler([&r](const SDL_Event& e) { r.overlay->HandleEvent(e, *r.window); });
   Log::Info("Window open (" + win.Driver() + (win.Vsync() ? ", vsync" : "") + ")");
   Log::Flush();  // what went before the first frame is in the file even if the app is killed
-  timings.Mark("interface renderer");
-  double compileBefore = renderer.Backend().ShaderCompileSeconds();
-  double fillBefore = Texture::FillSeconds();
+  r.timings.Mark("interface renderer");
+  r.compileBefore = renderer.Backend().ShaderCompileSeconds();
+  r.fillBefore = Texture::FillSeconds();
 
-  int frame = 0;
-  auto draw = [&] {
+  auto draw = [&r, o] {
     int w = 0, h = 0;
-    win.DrawableSize(w, h);
+    r.window->DrawableSize(w, h);
     if (w > 0 && h > 0) {
-      renderer.Render(scene, w, h);
-      renderer.BlitToWindow(w, h);
+      r.renderer->Render(*r.scene, w, h);
+      r.renderer->BlitToWindow(w, h);
     }
-    win.Present();
-    if (frame == 0 && o.timings) {
-      renderer.Finish();
-      timings.Mark("first frame");
-      timings.Detail("textures made (all threads)", Texture::FillSeconds() - fillBefore);
-      timings.Detail("shaders compiled", renderer.Backend().ShaderCompileSeconds() - compileBefore);
-      std::printf("%s\n", nlohmann::ordered_json{{"startup", timings.ToJson()}}.dump().c_str());
+    r.window->Present();
+    if (r.frame == 0 && o.timings) {
+      r.renderer->Finish();
+      r.timings.Mark("first frame");
+      r.timings.Detail("textures made (all threads)", Texture::FillSeconds() - r.fillBefore);
+      r.timings.Detail("shaders compiled", r.renderer->Backend().ShaderCompileSeconds() - r.compileBefore);
+      std::printf("%s\n", nlohmann::ordered_json{{"startup", r.timings.ToJson()}}.dump().c_str());
       std::fflush(stdout);
     }
-    ++frame;
-    if (o.frames > 0) FrameRequests::Of(scene).RequestFrames();
+    ++r.frame;
+    if (o.frames > 0) FrameRequests::Of(*r.scene).RequestFrames();
   };
   // The display paces when presenting waits for it; the loop's own clock paces otherwise.
   FrameLoopDesc loopDesc;
   if (win.Vsync() && win.RefreshRate() > 0) loopDesc.rate = win.RefreshRate();
-  SteadyFrameClock clock;
-  {
-    FrameLoop loop(scene, win, clock, draw, loopDesc);
-    // The interface follows the drawable size before each tick (resizes, high-DPI moves).
-    loop.SetBeforeTick([&] { overlay->SyncScreen(win); });
-    while (loop.RunOnce())
-      if (o.frames > 0 && frame >= o.frames) break;
+  r.loop = std::make_unique<FrameLoop>(scene, win, r.clock, draw, loopDesc);
+  // The interface follows the drawable size before each tick (resizes, high-DPI moves).
+  r.loop->SetBeforeTick([&r] { r.overlay->SyncScreen(*r.window); });
+  auto turn = [run, o] { return run->loop->RunOnce() && !(o.frames > 0 && run->frame >= o.frames); };
+  auto done = [run, o] {
+    AppRun& r = *run;
     if (o.timings) {
       nlohmann::ordered_json j;
-      j["frames"] = loop.FramesDrawn();
-      j["sleeps"] = loop.Sleeps();
-      double s = loop.ContinuousSeconds();
-      j["moving_fps"] = s > 0.0 ? std::round(static_cast<double>(loop.ContinuousFrames()) / s * 10.0) / 10.0 : 0.0;
+      j["frames"] = r.loop->FramesDrawn();
+      j["sleeps"] = r.loop->Sleeps();
+      double s = r.loop->ContinuousSeconds();
+      j["moving_fps"] = s > 0.0 ? std::round(static_cast<double>(r.loop->ContinuousFrames()) / s * 10.0) / 10.0 : 0.0;
       std::printf("%s\n", nlohmann::ordered_json{{"frames", j}}.dump().c_str());
       std::fflush(stdout);
     }
-  }
-  Log::Info(stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
-  stopHandoff->Attach(nullptr);
-  // The overlay's GL objects go while the window's context still exists.
-  win.SetEventHandler(nullptr);
-  overlay.reset();
-  scene.ProcessDestroyed();
-  Log::Flush();
+    r.loop.reset();
+    Log::Info(r.stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
+    r.stopHandoff->Attach(nullptr);
+    // The overlay's GL objects go while the window's context still exists.
+    r.window->SetEventHandler(nullptr);
+    r.overlay.reset();
+    r.scene->ProcessDestroyed();
+    Log::Flush();
+  };
+  RunMainLoop(std::move(turn), std::move(done));
 }
 
 }  // namespace

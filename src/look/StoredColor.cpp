@@ -1,9 +1,9 @@
 #include <array>
-#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "look/UiColor.h"
+#include "platform/host/BitCast.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Base64.h"
 #include "platform/prefs/Prefs.h"
@@ -12,14 +12,14 @@ namespace tumbo {
 namespace {
 
 void PutFloat(std::uint8_t* out, float v) {
-  auto bits = std::bit_cast<std::uint32_t>(v);
+  auto bits = BitCast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 float GetFloat(const std::uint8_t* in) {
   std::uint32_t bits = 0;
   for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-  return std::bit_cast<float>(bits);
+  return BitCast<float>(bits);
 }
 
 }  // namespace

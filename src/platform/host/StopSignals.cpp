@@ -21,6 +21,12 @@ std::atomic<bool> g_installed{false};
 
 Result<std::unique_ptr<StopSignals>> StopSignals::Install(std::function<void()> onStop) {
   TUMBO_ASSERT(!g_installed.exchange(true), "StopSignals::Install while another is installed; keep one");
+#ifdef __EMSCRIPTEN__
+  // A browser tab gets no signals: closing the tab ends the page. Nothing to watch.
+  std::unique_ptr<StopSignals> quiet(new StopSignals());
+  quiet->_onStop = std::move(onStop);
+  return quiet;
+#endif
   sigset_t set = StopSet();
   if (int err = pthread_sigmask(SIG_BLOCK, &set, nullptr); err != 0) {
     g_installed = false;
@@ -46,6 +52,10 @@ void StopSignals::Watch() {
 
 StopSignals::~StopSignals() {
   _closing = true;
+#ifdef __EMSCRIPTEN__
+  g_installed = false;
+  return;
+#endif
   // The watcher takes this one itself (the signal is blocked everywhere else) and ends.
   pthread_kill(_watcher.native_handle(), SIGTERM);
   _watcher.join();

@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GlDialect.h"
 
 #include "platform/render/GlBackend.h"
 
@@ -82,6 +82,17 @@ class GlBackend final : public RenderBackend {
   void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
   void ShadowPass(const FramePlan& plan);
   void HaloPass(const FramePlan& plan);
+  // The framebuffer the overlay draws on and the window is filled from.
+  [[nodiscard]] GLuint PresentedFbo() const;
+#ifdef __EMSCRIPTEN__
+  // GLES always encodes writes to an sRGB target, so the interface (which writes sRGB values as
+  // they are, GL_FRAMEBUFFER_SRGB off on the desktop) draws on a plain RGBA8 copy of the picture.
+  Status InitPlainCopy();
+  void EnsurePlainTarget();
+  void CopyToPlain();
+  GLuint _plainProgram = 0, _plainFbo = 0, _plainColor = 0;
+  int _plainWidth = 0, _plainHeight = 0;
+#endif
 
   static inline std::uint32_t _lastId = 0;
   GlBackendDesc _desc;
@@ -170,12 +181,17 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &_resolveColor);
   glDeleteFramebuffers(1, &_shadowFbo);
   glDeleteTextures(1, &_shadowTex);
+#ifdef __EMSCRIPTEN__
+  glDeleteProgram(_plainProgram);
+  glDeleteFramebuffers(1, &_plainFbo);
+  glDeleteTextures(1, &_plainColor);
+#endif
 }
 
 Status GlBackend::Init() {
-  if (epoxy_gl_version() < 33)
-    return Failure{"OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                   "." + std::to_string(epoxy_gl_version() % 10)};
+  if (gl::Version() < 33)
+    return Failure{"OpenGL 3.3 or newer is needed, the context offers " + std::to_string(gl::Version() / 10) +
+                   "." + std::to_string(gl::Version() % 10)};
   _shaderDir = ShaderDirectory();
   if (auto probe = LoadShaderSource(_shaderDir, "standard.vert"); !probe)
     return Failure{probe.Error() + " (set TUMBO_SHADER_DIR to the assets/shaders folder)"};
@@ -187,8 +203,8 @@ Status GlBackend::Init() {
   std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   bool software = rendererName.find("llvmpipe") != std::string::npos ||
                   rendererName.find("softpipe") != std::string::npos;
-  if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
+  if (!software && (gl::HasExtension("GL_EXT_texture_filter_anisotropic") ||
+                    gl::HasExtension("GL_ARB_texture_filter_anisotropic"))) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &_maxAniso);
     _maxAniso = std::min(_maxAniso, 8.0f);
   }
@@ -203,6 +219,9 @@ Status GlBackend::Init() {
   _haloView = glGetUniformLocation(_haloProgram.id, "uView");
   _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
   glGenVertexArrays(1, &_emptyVao);
+#ifdef __EMSCRIPTEN__
+  if (Status copy = InitPlainCopy(); !copy) return copy;
+#endif
   _programs.clear();
   Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(_samples) + "x MSAA");
@@ -229,7 +248,7 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
     Log::Error(fs.Error());
     return nullptr;
   }
-  const std::string header = "#version 330 core\n";
+  const std::string& header = gl::ShaderHeader();
   GLuint v = 0, f = 0;
   if (!CompileStage(GL_VERTEX_SHADER, header + *vs, key + " (" + vertexFile + ")", v, log) ||
       !CompileStage(GL_FRAGMENT_SHADER, header + *fs, key + " (" + fragmentFile + ")", f, log)) {
@@ -442,15 +461,23 @@ void GlBackend::EnsureShadowMap(int size) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+#ifdef __EMSCRIPTEN__
+  // GLES 3.0 has no border colour: lookups past the map take its edge, which the light's box
+  // keeps clear of casters.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#else
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   const float border[4] = {1, 1, 1, 1};
   glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+#endif
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("Renderer: the shadow framebuffer is incomplete");
@@ -625,7 +652,9 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
   glViewport(0, 0, plan.width, plan.height);
+#ifndef __EMSCRIPTEN__
   glEnable(GL_FRAMEBUFFER_SRGB);
+#endif
   glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -650,8 +679,13 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
   glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+#ifdef __EMSCRIPTEN__
+  CopyToPlain();
+#endif
+  glBindFramebuffer(GL_FRAMEBUFFER, PresentedFbo());
+#ifndef __EMSCRIPTEN__
   glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glViewport(0, 0, plan.width, plan.height);
@@ -665,9 +699,11 @@ bool GlBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
   height = _height;
   std::size_t row = static_cast<std::size_t>(_width) * 4;
   rgba.resize(row * static_cast<std::size_t>(_height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, PresentedFbo());
   glReadBuffer(GL_COLOR_ATTACHMENT0);
+#ifndef __EMSCRIPTEN__
   glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // GL reads bottom row first; the picture is handed out top row first.
@@ -684,13 +720,95 @@ bool GlBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
 
 void GlBackend::BlitToWindow(int width, int height) {
   if (!_hasFrame) return;
+#ifndef __EMSCRIPTEN__
   glDisable(GL_FRAMEBUFFER_SRGB);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+#endif
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, PresentedFbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   GLenum filter = (width == _width && height == _height) ? GL_NEAREST : GL_LINEAR;
   glBlitFramebuffer(0, 0, _width, _height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+#ifdef __EMSCRIPTEN__
+
+GLuint GlBackend::PresentedFbo() const { return _plainFbo; }
+
+Status GlBackend::InitPlainCopy() {
+  static const char* kVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+  // Sampling the sRGB picture decodes it; encoding again gives the stored bytes back.
+  static const char* kFragment = R"(
+uniform sampler2D uPicture;
+out vec4 fragColor;
+vec3 Encode(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)); }
+void main() {
+  vec4 c = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+  fragColor = vec4(Encode(c.rgb), c.a);
+}
+)";
+  std::string log;
+  GLuint v = 0, f = 0;
+  if (!CompileStage(GL_VERTEX_SHADER, gl::ShaderHeader() + kVertex, "plain copy", v, log) ||
+      !CompileStage(GL_FRAGMENT_SHADER, gl::ShaderHeader() + kFragment, "plain copy", f, log)) {
+    if (v) glDeleteShader(v);
+    return Failure{"the picture copy shader does not compile: " + log};
+  }
+  _plainProgram = glCreateProgram();
+  glAttachShader(_plainProgram, v);
+  glAttachShader(_plainProgram, f);
+  glLinkProgram(_plainProgram);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(_plainProgram, GL_LINK_STATUS, &ok);
+  if (!ok) return Failure{"the picture copy shader does not link"};
+  glGenFramebuffers(1, &_plainFbo);
+  glGenTextures(1, &_plainColor);
+  return {};
+}
+
+void GlBackend::EnsurePlainTarget() {
+  if (_plainWidth == _width && _plainHeight == _height) return;
+  _plainWidth = _width;
+  _plainHeight = _height;
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, _plainColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, _plainFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _plainColor, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Renderer: the picture copy framebuffer is incomplete");
+}
+
+void GlBackend::CopyToPlain() {
+  EnsurePlainTarget();
+  glBindFramebuffer(GL_FRAMEBUFFER, _plainFbo);
+  glViewport(0, 0, _width, _height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(_plainProgram);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, _resolveColor);
+  glUniform1i(glGetUniformLocation(_plainProgram, "uPicture"), kUploadUnit);
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+#else
+
+GLuint GlBackend::PresentedFbo() const { return _resolveFbo; }
+
+#endif
 
 }  // namespace tumbo

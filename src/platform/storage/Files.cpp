@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -132,6 +135,7 @@ Status ReplaceAtomically(const std::filesystem::path& target, const std::filesys
   Fd dir(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
+  DataDir::Persist();
   return {};
 }
 
@@ -161,6 +165,17 @@ std::filesystem::path DataDir::Path() {
 void DataDir::Set(std::filesystem::path dir) { Override() = std::move(dir); }
 void DataDir::SetReadOnly(bool readOnly) { ReadOnlyFlag() = readOnly; }
 bool DataDir::ReadOnly() { return ReadOnlyFlag(); }
+
+#ifdef __EMSCRIPTEN__
+// The page's script (web/pre.js) mounts the directory on IDBFS and coalesces the copies.
+void DataDir::Persist() {
+  MAIN_THREAD_ASYNC_EM_ASM({
+    if (Module.tumboPersist) Module.tumboPersist();
+  });
+}
+#else
+void DataDir::Persist() {}
+#endif
 
 Status DataDir::Ensure(DataAccess access) {
   auto dir = Path();

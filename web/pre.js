@@ -1,0 +1,71 @@
+// Runs before the app's main on the page (not in its worker threads): the data directory on the
+// page's IndexedDB, the arguments and files a page may hand in (tests feed drive scripts so), the
+// screen's safe area, and the copy to IndexedDB after every save.
+if (typeof window !== 'undefined' && !Module['ENVIRONMENT_IS_PTHREAD']) {
+  (function () {
+    var kDataRoot = '/data';
+
+    // The insets of the screen's notch and rounded corners, in device pixels, as the app's
+    // --safe-area (x,y,w,h with y from the bottom edge).
+    function safeAreaArgument() {
+      var probe = document.getElementById('safe-area');
+      if (!probe) return null;
+      var style = getComputedStyle(probe);
+      var inset = function (side) { return parseFloat(style['padding' + side]) || 0; };
+      var top = inset('Top'), right = inset('Right'), bottom = inset('Bottom'), left = inset('Left');
+      if (!top && !right && !bottom && !left) return null;
+      var ratio = window.devicePixelRatio || 1;
+      var rect = Module.canvas.getBoundingClientRect();
+      var w = Math.round((rect.width - left - right) * ratio), h = Math.round((rect.height - top - bottom) * ratio);
+      return [Math.round(left * ratio), Math.round(bottom * ratio), w, h].join(',');
+    }
+
+    var persist = { running: false, again: false };
+    // Coalesced: a save during a copy asks for one more copy after it.
+    Module.tumboPersist = function () {
+      if (persist.running) { persist.again = true; return; }
+      persist.running = true;
+      FS.syncfs(false, function (err) {
+        persist.running = false;
+        if (err) console.error('tumbo: saving the data to IndexedDB failed: ' + err);
+        if (persist.again) { persist.again = false; Module.tumboPersist(); return; }
+        Module.tumboPersisted = (Module.tumboPersisted || 0) + 1;
+      });
+    };
+    // A tab closed or hidden mid-way still gets what was saved.
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden' && Module.tumboStarted) Module.tumboPersist();
+    });
+
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+      ENV.XDG_DATA_HOME = kDataRoot;
+      ENV.XDG_CONFIG_HOME = kDataRoot + '/config';
+      FS.mkdir(kDataRoot);
+      FS.mount(IDBFS, {}, kDataRoot);
+      addRunDependency('tumbo-data');
+      FS.syncfs(true, function (err) {
+        if (err) console.error('tumbo: reading the data from IndexedDB failed: ' + err);
+        removeRunDependency('tumbo-data');
+      });
+      var files = window.tumboFiles || {};
+      Object.keys(files).forEach(function (path) {
+        var dir = path.substring(0, path.lastIndexOf('/'));
+        if (dir) FS.mkdirTree(dir);
+        FS.writeFile(path, files[path]);
+      });
+    });
+    Module.onRuntimeInitialized = function () {
+      Module.setStatus('');
+      var args = (window.tumboArguments || []).slice();
+      var area = safeAreaArgument();
+      if (area && args.indexOf('--safe-area') < 0) args.push('--safe-area', area);
+      Module.tumboStarted = true;
+      // The app's main returns once its frames run on the animation frame; a command (drive)
+      // returns when it is done, with its exit code.
+      var code = Module.callMain(args);
+      Module.tumboExitCode = code;
+      console.log('tumbo: main returned ' + code);
+    };
+  })();
+}
