@@ -37,6 +37,18 @@ if (typeof window !== 'undefined' && !Module['ENVIRONMENT_IS_PTHREAD']) {
       if (document.visibilityState === 'hidden' && Module.tumboStarted) Module.tumboPersist();
     });
 
+    // Time of each turn of the app's loop (ms), for measurements: tumboFrameTimes(true) starts a
+    // new sample, tumboFrameTimes() sums it up (turns that drew nothing take well under 1 ms).
+    var turns = [], turnStart = 0;
+    Module.preMainLoop = function () { turnStart = performance.now(); };
+    Module.postMainLoop = function () { if (turns.length < 100000) turns.push(performance.now() - turnStart); };
+    Module.tumboFrameTimes = function (reset) {
+      if (reset) { turns = []; return null; }
+      var drawn = turns.filter(function (t) { return t >= 1; }).sort(function (a, b) { return a - b; });
+      var at = function (q) { return drawn.length ? drawn[Math.min(drawn.length - 1, Math.floor(q * drawn.length))] : 0; };
+      return { turns: turns.length, drawn: drawn.length, median_ms: at(0.5), p90_ms: at(0.9) };
+    };
+
     Module.preRun = Module.preRun || [];
     Module.preRun.push(function () {
       ENV.XDG_DATA_HOME = kDataRoot;

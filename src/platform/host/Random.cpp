@@ -1,5 +1,6 @@
 #include "platform/host/Random.h"
 
+#include <cstddef>  // before sys/random.h, which uses size_t without including what defines it
 #include <sys/random.h>
 
 #include <cerrno>
