@@ -7,9 +7,10 @@ set_target_properties(tumbo PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "
 set(_fonts /usr/share/fonts/opentype/inter/Inter-Regular.otf /usr/share/fonts/opentype/inter/Inter-Medium.otf
   /usr/share/fonts/opentype/inter/Inter-SemiBold.otf /usr/share/fonts/opentype/inter/Inter-Bold.otf
   /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf)
-set(_preload "--preload-file" "${PROJECT_SOURCE_DIR}/assets/shaders@${PROJECT_SOURCE_DIR}/assets/shaders")
+# SHELL: keeps CMake from merging the repeated option.
+set(_preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/shaders@${PROJECT_SOURCE_DIR}/assets/shaders")
 foreach(f ${_fonts})
-  list(APPEND _preload "--preload-file" "${f}@${f}")
+  list(APPEND _preload "SHELL:--preload-file ${f}@${f}")
 endforeach()
 
 target_link_options(tumbo PRIVATE

@@ -60,19 +60,22 @@ void StoreDate(std::optional<DateTime>& cache, std::string_view key, DateTime va
 
 // Offsets of times outside the clock's range are taken at the range's edge. A clock that counts
 // in steps coarser than the stored ticks (microseconds in some standard libraries) holds every
-// stored time.
-Clock::TimePoint ToClockTime(DateTime moment) {
+// stored time. (A template, so the branch for the other kind of clock is never instantiated.)
+template <class Point>
+Point ToClockTimeOf(DateTime moment) {
   using namespace std::chrono;
-  using ClockTicks = Clock::TimePoint::duration;
-  if constexpr (std::ratio_less_v<ClockTicks::period, DateTicks::period>) {
-    constexpr auto lo = time_point_cast<DateTicks>(Clock::TimePoint::min()) + DateTicks(1);
-    constexpr auto hi = time_point_cast<DateTicks>(Clock::TimePoint::max()) - DateTicks(1);
+  using ClockTicks = typename Point::duration;
+  if constexpr (std::ratio_less_v<typename ClockTicks::period, DateTicks::period>) {
+    constexpr auto lo = time_point_cast<DateTicks>(Point::min()) + DateTicks(1);
+    constexpr auto hi = time_point_cast<DateTicks>(Point::max()) - DateTicks(1);
     DateTime clamped = moment < lo ? lo : moment > hi ? hi : moment;
     return time_point_cast<ClockTicks>(clamped);
   } else {
     return time_point_cast<ClockTicks>(moment);
   }
 }
+
+Clock::TimePoint ToClockTime(DateTime moment) { return ToClockTimeOf<Clock::TimePoint>(moment); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@ Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
   return Failure{"offscreen OpenGL: a browser has no GL context without a canvas (use the desktop build)"};
 }
 
-OffscreenContext::~OffscreenContext() = default;
+// Never made here; its EGL handles stay empty.
+OffscreenContext::~OffscreenContext() { static_cast<void>(_display), static_cast<void>(_context), static_cast<void>(_surface); }
 
 }  // namespace tumbo
