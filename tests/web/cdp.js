@@ -88,8 +88,9 @@ class Browser {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 5000))]); } catch (e) { /* ended */ }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
     await this.exited;
-    // Chromium's helper processes may still write into the profile for a moment.
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    // Chromium's helper processes may still write into the profile for a moment: what they leave
+    // is in the system's temporary folder.
+    try { fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 }); } catch (e) { /* left behind */ }
   }
 }
 

@@ -136,14 +136,18 @@ async function main() {
     check(await persisted(page) === 'ok', 'the data reached IndexedDB');
 
     // 2. After a reload the rule is still stored and still rigs the roll; where the zones are.
+    // With the app's prompts: the first start's welcome and consent questions are answered here,
+    // so the app itself later starts on a free rolling screen.
     const kept = [
+      'wait 0.6', 'expect-active TutorialPopup true', 'tap TutorialPopup/Dialog/Content/SkipButton', 'wait 0.6',
+      'expect-active ConsentPopup true', 'tap NonPersonalizedButton', 'wait 0.6',
       'expect-active RulesDisabledIndicator false',
       'hold SecretButton 0.5', 'wait 0.5',
       'expect-text RuleDisplay0/Title 2 dice - Top Right', 'expect-text RuleDisplay0/SumDisplay sum = 12',
       'tap RuleOverview/ExitButton', 'wait 0.5', 'tap PlusButton', 'expect-dice 2',
       'hold RightTopTrigger 0.5', 'tap RollButton', 'until-roll-ended', 'expect-text Score 12',
       'tap MinusButton', 'expect-dice 1', 'dump'].join('\n');
-    const again = await runDrive(page, url, 'rule_kept.drive', kept);
+    const again = await runDrive(page, url, 'rule_kept.drive', kept, ['--prompts']);
     check(again.code === 0, `after a reload the rule is kept and holds (exit ${again.code})`);
     if (again.code !== 0) console.log(again.said.join('\n'));
     const tree = JSON.parse(again.said.filter((l) => !l.startsWith('tumbo:')).join('\n').replace(/^[^{]*/, ''));
@@ -168,27 +172,33 @@ async function main() {
     const at = (name, id = 0) => ({ ...toCss(name), id });
     const hold = [{ frames: 45 }];
     const count = (events, name) => events.filter((e) => e.name === name).length;
+    const lastOf = (events, name) => events.filter((e) => e.name === name).pop();
+    const param = (event, name) => ((event.params.find((p) => p.name === name)) || {}).value;
     const table = [
       { what: 'one finger taps the plus button: a die is added',
         steps: [{ type: 'touchStart', points: [at('PlusButton')] }, { frames: 2 }, { type: 'touchEnd', points: [] }],
         expect: (ev, base) => count(ev, 'dice_added') === count(base, 'dice_added') + 1 },
-      { what: 'a second finger is ignored: its tap on the minus button removes nothing',
-        steps: [{ type: 'touchStart', points: [at('Score')] }, { frames: 2 },
-                { type: 'touchStart', points: [at('Score'), at('MinusButton', 1)] }, { frames: 2 },
-                { type: 'touchEnd', points: [at('Score')] }, { frames: 2 }, { type: 'touchEnd', points: [] }, { frames: 4 }],
-        expect: (ev, base) => count(ev, 'dice_removed') === count(base, 'dice_removed') },
+      { what: 'a second finger is ignored: its tap on the minus button removes nothing, the first finger still taps',
+        steps: [{ type: 'touchStart', points: [at('PlusButton')] }, { frames: 2 },
+                { type: 'touchStart', points: [at('PlusButton'), at('MinusButton', 1)] }, { frames: 2 },
+                { type: 'touchEnd', points: [at('PlusButton')] }, { frames: 2 }, { type: 'touchEnd', points: [] }, { frames: 4 }],
+        expect: (ev, base) => count(ev, 'dice_removed') === count(base, 'dice_removed') &&
+                              count(ev, 'dice_added') === count(base, 'dice_added') + 1 },
+      { what: 'one finger taps the minus button: a die is removed (2 dice again)',
+        steps: [{ type: 'touchStart', points: [at('MinusButton')] }, { frames: 2 }, { type: 'touchEnd', points: [] }],
+        expect: (ev, base) => count(ev, 'dice_removed') === count(base, 'dice_removed') + 1 },
       { what: 'a short touch on a zone arms nothing: the roll is fair',
         steps: [{ type: 'touchStart', points: [at('RightTopTrigger')] }, { frames: 2 }, { type: 'touchEnd', points: [] },
                 { frames: 2 }, { type: 'touchStart', points: [at('RollButton')] }, { frames: 2 }, { type: 'touchEnd', points: [] }],
         until: 'dice_roll',
-        expect: (ev) => ev.filter((e) => e.name === 'dice_roll').pop().params.cheat_roll === 'false' },
+        expect: (ev) => param(lastOf(ev, 'dice_roll'), 'cheat_roll') === 'false' },
       { what: 'a held touch on the rule\'s zone arms it: the roll follows the rule (2 dice, sum 12)',
         steps: [{ type: 'touchStart', points: [at('RightTopTrigger')] }, ...hold, { type: 'touchEnd', points: [] },
                 { frames: 2 }, { type: 'touchStart', points: [at('RollButton')] }, { frames: 2 }, { type: 'touchEnd', points: [] }],
         until: 'dice_roll',
         expect: (ev) => {
-          const p = ev.filter((e) => e.name === 'dice_roll').pop().params;
-          return p.cheat_roll === 'true' && Number(p.rule_sum) === 12 && Number(p.dice_amount) === 2;
+          const roll = lastOf(ev, 'dice_roll');
+          return param(roll, 'cheat_roll') === 'true' && param(roll, 'rule_sum') === 12 && param(roll, 'dice_amount') === 2;
         } },
     ];
     for (const row of table) {
@@ -203,7 +213,9 @@ async function main() {
         await touchSequence(page, [{ frames: 10 }]);
         events = await analyticsEvents(page);
       }
-      check(row.expect(events, base), row.what);
+      const ok = row.expect(events, base);
+      check(ok, row.what);
+      if (!ok) console.log('  the last events: ' + JSON.stringify(events.slice(-3)));
     }
     // The frames of the rigged roll (its throw takes a few seconds of the scene's time).
     await touchSequence(page, [{ frames: 240 }]);
