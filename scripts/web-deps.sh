@@ -14,6 +14,7 @@
 # configuration is left alone: the source lists live in the cache. Prints the prefix at the end.
 set -euo pipefail
 
+HERE="$(cd "$(dirname "$0")" && pwd)"
 CACHE="${TUMBO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tumbo-web}"
 PREFIX="$CACHE/prefix"
 # Raised when a build recipe below changes, so cached builds of the old recipe are redone.
@@ -79,11 +80,23 @@ FLAGS="-O3 -pthread"
 CMAKE_COMMON=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF
               "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS")
 
+# SDL2's configure makes some 300 checks, each an emcc link: about 12 minutes. Their results for
+# this emscripten version are kept (in the repository, or in the cache after a first full run) and
+# handed in, so the checks are skipped.
 build_libsdl2() {
-  local src="$1" b="$CACHE/build/libsdl2"
+  local src="$1" b="$CACHE/build/libsdl2" emver checks=()
+  emver="$(emcc -dumpversion)"
+  for f in "$HERE/../web/sdl2-checks-$emver.cmake" "$CACHE/sdl2-checks-$emver.cmake"; do
+    [ -f "$f" ] && { checks=(-C "$f"); break; }
+  done
   rm -rf "$b"
-  emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  emcmake cmake "${checks[@]}" -S "$src" -B "$b" "${CMAKE_COMMON[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     >"$b.log" 2>&1
+  if [ ${#checks[@]} -eq 0 ]; then
+    { echo "# SDL2's configure checks for emscripten $emver, written by scripts/web-deps.sh after a full configure."
+      grep -E '^(HAVE_[A-Za-z0-9_]+|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=' "$b/CMakeCache.txt" |
+        sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'; } >"$CACHE/sdl2-checks-$emver.cmake"
+  fi
   cmake --build "$b" -j "$JOBS" >>"$b.log" 2>&1
   cmake --install "$b" >>"$b.log" 2>&1
 }
