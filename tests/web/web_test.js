@@ -9,6 +9,8 @@
 //      the browser's own gestures kept out, and a screenshot of the rolling screen checked.
 //   4. roll: the roll command with a seed, for the equivalence with the desktop build (the
 //      caller compares) and the pre-simulation time.
+//   5. offline: the page is installable, and it starts from the service worker's cache with the
+//      server gone.
 //
 // Writes the measurements as JSON to the file given with --report.
 'use strict';
@@ -243,6 +245,17 @@ async function main() {
       check(rollCode === 0, `roll ${rollArgs.slice(1).join(' ')} in the browser (exit ${rollCode})`);
       report.rolls[kind] = page.console.slice(rollStart).filter((l) => l.startsWith('{'));
     }
+
+    // 5. Installable, and it starts with no network once visited: the server goes away and the
+    // service worker serves the app from its cache.
+    const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0,
+      'installable (manifest, icons, service worker)' + (installabilityErrors.length ? ': ' + JSON.stringify(installabilityErrors) : ''));
+    await page.evaluate('navigator.serviceWorker.ready.then(() => caches.open("tumbo-v1")).then((c) => c.keys()).then((k) => k.length)');
+    server.close();
+    server.closeAllConnections();
+    const offlineCode = await load(page, url, ['roll', '--dice', '1', '--count', '1', '--seed', '3']);
+    check(offlineCode === 0, `starts with the server gone (exit ${offlineCode})`);
   } finally {
     await browser.close();
     server.close();
