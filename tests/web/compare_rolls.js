@@ -1,7 +1,11 @@
 #!/usr/bin/env node
 // Compares the browser's seeded rolls (web_test.js's report) with the desktop build's output of the
-// same commands: faces before and after rigging, totals and step counts roll by roll; and checks
-// the rigged rolls followed their rule in the browser. Prints the pre-simulation times of both.
+// same commands: faces before and after rigging, totals and step counts roll by roll. The two
+// builds' physics round differently (Debian's Bullet takes SSE paths on the desktop, the browser's
+// is scalar; the C libraries' sin and acos differ in the last bit), and a throw is chaotic, so the
+// count of equal rolls is reported, not required. Required in the browser: every rigged roll
+// follows its rule, and the dice are fair (600 faces of a seeded run, chi-square). Prints the
+// pre-simulation times of both builds.
 //   compare_rolls.js REPORT.json DESKTOP-FREE.jsonl DESKTOP-RIGGED.jsonl
 'use strict';
 const fs = require('fs');
@@ -33,8 +37,19 @@ for (const [kind, file] of [['free', freeFile], ['rigged', riggedFile]]) {
   for (const d of differ.slice(0, 5)) console.log('  ' + d);
   if (bRolls.length !== dRolls.length || bRolls.length === 0) { console.log(`FAIL ${kind}: roll counts differ`); failures++; }
   if (kind === 'rigged' && held !== bRolls.length) { console.log(`FAIL rigged rolls held ${held} of ${bRolls.length}`); failures++; }
-  if (same !== bRolls.length) { console.log(`FAIL ${kind}: seeded rolls differ from the desktop build`); failures++; }
 }
+
+// Fair dice: the faces of the fair-die run, six faces each expected a sixth of the time. With 5
+// degrees of freedom, chi-square above 20.5 has a chance of 0.1 % for fair dice (the run is seeded,
+// so it passes or fails the same way every time).
+const fair = (report.rolls.fair || []).map((l) => JSON.parse(l)).filter((r) => !r.summary);
+const counts = [0, 0, 0, 0, 0, 0];
+for (const r of fair) for (const f of r.final) counts[f - 1]++;
+const n = counts.reduce((a, b) => a + b, 0);
+const chi = counts.reduce((a, c) => a + (c - n / 6) ** 2 / (n / 6), 0);
+summary.fair = { faces: n, counts, chi_square: +chi.toFixed(2) };
+console.log(`fair dice in the browser: faces 1-6 ${counts.join(', ')} of ${n}, chi-square ${chi.toFixed(2)} (limit 20.5)`);
+if (n < 600 || chi > 20.5) { console.log('FAIL the browser\'s dice are not fair'); failures++; }
 console.log(JSON.stringify({ rolls: summary, sizes: report.sizes, startup_ms: report.startup && report.startup.total_ms,
                              rolling_frames: report.rolling_frames }));
 process.exit(failures ? 1 : 0);

@@ -29,7 +29,9 @@ const site = path.resolve(option('--site', 'build/web/site'));
 const scripts = path.resolve(option('--scripts', 'tests/e2e/scripts'));
 const reportFile = option('--report', null);
 const shotFile = option('--shot', null);
+// The fair-die run goes first: it also warms the browser's compiler up for the timed runs after it.
 const rolls = {
+  fair: ['roll', '--dice', '6', '--count', '100', '--seed', '5', '--json'],
   free: JSON.parse(option('--roll', '["roll","--dice","3","--count","20","--seed","7","--json"]')),
   rigged: JSON.parse(option('--roll-rigged', '["roll","--dice","2","--rule","sum:12","--count","20","--seed","11","--json"]')),
 };

@@ -7,6 +7,7 @@
 namespace tumbo {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 sigset_t StopSet() {
   sigset_t set;
   sigemptyset(&set);
@@ -14,19 +15,30 @@ sigset_t StopSet() {
   sigaddset(&set, SIGTERM);
   return set;
 }
+#endif
 
 std::atomic<bool> g_installed{false};
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+
+// A browser tab gets no signals (closing the tab ends the page): nothing to watch.
 Result<std::unique_ptr<StopSignals>> StopSignals::Install(std::function<void()> onStop) {
   TUMBO_ASSERT(!g_installed.exchange(true), "StopSignals::Install while another is installed; keep one");
-#ifdef __EMSCRIPTEN__
-  // A browser tab gets no signals: closing the tab ends the page. Nothing to watch.
-  std::unique_ptr<StopSignals> quiet(new StopSignals());
-  quiet->_onStop = std::move(onStop);
-  return quiet;
-#endif
+  std::unique_ptr<StopSignals> s(new StopSignals());
+  s->_onStop = std::move(onStop);
+  return s;
+}
+
+void StopSignals::Watch() {}
+
+StopSignals::~StopSignals() { g_installed = false; }
+
+#else
+
+Result<std::unique_ptr<StopSignals>> StopSignals::Install(std::function<void()> onStop) {
+  TUMBO_ASSERT(!g_installed.exchange(true), "StopSignals::Install while another is installed; keep one");
   sigset_t set = StopSet();
   if (int err = pthread_sigmask(SIG_BLOCK, &set, nullptr); err != 0) {
     g_installed = false;
@@ -52,10 +64,6 @@ void StopSignals::Watch() {
 
 StopSignals::~StopSignals() {
   _closing = true;
-#ifdef __EMSCRIPTEN__
-  g_installed = false;
-  return;
-#endif
   // The watcher takes this one itself (the signal is blocked everywhere else) and ends.
   pthread_kill(_watcher.native_handle(), SIGTERM);
   _watcher.join();
@@ -63,5 +71,7 @@ StopSignals::~StopSignals() {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   g_installed = false;
 }
+
+#endif
 
 }  // namespace tumbo

@@ -132,11 +132,20 @@ bool Window::Poll() {
   return any;
 }
 
-void Window::Wait() {
 #ifdef __EMSCRIPTEN__
-  // The browser calls the loop again on its next animation frame; a wait would block the page.
-  return;
-#endif
+
+// The browser calls the loop again on its next animation frame; a wait would block the page.
+void Window::Wait() {}
+
+// Wait never blocks here: the flag is all the next turn needs.
+void Window::Wake() {
+  std::lock_guard lock(_wakeMutex);
+  _woken = true;
+}
+
+#else
+
+void Window::Wait() {
   if (_noInput) {
     // Nothing but Wake can bring an event: sleep on it rather than on SDL's queue, which the
     // offscreen driver would poll every millisecond.
@@ -157,16 +166,14 @@ void Window::Wake() {
     _woken = true;
   }
   _wakeCv.notify_all();
-#ifdef __EMSCRIPTEN__
-  // Wait never blocks here: the flag is all the next turn needs.
-  return;
-#endif
   if (!_noInput && _wakeEvent != static_cast<std::uint32_t>(-1)) {
     SDL_Event e{};
     e.type = _wakeEvent;
     SDL_PushEvent(&e);
   }
 }
+
+#endif
 
 void Window::Close() {
   _closeAsked = true;
