@@ -23,6 +23,15 @@ for kind in free rigged; do
   rm -rf "$data"
 done
 
+# The desktop's start-up and frame figures, three runs (offscreen, no display needed).
+: >"$out/desktop-timings.jsonl"
+for i in 1 2 3; do
+  data="$(mktemp -d)"
+  SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DIR="$data/mesa" "$desktop" --timings --frames 300 --data-dir "$data" \
+    >>"$out/desktop-timings.jsonl"
+  rm -rf "$data"
+done
+
 node tests/web/web_test.js --site build/web/site --scripts tests/e2e/scripts --report "$out/report.json" \
   --shot "$out/rolling.png" --roll "$roll_free" --roll-rigged "$roll_rigged"
 
@@ -32,4 +41,5 @@ printf 'wait 0.2\nshot %s\n' "$out/desktop-rolling.png" >"$out/desktop-shot.driv
 MESA_SHADER_CACHE_DIR="$data/mesa" "$desktop" drive "$out/desktop-shot.drive" --screen 540x960 --data-dir "$data" >/dev/null
 rm -rf "$data"
 python3 tests/web/check_web_shot.py "$out/rolling.png" "$out/desktop-rolling.png"
-node tests/web/compare_rolls.js "$out/report.json" "$out/desktop-roll-free.jsonl" "$out/desktop-roll-rigged.jsonl"
+node tests/web/compare_rolls.js "$out/report.json" "$out/desktop-roll-free.jsonl" "$out/desktop-roll-rigged.jsonl" \
+  "$out/desktop-timings.jsonl"

@@ -39,14 +39,21 @@ if (typeof window !== 'undefined' && !Module['ENVIRONMENT_IS_PTHREAD']) {
 
     // Time of each turn of the app's loop (ms), for measurements: tumboFrameTimes(true) starts a
     // new sample, tumboFrameTimes() sums it up (turns that drew nothing take well under 1 ms).
-    var turns = [], turnStart = 0;
-    Module.preMainLoop = function () { turnStart = performance.now(); };
+    // The gaps between turns are the page's frame times (the display's period at best).
+    var turns = [], gaps = [], turnStart = 0;
+    Module.preMainLoop = function () {
+      var now = performance.now();
+      if (turnStart && gaps.length < 100000) gaps.push(now - turnStart);
+      turnStart = now;
+    };
     Module.postMainLoop = function () { if (turns.length < 100000) turns.push(performance.now() - turnStart); };
     Module.tumboFrameTimes = function (reset) {
-      if (reset) { turns = []; return null; }
+      if (reset) { turns = []; gaps = []; return null; }
       var drawn = turns.filter(function (t) { return t >= 1; }).sort(function (a, b) { return a - b; });
-      var at = function (q) { return drawn.length ? drawn[Math.min(drawn.length - 1, Math.floor(q * drawn.length))] : 0; };
-      return { turns: turns.length, drawn: drawn.length, median_ms: at(0.5), p90_ms: at(0.9) };
+      var at = function (list, q) { return list.length ? list[Math.min(list.length - 1, Math.floor(q * list.length))] : 0; };
+      var sortedGaps = gaps.slice().sort(function (a, b) { return a - b; });
+      return { turns: turns.length, drawn: drawn.length, median_ms: at(drawn, 0.5), p90_ms: at(drawn, 0.9),
+               frame_gap_median_ms: at(sortedGaps, 0.5), frame_gap_p90_ms: at(sortedGaps, 0.9) };
     };
 
     Module.preRun = Module.preRun || [];

@@ -10,7 +10,7 @@
 'use strict';
 const fs = require('fs');
 
-const [reportFile, freeFile, riggedFile] = process.argv.slice(2);
+const [reportFile, freeFile, riggedFile, timingsFile] = process.argv.slice(2);
 const report = JSON.parse(fs.readFileSync(reportFile, 'utf8'));
 const lines = (text) => text.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
 let failures = 0;
@@ -50,6 +50,18 @@ const chi = counts.reduce((a, c) => a + (c - n / 6) ** 2 / (n / 6), 0);
 summary.fair = { faces: n, counts, chi_square: +chi.toFixed(2) };
 console.log(`fair dice in the browser: faces 1-6 ${counts.join(', ')} of ${n}, chi-square ${chi.toFixed(2)} (limit 20.5)`);
 if (n < 600 || chi > 20.5) { console.log('FAIL the browser\'s dice are not fair'); failures++; }
+// Start-up and frame figures side by side (medians of the desktop's runs).
+const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
+if (timingsFile && report.frames_run) {
+  const t = lines(fs.readFileSync(timingsFile, 'utf8'));
+  const dStart = median(t.filter((l) => l.startup).map((l) => l.startup.total_ms));
+  const dFps = median(t.filter((l) => l.frames).map((l) => l.frames.moving_fps));
+  const bStart = report.frames_run.startup.total_ms, bFps = report.frames_run.frames.moving_fps;
+  summary.startup_ms = { desktop: dStart, browser: bStart, ratio: +(bStart / dStart).toFixed(2) };
+  summary.moving_fps = { desktop: dFps, browser: bFps, frame_ms_ratio: +(dFps / bFps).toFixed(2) };
+  console.log(`start to first frame: ${bStart} ms in the browser, ${dStart} ms on the desktop (ratio ${summary.startup_ms.ratio}); ` +
+              `frames back to back: ${bFps} fps in the browser, ${dFps} fps on the desktop`);
+}
 console.log(JSON.stringify({ rolls: summary, sizes: report.sizes, startup_ms: report.startup && report.startup.total_ms,
                              rolling_frames: report.rolling_frames }));
 process.exit(failures ? 1 : 0);

@@ -239,6 +239,12 @@ async function main() {
     check(gestures.overscroll === 'none', 'no pull-to-refresh (overscroll-behavior none)');
     check(gestures.noZoom && gestures.maxScale && gestures.scale === 1 && gestures.scrollY === 0, 'no zoom, no scroll (viewport, after all touches)');
 
+    // Frames drawn back to back, as `tumbo --timings --frames 300` measures them on the desktop.
+    const framesLine = page.waitForLine((t) => t.startsWith('{"frames"'), 'with the frame figures');
+    const startupLine = page.waitForLine((t) => t.startsWith('{"startup"'), 'with the start-up timings');
+    await load(page, url, ['--timings', '--frames', '300']);
+    report.frames_run = { startup: JSON.parse(await startupLine).startup, frames: JSON.parse(await framesLine).frames };
+
     // 4. Seeded rolls through the same command as on the desktop.
     report.rolls = {};
     for (const [kind, rollArgs] of Object.entries(rolls)) {
