@@ -16,13 +16,14 @@ const TYPES = {
 };
 
 // Serves `root` on host:port; resolves with the server once it listens (port 0 picks a free one).
-function startServer(root, host, port) {
+// `isolation: false` leaves the isolation headers out, as a plain static host would.
+function startServer(root, host, port, { isolation = true } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
-    const headers = {
+    const headers = isolation ? {
       'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp',
       'Cross-Origin-Resource-Policy': 'same-origin', 'Cache-Control': 'no-cache',
-    };
+    } : { 'Cache-Control': 'no-cache' };
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://x').pathname);

@@ -11,6 +11,8 @@
 //      caller compares) and the pre-simulation time.
 //   5. offline: the page is installable, and it starts from the service worker's cache with the
 //      server gone.
+//   6. a plain host: served without the isolation headers, the page still gets them (its service
+//      worker adds them) and runs.
 //
 // Writes the measurements as JSON to the file given with --report.
 'use strict';
@@ -264,6 +266,20 @@ async function main() {
     server.closeAllConnections();
     const offlineCode = await load(page, url, ['roll', '--dice', '1', '--count', '1', '--seed', '3']);
     check(offlineCode === 0, `starts with the server gone (exit ${offlineCode})`);
+
+    // 6. A plain static host (no isolation headers): the service worker adds them, the page
+    // reloads itself once under it, and the app runs.
+    const plain = await startServer(site, '127.0.0.1', 0, { isolation: false });
+    try {
+      const plainPage = await openPage(browser);
+      const plainCode = await load(plainPage, `http://127.0.0.1:${plain.address().port}/tumbo.html`,
+        ['roll', '--dice', '1', '--count', '1', '--seed', '3']);
+      check(plainCode === 0 && await plainPage.evaluate('window.crossOriginIsolated'),
+        `runs from a host without the isolation headers (exit ${plainCode})`);
+    } finally {
+      plain.close();
+      plain.closeAllConnections();
+    }
   } finally {
     await browser.close();
     server.close();

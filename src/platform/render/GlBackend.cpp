@@ -462,8 +462,8 @@ void GlBackend::EnsureShadowMap(int size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 #ifdef __EMSCRIPTEN__
-  // GLES 3.0 has no border colour: lookups past the map take its edge, which the light's box
-  // keeps clear of casters.
+  // GLES 3.0 has no border colour: lookups past the map take its edge texel, which is lit
+  // unless a shadow reaches the map's edge.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 #else
