@@ -65,13 +65,14 @@ if (typeof window !== 'undefined' && !Module['ENVIRONMENT_IS_PTHREAD']) {
       addRunDependency('tumbo-data');
       FS.syncfs(true, function (err) {
         if (err) console.error('tumbo: reading the data from IndexedDB failed: ' + err);
+        // After the data came in (which makes the folder what IndexedDB holds).
+        var files = window.tumboFiles || {};
+        Object.keys(files).forEach(function (path) {
+          var dir = path.substring(0, path.lastIndexOf('/'));
+          if (dir) FS.mkdirTree(dir);
+          FS.writeFile(path, files[path]);
+        });
         removeRunDependency('tumbo-data');
-      });
-      var files = window.tumboFiles || {};
-      Object.keys(files).forEach(function (path) {
-        var dir = path.substring(0, path.lastIndexOf('/'));
-        if (dir) FS.mkdirTree(dir);
-        FS.writeFile(path, files[path]);
       });
     });
     Module.onRuntimeInitialized = function () {

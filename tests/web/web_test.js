@@ -256,6 +256,18 @@ async function main() {
       report.rolls[kind] = page.console.slice(rollStart).filter((l) => l.startsWith('{'));
     }
 
+    // The consent region check's HTTP GET through the browser's fetch (from its worker thread):
+    // the settings name an endpoint on this server; the log tells what came back.
+    const endpoint = `http://127.0.0.1:${server.address().port}/manifest.webmanifest`;
+    const gotLine = page.waitForLine((t) => t.includes('Consent region check:') && t.includes(endpoint),
+      'from the consent region check');
+    await load(page, url, ['drive', '/drive/wait.drive', '--screen', kScreen, '--verbose'],
+      { '/drive/wait.drive': 'wait 0.5\n', '/data/config/tumbo/tumbo.toml': `[ads]\nconsent_endpoint = "${endpoint}"\n` });
+    const logged = await gotLine;
+    const manifestBytes = fs.statSync(path.join(site, 'manifest.webmanifest')).size;
+    check(logged.includes(`${manifestBytes} bytes from`), `the HTTP GET runs on fetch (${logged.trim().slice(0, 160)})`);
+    await page.evaluate(`FS.unlink('/data/config/tumbo/tumbo.toml')`);
+
     // 5. Installable, and it starts with no network once visited: the server goes away and the
     // service worker serves the app from its cache.
     const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
