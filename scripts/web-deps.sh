@@ -11,7 +11,8 @@
 # sees /usr/include (the host's C library headers would shadow emscripten's).
 #
 # Needs: emscripten, the Debian source entries reachable, dpkg-dev (dpkg-source). The system's apt
-# configuration is left alone: the source lists live in the cache. Prints the prefix at the end.
+# configuration and caches are left alone: the source lists live in the cache. Prints the prefix at
+# the end.
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -33,7 +34,7 @@ cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed 's/^Types:.*/Types: deb-
 grep -hs '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$SOURCES" || true
 APT=(apt-get -q -o "Dir::Etc::SourceList=$SOURCES" -o "Dir::Etc::SourceParts=$CACHE/apt/sources.d"
      -o "Dir::State::Lists=$CACHE/apt/lists" -o "Dir::Cache::Archives=$CACHE/apt/archives"
-     -o "Debug::NoLocking=1")
+     -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "Debug::NoLocking=1")
 # As root, apt's download user cannot read the cache under root's home: download as root.
 [ "$(id -u)" -ne 0 ] || APT+=(-o APT::Sandbox::User=root)
 
@@ -67,7 +68,9 @@ fetch_source() {  # package version -> prints the extracted folder
   local dir="$CACHE/src/$p-${v#*:}"
   if [ ! -f "$dir/.extracted" ]; then
     rm -rf "$dir" "$CACHE/src/${p}_"*
-    (cd "$CACHE/src" && "${APT[@]}" source --download-only "$p=$v" >/dev/null)
+    # Lists read for an older version may not know this one: read them again once.
+    (cd "$CACHE/src" && "${APT[@]}" source --download-only "$p=$v" >/dev/null 2>&1) ||
+      { "${APT[@]}" update >/dev/null && (cd "$CACHE/src" && "${APT[@]}" source --download-only "$p=$v" >/dev/null); }
     dpkg-source --no-check -x "$(ls "$CACHE/src/${p}_"*.dsc | head -n1)" "$dir" >/dev/null
     touch "$dir/.extracted"
   fi
