@@ -1,4 +1,9 @@
-# Every dependency comes from Debian's packages (see scripts/deps.sh).
+# Every dependency comes from Debian's packages (see scripts/deps.sh); the browser build's from
+# Debian's source packages (scripts/web-deps.sh).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)

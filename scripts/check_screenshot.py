@@ -14,27 +14,28 @@ def read_png(path):
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(f"{path} is not a PNG file")
-    pos, width, height, idat = 8, 0, 0, b""
+    pos, width, height, idat, bpp = 8, 0, 0, b"", 4
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour != 6:
-                raise ValueError(f"{path}: expected 8-bit RGBA, got depth {depth} colour type {colour}")
+            if depth != 8 or colour not in (2, 6):
+                raise ValueError(f"{path}: expected 8-bit RGB or RGBA, got depth {depth} colour type {colour}")
+            bpp = 4 if colour == 6 else 3
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 4
+    stride = width * bpp
     rows, prev = [], bytearray(stride)
     for y in range(height):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
+            a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
+            c = prev[i - bpp] if i >= bpp else 0
             if f == 1:
                 line[i] = (line[i] + a) & 255
             elif f == 2:
@@ -45,7 +46,8 @@ def read_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
+        # Rows are handed out as RGBA; an RGB picture is opaque.
+        rows.append(line if bpp == 4 else bytearray(b for x in range(width) for b in (*line[3 * x:3 * x + 3], 255)))
         prev = line
     return width, height, rows
 

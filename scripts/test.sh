@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fresh machine to green tests: installs missing packages, builds with warnings as errors, runs
-# every test (also under the sanitizers), then the short fuzzing run and the offscreen screenshot
-# check.
+# every test (also under the sanitizers), then the short fuzzing run, the offscreen screenshot
+# check and the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,5 +58,11 @@ if [ -x scripts/fuzz.sh ] && [ "${TUMBO_SKIP_FUZZ:-0}" != 1 ]; then
 fi
 if [ -x scripts/check_screenshot.sh ]; then
   ./scripts/check_screenshot.sh build/ci/src/app/tumbo
+fi
+# The browser build, played in headless Chromium and compared with the desktop build above (its
+# libraries are built once per source version into a cache outside the clone).
+if [ "${TUMBO_SKIP_WEB:-0}" != 1 ]; then
+  TUMBO_WEB_JOBS="$jobs" ./scripts/web.sh build
+  TUMBO_DESKTOP=build/ci/src/app/tumbo ./scripts/web-test.sh
 fi
 echo "All tests passed."

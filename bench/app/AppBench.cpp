@@ -41,7 +41,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
-#include "screens/ContactPopup.h"
+#include "dialogs/ContactPopup.h"
 #include "shell/Popup.h"
 
 namespace tumbo {

@@ -23,6 +23,7 @@
 #include "look/TableLook.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/host/FrameLoop.h"
+#include "platform/host/MainLoop.h"
 #include "platform/host/Scene.h"
 #include "platform/host/StopSignals.h"
 #include "platform/log/Log.h"
@@ -78,19 +79,22 @@ class StopHandoff {
 
 // One run of the app, step by step: settings and stores, the scene, the window with its
 // renderer and interface, the frames until the window closes, and the way out.
-class AppRun {
+//
+// It lives on the heap and holds a copy of its options: where the frames come from the browser,
+// the turns outlive the command's stack (see RunMainLoop).
+class AppRun : public std::enable_shared_from_this<AppRun> {
  public:
-  AppRun(CommandContext& ctx, const RunOptions& options) : _ctx(ctx), _options(options) {}
+  AppRun(CommandContext& ctx, RunOptions options) : _ctx(ctx), _options(std::move(options)) {}
 
   void Run() {
     // Before any other thread exists, so that every thread started later leaves the signals to it.
     auto stopSignals = StopSignals::Install([handoff = _stopHandoff] { handoff->Stop(); });
     if (!stopSignals) Log::Warning(stopSignals.Error() + "; SIGINT and SIGTERM end the app at once");
+    else _stopSignals = std::move(*stopSignals);
     if (!OpenStores()) return;
     BuildScene();
     if (!OpenWindow()) return;
     DrawUntilClosed();
-    Close();
   }
 
  private:
@@ -189,27 +193,30 @@ class AppRun {
     std::fflush(stdout);
   }
 
-  // The display paces when presenting waits for it; the loop's own clock paces otherwise.
+  // The display paces when presenting waits for it; the loop's own clock paces otherwise. Returns
+  // once the window closed on the desktop, at once in the browser (Close follows the last turn).
   void DrawUntilClosed() {
     _compileBefore = _renderer->Backend().ShaderCompileSeconds();
     _fillBefore = Texture::FillSeconds();
     FrameLoopDesc loopDesc;
     if (_window->Vsync() && _window->RefreshRate() > 0) loopDesc.rate = _window->RefreshRate();
-    SteadyFrameClock clock;
-    FrameLoop loop(_scene, *_window, clock, [this] { DrawFrame(); }, loopDesc);
+    _loop = std::make_unique<FrameLoop>(_scene, *_window, _clock, [this] { DrawFrame(); }, loopDesc);
     // The interface follows the drawable size before each tick (resizes, high-DPI moves).
-    loop.SetBeforeTick([this] { _overlay->SyncScreen(*_window); });
+    _loop->SetBeforeTick([this] { _overlay->SyncScreen(*_window); });
     // Once, in the file at once: the app has settled and waits for the user (scripts and tests
     // that drive the process wait for this line).
-    bool idleLogged = false;
-    loop.SetBeforeSleep([&idleLogged] {
-      if (std::exchange(idleLogged, true)) return;
+    _loop->SetBeforeSleep([this] {
+      if (std::exchange(_idleLogged, true)) return;
       Log::Info("Window idle");
       Log::Flush();
     });
-    while (loop.RunOnce())
-      if (_options.frames > 0 && _frame >= _options.frames) break;
-    if (_options.timings) PrintFrameFigures(loop);
+    auto self = shared_from_this();
+    RunMainLoop([self] { return self->_loop->RunOnce() && !(self->_options.frames > 0 && self->_frame >= self->_options.frames); },
+                [self] {
+                  if (self->_options.timings) PrintFrameFigures(*self->_loop);
+                  self->_loop.reset();
+                  self->Close();
+                });
   }
 
   static void PrintFrameFigures(const FrameLoop& loop) {
@@ -236,9 +243,10 @@ class AppRun {
   }
 
   CommandContext& _ctx;
-  const RunOptions& _options;
+  const RunOptions _options;
   StartupTimings _timings;
   std::shared_ptr<StopHandoff> _stopHandoff = std::make_shared<StopHandoff>();
+  std::unique_ptr<StopSignals> _stopSignals;
   WindowDesc _desc;
   // Destroyed in reverse: the interface and renderer before the window, the scene last.
   Scene _scene;
@@ -246,6 +254,9 @@ class AppRun {
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
   std::unique_ptr<UiOverlay> _overlay;
+  SteadyFrameClock _clock;
+  std::unique_ptr<FrameLoop> _loop;
+  bool _idleLogged = false;
   int _frame = 0;
   double _compileBefore = 0.0;
   double _fillBefore = 0.0;
@@ -271,7 +282,7 @@ void RegisterRunCommand(CLI::App& app, CommandContext& ctx) {
   app.add_flag("--timings", options->timings,
                "Print where the start-up time went, and frame figures at exit, as JSON lines on stdout");
   app.callback([&app, &ctx, options] {
-    if (app.get_subcommands().empty()) AppRun(ctx, *options).Run();
+    if (app.get_subcommands().empty()) std::make_shared<AppRun>(ctx, *options)->Run();
   });
 }
 

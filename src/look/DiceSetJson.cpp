@@ -1,11 +1,11 @@
 #include "look/DiceSetJson.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "platform/host/FloatText.h"
 #include "platform/log/Wording.h"
 #include "platform/storage/JsonText.h"
 
@@ -32,9 +32,7 @@ std::string Named(const std::string& text) { return "\"" + Shortened(text) + "\"
 
 // The shortest decimal that reads back as the same float, so exported colours are exact and tidy.
 Json FloatJson(float value) {
-  char buf[32];
-  auto result = std::to_chars(buf, buf + sizeof buf, value);
-  std::string text(buf, result.ptr);
+  std::string text = ShortestFloat(value);
   double d = std::strtod(text.c_str(), nullptr);
   if (static_cast<float>(d) != value) d = static_cast<double>(value);
   return d;

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "look/UiColor.h"
+#include "platform/host/BitCast.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Base64.h"
 #include "platform/prefs/Prefs.h"
@@ -16,14 +16,14 @@ namespace {
 constexpr float kComponentSlack = 1e-3f;
 
 void PutFloat(std::uint8_t* out, float v) {
-  auto bits = std::bit_cast<std::uint32_t>(v);
+  auto bits = BitCast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 float GetFloat(const std::uint8_t* in) {
   std::uint32_t bits = 0;
   for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-  return std::bit_cast<float>(bits);
+  return BitCast<float>(bits);
 }
 
 }  // namespace

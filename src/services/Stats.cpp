@@ -1,6 +1,7 @@
 #include "services/Stats.h"
 
 #include <charconv>
+#include <ratio>
 #include <string>
 
 #include "platform/host/Clock.h"
@@ -57,14 +58,24 @@ void StoreDate(std::optional<DateTime>& cache, std::string_view key, DateTime va
   Prefs::SetString(key, std::to_string(Stats::EncodeDate(value)));
 }
 
-// Offsets of times outside the clock's nanosecond range are taken at the range's edge.
-Clock::TimePoint ToClockTime(DateTime moment) {
+// Offsets of times outside the clock's range are taken at the range's edge. A clock that counts
+// in steps coarser than the stored ticks (microseconds in some standard libraries) holds every
+// stored time. (A template, so the branch for the other kind of clock is never instantiated.)
+template <class Point>
+Point ToClockTimeOf(DateTime moment) {
   using namespace std::chrono;
-  constexpr auto lo = time_point_cast<DateTicks>(Clock::TimePoint::min()) + DateTicks(1);
-  constexpr auto hi = time_point_cast<DateTicks>(Clock::TimePoint::max()) - DateTicks(1);
-  DateTime clamped = moment < lo ? lo : moment > hi ? hi : moment;
-  return time_point_cast<Clock::TimePoint::duration>(clamped);
+  using ClockTicks = typename Point::duration;
+  if constexpr (std::ratio_less_v<typename ClockTicks::period, DateTicks::period>) {
+    constexpr auto lo = time_point_cast<DateTicks>(Point::min()) + DateTicks(1);
+    constexpr auto hi = time_point_cast<DateTicks>(Point::max()) - DateTicks(1);
+    DateTime clamped = moment < lo ? lo : moment > hi ? hi : moment;
+    return time_point_cast<ClockTicks>(clamped);
+  } else {
+    return time_point_cast<ClockTicks>(moment);
+  }
 }
+
+Clock::TimePoint ToClockTime(DateTime moment) { return ToClockTimeOf<Clock::TimePoint>(moment); }
 
 }  // namespace
 

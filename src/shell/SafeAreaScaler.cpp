@@ -1,17 +1,12 @@
 #include "shell/SafeAreaScaler.h"
 
-#include <charconv>
-
+#include "platform/host/FloatText.h"
 #include "platform/host/SceneObject.h"
 #include "platform/log/Log.h"
 
 namespace tumbo {
 
-std::string ShortFloat(float value) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc{} ? std::string(buf, end) : std::to_string(value);
-}
+std::string ShortFloat(float value) { return ShortestFloat(value); }
 
 std::string SafeAreaLogLine(const std::string& objectName, const PixelRect& a, int w, int h) {
   return "New safe area applied to " + objectName + ": x=" + ShortFloat(a.x) + ", y=" + ShortFloat(a.y) +

@@ -11,7 +11,12 @@ double SteadyFrameClock::Now() const {
 }
 
 void SteadyFrameClock::SleepFor(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The browser's animation frame paces the loop; sleeping on its thread would only spin.
+  (void)seconds;
+#else
   if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+#endif
 }
 
 FrameLoop::FrameLoop(Scene& scene, FrameEventSource& events, FrameClock& clock, DrawFrame draw,

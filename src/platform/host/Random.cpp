@@ -1,6 +1,10 @@
 #include "platform/host/Random.h"
 
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
+#else
 #include <sys/random.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -8,6 +12,18 @@
 
 namespace tumbo {
 
+#ifdef __EMSCRIPTEN__
+// The browser's crypto.getRandomValues, through getentropy.
+std::uint64_t EntropySeed() {
+  std::uint64_t seed = 0;
+  if (::getentropy(&seed, sizeof seed) != 0) {
+    std::random_device device;
+    seed = (static_cast<std::uint64_t>(device()) << 32u) ^ device() ^
+           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return seed;
+}
+#else
 std::uint64_t EntropySeed() {
   std::uint64_t seed = 0;
   auto* out = reinterpret_cast<unsigned char*>(&seed);
@@ -26,6 +42,7 @@ std::uint64_t EntropySeed() {
   }
   return seed;
 }
+#endif
 
 void Rng::Seed(std::uint64_t seed) {
   _state = 0;

@@ -7,6 +7,7 @@
 namespace tumbo {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 sigset_t StopSet() {
   sigset_t set;
   sigemptyset(&set);
@@ -14,10 +15,27 @@ sigset_t StopSet() {
   sigaddset(&set, SIGTERM);
   return set;
 }
+#endif
 
 std::atomic<bool> g_installed{false};
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+// A browser tab gets no signals (closing the tab ends the page): nothing to watch.
+Result<std::unique_ptr<StopSignals>> StopSignals::Install(std::function<void()> onStop) {
+  TUMBO_ASSERT(!g_installed.exchange(true), "StopSignals::Install while another is installed; keep one");
+  std::unique_ptr<StopSignals> s(new StopSignals());
+  s->_onStop = std::move(onStop);
+  return s;
+}
+
+void StopSignals::Watch() {}
+
+StopSignals::~StopSignals() { g_installed = false; }
+
+#else
 
 Result<std::unique_ptr<StopSignals>> StopSignals::Install(std::function<void()> onStop) {
   TUMBO_ASSERT(!g_installed.exchange(true), "StopSignals::Install while another is installed; keep one");
@@ -53,5 +71,7 @@ StopSignals::~StopSignals() {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   g_installed = false;
 }
+
+#endif
 
 }  // namespace tumbo

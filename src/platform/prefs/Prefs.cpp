@@ -88,6 +88,8 @@ class SqlitePrefs final : public PrefsStore {
     if (rc != SQLITE_DONE && rc != SQLITE_OK) {
       // The value stays in memory for this run; the log says it was not stored.
       Log::Error("Preferences: cannot store '" + std::string(key) + "' in " + _path.string() + ": " + sqlite3_errmsg(_db));
+    } else {
+      DataDir::Persist();
     }
   }
 

@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GlDialect.h"
 
 #include "platform/render/GlBackend.h"
 
@@ -33,6 +33,19 @@ constexpr GLint kBakedUnit = 11;
 constexpr std::uint32_t kBakePass = 1u << 31;
 // Uploads bind on their own unit so they never disturb the units a draw has set up.
 constexpr GLint kUploadUnit = 14;
+
+// Whether writes to an sRGB target are encoded. The desktop switches it (the interface writes its
+// sRGB values as they are); GLES always encodes, so there the interface draws on a plain target.
+void EncodeSrgbWrites(bool on) {
+#ifdef __EMSCRIPTEN__
+  (void)on;
+#else
+  if (on)
+    glEnable(GL_FRAMEBUFFER_SRGB);
+  else
+    glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
+}
 
 // Multisampling when the settings leave it to the platform (render.msaa not set). On a software
 // rasterizer (llvmpipe, four threads) 4x MSAA made a rolling frame at 540 x 960 cost about 1.4x
@@ -133,6 +146,14 @@ class GlBackend final : public RenderBackend {
   void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
   void ShadowPass(const FramePlan& plan);
   void HaloPass(const FramePlan& plan);
+#ifdef __EMSCRIPTEN__
+  // GLES always encodes writes to an sRGB target, so the interface (which writes sRGB values as
+  // they are, GL_FRAMEBUFFER_SRGB off on the desktop) draws on a plain RGBA8 frame, filled from
+  // the 3-D picture by a shader that decodes and encodes again (the same bytes).
+  Status InitPlainCopy();
+  void CopySceneToFrame();
+  GLuint _plainProgram = 0;
+#endif
 
   static inline std::uint32_t _lastId = 0;
   GlBackendDesc _desc;
@@ -258,12 +279,15 @@ GlBackend::~GlBackend() {
   glDeleteTextures(3, _bakeTex.data());
   glDeleteFramebuffers(1, &_shadowFbo);
   glDeleteTextures(1, &_shadowTex);
+#ifdef __EMSCRIPTEN__
+  glDeleteProgram(_plainProgram);
+#endif
 }
 
 Status GlBackend::Init() {
-  if (epoxy_gl_version() < 33)
-    return Failure{"OpenGL 3.3 or newer is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                   "." + std::to_string(epoxy_gl_version() % 10)};
+  if (gl::Version() < 33)
+    return Failure{"OpenGL 3.3 or newer is needed, the context offers " + std::to_string(gl::Version() / 10) +
+                   "." + std::to_string(gl::Version() % 10)};
   _shaderDir = ShaderDirectory();
   if (auto probe = LoadShaderSource(_shaderDir, "standard.vert"); !probe)
     return Failure{probe.Error() + " (set TUMBO_SHADER_DIR to the assets/shaders folder)"};
@@ -272,15 +296,15 @@ Status GlBackend::Init() {
   std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   bool software = rendererName.find("llvmpipe") != std::string::npos ||
                   rendererName.find("softpipe") != std::string::npos;
-  _copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+  _copyImage = gl::Version() >= 43 || gl::HasExtension("GL_ARB_copy_image");
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int wanted = _desc.samples >= 0 ? _desc.samples : (software ? kSoftwareSamples : kGpuSamples);
   // 0 stays 0: a multisampled target of one sample is rounded up by drivers (to 4 on llvmpipe).
   _samples = wanted <= 0 ? 0 : std::min(wanted, std::max(0, static_cast<int>(maxSamples)));
   if (_samples == 1) _samples = 0;
-  if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
+  if (!software && (gl::HasExtension("GL_EXT_texture_filter_anisotropic") ||
+                    gl::HasExtension("GL_ARB_texture_filter_anisotropic"))) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &_maxAniso);
     _maxAniso = std::min(_maxAniso, 8.0f);
   }
@@ -295,7 +319,12 @@ Status GlBackend::Init() {
   if (_samples == 0 && _desc.smoothEdges) {
     // Reading the raw picture's bytes as stored (sRGB-encoded) spares decoding every texel of
     // the pass's nine bilinear lookups, dear on a software rasterizer.
-    _edgesSkipDecode = epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
+    // In GLES every write to an sRGB target is encoded, so the pass must read decoded texels there.
+#ifdef __EMSCRIPTEN__
+    _edgesSkipDecode = false;
+#else
+    _edgesSkipDecode = gl::HasExtension("GL_EXT_texture_sRGB_decode");
+#endif
     Program* edges = Compile("edges", "edges.vert", "edges.frag", _edgesSkipDecode ? "#define ENCODED_INPUT\n" : "");
     if (!edges) return Failure{"the edge shader does not compile (see the log)"};
     _edgeProgram = *edges;
@@ -308,6 +337,9 @@ Status GlBackend::Init() {
   _haloView = glGetUniformLocation(_haloProgram.id, "uView");
   _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
   glGenVertexArrays(1, &_emptyVao);
+#ifdef __EMSCRIPTEN__
+  if (Status copy = InitPlainCopy(); !copy) return copy;
+#endif
   _programs.clear();
   Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + (_samples > 0 ? std::to_string(_samples) + "x MSAA" : std::string(SmoothsEdges() ? "no MSAA, edges smoothed" : "no MSAA")));
@@ -335,8 +367,8 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
     Log::Error(fs.Error());
     return nullptr;
   }
-  // The one version line of every shader; the variant's switches follow it.
-  const std::string header = "#version 330 core\n" + defines;
+  // The one version line of every shader (the dialect's); the variant's switches follow it.
+  const std::string header = gl::ShaderHeader() + defines;
   GLuint v = 0, f = 0;
   if (!CompileStage(GL_VERTEX_SHADER, header + *vs, key + " (" + vertexFile + ")", v, log) ||
       !CompileStage(GL_FRAGMENT_SHADER, header + *fs, key + " (" + fragmentFile + ")", f, log)) {
@@ -520,10 +552,10 @@ void GlBackend::EnsureTargets(int width, int height) {
     glGenFramebuffers(1, &_frameFbo);
     glGenTextures(1, &_frameColor);
   }
-  auto colourTexture = [width, height](GLuint fbo, GLuint texture) {
+  auto colourTexture = [width, height](GLuint fbo, GLuint texture, GLint format = GL_SRGB8_ALPHA8) {
     glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -579,7 +611,11 @@ void GlBackend::EnsureTargets(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("Renderer: the scene framebuffer is incomplete");
+#ifdef __EMSCRIPTEN__
+  colourTexture(_frameFbo, _frameColor, GL_RGBA8);
+#else
   colourTexture(_frameFbo, _frameColor);
+#endif
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("Renderer: the frame framebuffer is incomplete");
 }
@@ -596,15 +632,23 @@ void GlBackend::EnsureShadowMap(int size) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+#ifdef __EMSCRIPTEN__
+  // GLES 3.0 has no border colour: lookups past the map take its edge texel, which is lit
+  // unless a shadow reaches the map's edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#else
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   const float border[4] = {1, 1, 1, 1};
   glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+#endif
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("Renderer: the shadow framebuffer is incomplete");
@@ -796,7 +840,7 @@ void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
   const GLenum targets[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
   glDrawBuffers(3, targets);
   glViewport(0, 0, plan.width, plan.height);
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  EncodeSrgbWrites(false);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -838,7 +882,7 @@ void GlBackend::DrawScene(const FramePlan& plan) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
   glViewport(0, 0, plan.width, plan.height);
-  glEnable(GL_FRAMEBUFFER_SRGB);
+  EncodeSrgbWrites(true);
   glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -874,9 +918,9 @@ void GlBackend::EdgePass(const FramePlan& plan) {
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
   glViewport(0, 0, plan.width, plan.height);
   if (_edgesSkipDecode)
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    EncodeSrgbWrites(false);
   else
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    EncodeSrgbWrites(true);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -899,7 +943,10 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
 
   // The frame starts as a copy of the 3-D picture (bytes as stored: no sRGB conversion), so the
   // picture stays for the next frame whose scene is unchanged.
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  EncodeSrgbWrites(false);
+#ifdef __EMSCRIPTEN__
+  CopySceneToFrame();
+#else
   if (_copyImage) {
     // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
     glCopyImageSubData(_sceneColor, GL_TEXTURE_2D, 0, 0, 0, 0, _frameColor, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
@@ -909,6 +956,7 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _frameFbo);
     glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+#endif
 
   glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
   glDisable(GL_DEPTH_TEST);
@@ -926,7 +974,7 @@ bool GlBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
   rgba.resize(row * static_cast<std::size_t>(_height));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  EncodeSrgbWrites(false);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // GL reads bottom row first; the picture is handed out top row first.
@@ -943,7 +991,7 @@ bool GlBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
 
 void GlBackend::BlitToWindow(int width, int height) {
   if (!_hasFrame) return;
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  EncodeSrgbWrites(false);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -951,5 +999,61 @@ void GlBackend::BlitToWindow(int width, int height) {
   glBlitFramebuffer(0, 0, _width, _height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+#ifdef __EMSCRIPTEN__
+
+Status GlBackend::InitPlainCopy() {
+  static const char* kVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+  // Sampling the sRGB picture decodes it; encoding again gives the stored bytes back.
+  static const char* kFragment = R"(
+uniform sampler2D uPicture;
+out vec4 fragColor;
+vec3 Encode(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)); }
+void main() {
+  vec4 c = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+  fragColor = vec4(Encode(c.rgb), c.a);
+}
+)";
+  std::string log;
+  GLuint v = 0, f = 0;
+  if (!CompileStage(GL_VERTEX_SHADER, gl::ShaderHeader() + kVertex, "plain copy", v, log) ||
+      !CompileStage(GL_FRAGMENT_SHADER, gl::ShaderHeader() + kFragment, "plain copy", f, log)) {
+    if (v) glDeleteShader(v);
+    return Failure{"the picture copy shader does not compile: " + log};
+  }
+  _plainProgram = glCreateProgram();
+  glAttachShader(_plainProgram, v);
+  glAttachShader(_plainProgram, f);
+  glLinkProgram(_plainProgram);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(_plainProgram, GL_LINK_STATUS, &ok);
+  if (!ok) return Failure{"the picture copy shader does not link"};
+  return {};
+}
+
+void GlBackend::CopySceneToFrame() {
+  glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
+  glViewport(0, 0, _width, _height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(_plainProgram);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, _sceneColor);
+  glUniform1i(glGetUniformLocation(_plainProgram, "uPicture"), kUploadUnit);
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+#endif
 
 }  // namespace tumbo

@@ -1,8 +1,11 @@
-#include <epoxy/gl.h>
+#include "platform/render/GlDialect.h"
 
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,9 +85,23 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowDesc& desc) {
   // them into a quit event that a sleeping loop does not see.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start the video system");
+
+#ifdef __EMSCRIPTEN__
+  // WebGL 2. The page sizes the canvas with CSS (the whole screen); the window takes that size in
+  // CSS pixels and SDL gives the drawable the device's pixel ratio.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  if (double cssW = 0, cssH = 0; emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS &&
+                                  cssW >= 1 && cssH >= 1) {
+    width = static_cast<int>(cssW);
+    height = static_cast<int>(cssH);
+  }
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The renderer draws into its own multisampled targets; the window needs only colour.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -109,10 +126,15 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowDesc& desc) {
   w->_context = SDL_GL_CreateContext(w->_window);
   if (!w->_context) return fail("cannot create an OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(w->_window, w->_context);
+#ifdef __EMSCRIPTEN__
+  // Frames come on the browser's animation frame, which follows the display.
+  w->_vsync = true;
+#else
   if (desc.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!desc.vsync) SDL_GL_SetSwapInterval(0);
   w->_vsync = SDL_GL_GetSwapInterval() != 0;
-  if (epoxy_gl_version() < 33) return Failure{"OpenGL 3.3 or newer is needed"};
+#endif
+  if (gl::Version() < 33) return Failure{"OpenGL 3.3 or newer is needed"};
   w->_noInput = IsHeadlessDriver(w->Driver());
   w->_wakeEvent = SDL_RegisterEvents(1);
   return w;
@@ -157,6 +179,19 @@ bool Window::Poll() {
   return any;
 }
 
+#ifdef __EMSCRIPTEN__
+
+// The browser calls the loop again on its next animation frame; a wait would block the page.
+void Window::Wait() {}
+
+// Wait never blocks here: the flag is all the next turn needs.
+void Window::Wake() {
+  std::lock_guard lock(_wakeMutex);
+  _woken = true;
+}
+
+#else
+
 void Window::Wait() {
   if (_noInput) {
     // Nothing but Wake can bring an event: sleep on it rather than on SDL's queue, which the
@@ -184,6 +219,8 @@ void Window::Wake() {
     SDL_PushEvent(&e);
   }
 }
+
+#endif
 
 void Window::Close() {
   _closeAsked = true;

@@ -199,6 +199,7 @@ struct FileAnalyticsClient::State {
       }
     }
     if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+    if (problem.empty()) DataDir::Persist();
     return problem;
   }
 };

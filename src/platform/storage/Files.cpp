@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -139,6 +142,7 @@ Status FinishTemporary(Fd& fd, const std::filesystem::path& tmp, const std::file
   Fd dir(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
+  DataDir::Persist();
   return {};
 }
 
@@ -182,6 +186,17 @@ std::filesystem::path DataDir::Path() {
 void DataDir::Set(std::filesystem::path dir) { Override() = std::move(dir); }
 void DataDir::SetReadOnly(bool readOnly) { ReadOnlyFlag() = readOnly; }
 bool DataDir::ReadOnly() { return ReadOnlyFlag(); }
+
+#ifdef __EMSCRIPTEN__
+// The page's script (web/pre.js) mounts the directory on IDBFS and coalesces the copies.
+void DataDir::Persist() {
+  MAIN_THREAD_ASYNC_EM_ASM({
+    if (Module.tumboPersist) Module.tumboPersist();
+  });
+}
+#else
+void DataDir::Persist() {}
+#endif
 
 Status DataDir::Ensure(DataAccess access) {
   auto dir = Path();

@@ -41,6 +41,10 @@ class DataDir {
   /// Set by a read-only command: repositories then never keep files aside and refuse to save.
   static void SetReadOnly(bool readOnly);
   static bool ReadOnly();
+  /// After a write in the data directory: makes it last. On the desktop the write was durable
+  /// already; in the browser the directory lives in memory and is copied to the page's IndexedDB
+  /// soon after (any thread; repeated calls while a copy runs cost one more copy).
+  static void Persist();
 };
 
 /// The names of the app's own files in the data directory (nothing else may write to them).

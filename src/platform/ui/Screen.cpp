@@ -1,9 +1,10 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
+
+#include "platform/host/FloatText.h"
 
 namespace tumbo {
 namespace {
@@ -60,8 +61,7 @@ Result<PixelRect> Screen::ParseSafeArea(std::string_view text) {
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
     if (part.empty()) return fail("empty number");
     float v = 0.0f;
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
-    if (ec != std::errc{} || ptr != part.data() + part.size() || !std::isfinite(v)) {
+    if (!ParseFloat(part, v) || !std::isfinite(v)) {
       return fail("'" + std::string(part) + "' is not a number");
     }
     values.push_back(v);

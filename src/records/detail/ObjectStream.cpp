@@ -1,7 +1,8 @@
 #include "records/detail/ObjectStream.h"
 
-#include <bit>
 #include <cstring>
+
+#include "platform/host/BitCast.h"
 
 namespace tumbo::detail {
 
@@ -23,7 +24,7 @@ void ByteWriter::I32(std::int32_t v) {
   for (int i = 0; i < 4; ++i) _bytes.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
 }
 
-void ByteWriter::F32(float v) { I32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v))); }
+void ByteWriter::F32(float v) { I32(static_cast<std::int32_t>(BitCast<std::uint32_t>(v))); }
 
 void ByteWriter::String(std::string_view text) {
   auto n = static_cast<std::uint32_t>(text.size());
@@ -179,8 +180,8 @@ class Parser {
       case kTimeSpan:
       case kDateTime:
       case kUInt64: v.integer = static_cast<std::int64_t>(UInt(8, what)); break;
-      case kSingle: v.real = std::bit_cast<float>(static_cast<std::uint32_t>(UInt(4, what))); break;
-      case kDouble: v.real = std::bit_cast<double>(UInt(8, what)); break;
+      case kSingle: v.real = BitCast<float>(static_cast<std::uint32_t>(UInt(4, what))); break;
+      case kDouble: v.real = BitCast<double>(UInt(8, what)); break;
       case kChar: {
         std::uint8_t lead = U8(what);
         int extra = lead < 0x80 ? 0 : lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;

@@ -20,6 +20,24 @@ glm::vec2 TouchPixel(float x, float y, const SdlInputSizes& s) {
   return {x * static_cast<float>(s.pixelWidth), (1.0f - y) * static_cast<float>(s.pixelHeight)};
 }
 
+#ifdef __EMSCRIPTEN__
+// On a phone one finger is the pointer: while it is down, other fingers do nothing (a thumb that
+// rests on the screen must not press a button or end a hold).
+bool TakesFinger(const SDL_TouchFingerEvent& t) {
+  static std::optional<SDL_FingerID> active;
+  if (t.type == SDL_FINGERDOWN) {
+    if (active) return false;
+    active = t.fingerId;
+    return true;
+  }
+  if (!active || *active != t.fingerId) return false;
+  if (t.type == SDL_FINGERUP) active.reset();
+  return true;
+}
+#else
+bool TakesFinger(const SDL_TouchFingerEvent&) { return true; }
+#endif
+
 int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x3fffffff); }
 
 std::optional<Key> AppKey(const SDL_KeyboardEvent& k) {
@@ -71,12 +89,15 @@ bool QueueSdlInputEvent(const SDL_Event& e, const SdlInputSizes& s, UiSystem& ui
       return true;
     }
     case SDL_FINGERDOWN:
+      if (!TakesFinger(e.tfinger)) return false;
       ui.PointerDown(FingerId(e.tfinger.fingerId), TouchPixel(e.tfinger.x, e.tfinger.y, s));
       return true;
     case SDL_FINGERMOTION:
+      if (!TakesFinger(e.tfinger)) return false;
       ui.PointerMove(FingerId(e.tfinger.fingerId), TouchPixel(e.tfinger.x, e.tfinger.y, s));
       return true;
     case SDL_FINGERUP:
+      if (!TakesFinger(e.tfinger)) return false;
       ui.PointerUp(FingerId(e.tfinger.fingerId), TouchPixel(e.tfinger.x, e.tfinger.y, s));
       return true;
     default: return false;

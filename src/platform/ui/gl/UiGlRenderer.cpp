@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GlDialect.h"
 
 #include "platform/ui/gl/UiGlRenderer.h"
 
@@ -13,7 +13,7 @@
 namespace tumbo {
 namespace {
 
-const char* kVertexSource = R"(#version 330 core
+const char* kVertexSource = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -27,7 +27,7 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
+const char* kFragmentSource = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -41,7 +41,9 @@ void main() {
 
 Result<GLuint> Compile(GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const std::string full = gl::ShaderHeader() + source;
+  const char* text = full.c_str();
+  glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

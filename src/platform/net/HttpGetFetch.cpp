@@ -1,0 +1,51 @@
+// The browser's HTTP GET: emscripten's fetch, synchronous on the calling worker thread (the
+// callers already keep it off the main thread, as they do for libcurl on the desktop). The
+// browser itself refuses redirects to other origins without CORS and other schemes.
+
+#include "platform/net/HttpGet.h"
+
+#include <emscripten/fetch.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "platform/log/Wording.h"
+
+namespace tumbo {
+namespace {
+
+bool HasScheme(std::string_view url, std::string_view scheme) {
+  if (url.size() <= scheme.size() + 3) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (static_cast<char>(std::tolower(static_cast<unsigned char>(url[i]))) != scheme[i]) return false;
+  return url.substr(scheme.size(), 3) == "://";
+}
+
+}  // namespace
+
+Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits) {
+  const std::string address(url);
+  const std::string where = "GET " + Quoted(address);
+  if (!HasScheme(url, "http") && !HasScheme(url, "https"))
+    return Failure{where + ": only http:// and https:// addresses are fetched"};
+
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS;
+  attr.timeoutMSecs = static_cast<unsigned long>(limits.totalTimeout.count());
+  std::unique_ptr<emscripten_fetch_t, int (*)(emscripten_fetch_t*)> fetch(emscripten_fetch(&attr, address.c_str()),
+                                                                         emscripten_fetch_close);
+  if (!fetch) return Failure{where + ": the HTTP client could not be set up"};
+  const unsigned short status = fetch->status;
+  if (status == 0)
+    return Failure{where + ": no answer (" + (fetch->statusText[0] ? fetch->statusText : "network error or time limit of " +
+                                                std::to_string(limits.totalTimeout.count()) + " ms") + ")"};
+  if (status >= 400) return Failure{where + ": the server answered with HTTP status " + std::to_string(status)};
+  if (fetch->numBytes > limits.maxBodyBytes)
+    return Failure{where + ": the body is larger than " + std::to_string(limits.maxBodyBytes) + " bytes"};
+  return std::string(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+}
+
+}  // namespace tumbo
