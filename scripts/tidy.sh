@@ -32,5 +32,5 @@ if [ ${#files[@]} -eq 0 ]; then
 fi
 echo "tidy: ${#files[@]} files changed since $base"
 # clang-tidy counts the warnings it suppressed on every file; only findings are worth a line.
-printf '%s\0' "${files[@]}" | xargs -0 -n 8 -P "${TUMBO_TIDY_JOBS:-4}" "$tidy" -p "$build" --quiet 2>&1 |
+printf '%s\0' "${files[@]}" | xargs -0 -n 8 -P "${TUMBO_TIDY_JOBS:-4}" "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 |
   { grep -v -E '^[0-9]+ warnings? generated\.$' || true; }

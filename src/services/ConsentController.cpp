@@ -141,14 +141,17 @@ bool ConsentController::WaitForGdprApplicable() {
 void ConsentController::WhenGdprApplicableKnown(std::function<void(bool)> done) {
   if (!done) return;
   RegionCheck& s = State();
-  std::optional<bool> known;
+  bool known = false;
   {
     std::lock_guard lock(s.mutex);
     StartLocked(s);
-    known = s.answer;
-    if (!known) s.waiting.push_back(std::move(done));
+    if (!s.answer) {
+      s.waiting.push_back(std::move(done));
+      return;
+    }
+    known = *s.answer;
   }
-  if (known) done(*known);
+  done(known);
 }
 
 bool ConsentController::NonPersonalizedAdsRequired() {

@@ -166,7 +166,7 @@ TEST_F(RulesCommandTest, HostileImportsGiveAClearErrorAndChangeNothing) {
       {"sets import " + Write("deep2.json", std::string(100000, '{')), 1, "nested more than 32 deep"},
       {"rules import /dev/zero", 2, "holds more than 16 MB"},
       // The parser stops at a NUL: what follows it must not pass unseen (and replace the rules).
-      {"rules import " + Write("nul.json", std::string("{\"rules\": []}\0{{{", 18)), 1, "byte 14 is a NUL byte"},
+      {"rules import " + Write("nul.json", std::string("{\"rules\": []}\0{{{", 17)), 1, "byte 14 is a NUL byte"},
       {"sets import " + Write("nul2.json", std::string("{\"sets\": []}\0", 13)), 1, "byte 13 is a NUL byte"},
       {"rules import " + Write("two.json", R"({"rules": []} {"rules": []})"), 1, "is not valid JSON"},
   };

@@ -64,7 +64,7 @@ TEST(ConsentDocument, OnlyTheExactKeyFollowedByFalseAnswersFalse) {
       {R"({"is_request_in_eea_or_unknown": "false"})", true},
       {R"({"is_request_in_eea_or_unknown": null})", true},
       {"", true},
-      {std::string("\x00\xff\x89PNG garbage", 15), true},
+      {std::string("\x00\xff\x89PNG garbage", 14), true},
       // The first occurrence decides.
       {R"({"is_request_in_eea_or_unknown": true, "is_request_in_eea_or_unknown": false})", true},
   };

@@ -145,7 +145,7 @@ std::vector<Contact> FloorContacts(const HeardRoll& roll, float minSpeed) {
 
 TEST(RollSound, EveryClearFloorContactHasAnOnsetWithinOneFrame) {
   Roller roller(3, 21);
-  int contacts = 0, matched = 0;
+  int contacts = 0;
   for (int r = 0; r < 20; ++r) {
     const HeardRoll roll = roller.Roll();
     const auto onsets = Onsets(roll.left);
@@ -153,7 +153,6 @@ TEST(RollSound, EveryClearFloorContactHasAnOnsetWithinOneFrame) {
       ++contacts;
       // Frame f sounds from window 4f; one frame either side is 4 windows.
       const bool heard = std::any_of(onsets.begin(), onsets.end(), [&](int w) { return std::abs(w - 4 * c.frame) <= 4; });
-      matched += heard ? 1 : 0;
       EXPECT_TRUE(heard) << "roll " << r << ": contact at frame " << c.frame << " at " << c.speed << " units/s";
     }
   }
