@@ -4,6 +4,8 @@
 
 #include "platform/net/HttpGet.h"
 
+#include <atomic>
+
 #include <emscripten/fetch.h>
 
 #include <cctype>
@@ -24,11 +26,14 @@ bool HasScheme(std::string_view url, std::string_view scheme) {
 
 }  // namespace
 
-Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits) {
+// The browser's fetch runs synchronously on the calling (service) thread: a cancel given while it
+// runs takes effect when it returns, within the total time limit.
+Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits, const std::atomic<bool>* cancel) {
   const std::string address(url);
   const std::string where = "GET " + Quoted(address);
   if (!HasScheme(url, "http") && !HasScheme(url, "https"))
     return Failure{where + ": only http:// and https:// addresses are fetched"};
+  if (cancel && cancel->load()) return Failure{where + ": cancelled"};
 
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
@@ -42,7 +47,10 @@ Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits) {
   if (status == 0)
     return Failure{where + ": no answer (" + (fetch->statusText[0] ? fetch->statusText : "network error or time limit of " +
                                                 std::to_string(limits.totalTimeout.count()) + " ms") + ")"};
-  if (status >= 400) return Failure{where + ": the server answered with HTTP status " + std::to_string(status)};
+  if (cancel && cancel->load()) return Failure{where + ": cancelled"};
+  // The browser follows redirects itself; any status the page sees but 2xx is a failure.
+  if (status < 200 || status >= 300)
+    return Failure{where + ": the server answered with HTTP status " + std::to_string(status)};
   if (fetch->numBytes > limits.maxBodyBytes)
     return Failure{where + ": the body is larger than " + std::to_string(limits.maxBodyBytes) + " bytes"};
   return std::string(fetch->data, static_cast<std::size_t>(fetch->numBytes));
