@@ -7,6 +7,7 @@
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/PressGate.h"
 #include "services/AnalyticsController.h"
 #include "shell/Openable.h"
@@ -111,7 +112,16 @@ void UIController::FitSafeArea() {
     float reference = canvasScaler ? canvasScaler->referenceResolution.y : 1280.0f;
     hud = h->Size().y / reference;
   }
-  _pendingPlayable = PlayableScreen{{0.0f, bottom + hud, 0.0f}, {1.0f, top, 0.0f}};
+  // The top edge comes down to the lowest bottom edge of what the screen shows at its top, so
+  // that no die comes to rest under the total or a corner button.
+  float playableTop = top;
+  for (const ComponentRef<RectTransform>& ref : mainTopItems) {
+    RectTransform* item = ref.Get();
+    Canvas* canvas = item ? item->GetCanvas() : nullptr;
+    if (!canvas) continue;
+    playableTop = std::min(playableTop, item->CanvasBounds().y * canvas->ScaleFactor() / fh);
+  }
+  _pendingPlayable = PlayableScreen{{0.0f, bottom + hud, 0.0f}, {1.0f, std::max(playableTop, bottom + hud), 0.0f}};
   ApplyPlayableScreen();
   Log::Info(SafeAreaLogLine(_panelSlider->Object().Name(), area, W, H));
 }

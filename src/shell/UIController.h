@@ -53,6 +53,9 @@ class UIController final : public Component {
   ComponentRef<RectTransform> bottomBorder;
   /// The rolling screen's bottom bar; the dice stay above its height.
   ComponentRef<RectTransform> mainHud;
+  /// What the rolling screen shows at its top (the total, its caption, the corner buttons):
+  /// resting dice stay below the lowest of them.
+  std::vector<ComponentRef<RectTransform>> mainTopItems;
 
   Event<UiScreen> OnScreenOpeningListener;
   Event<UiScreen> OnScreenOpenedListener;
