@@ -64,6 +64,7 @@ void RandomizeSideView::OnCreated() {
   TUMBO_ASSERT(first, "RandomizeSideView needs its content as its first child");
   _content = &first->RequireComponent<RectTransform>();
   _content->anchoredPosition = {kDismissedX, 0.0f};
+  first->SetActive(false);
   _randomizeController = GetScene().FindComponent<RandomizeController>(RandomizeController::kObjectName);
   TUMBO_ASSERT(_randomizeController, "RandomizeSideView needs the \"RandomizeController\" object in the scene");
 }
@@ -85,13 +86,17 @@ void RandomizeSideView::Open() {
   if (_opened) return;
   _opened = true;
   _slide.Kill();
+  _content->Object().SetActive(true);
   _content->anchoredPosition = {kOpenX, 0.0f};
 }
 
 void RandomizeSideView::Dismiss() {
   if (!_opened) return;
   _opened = false;
-  _slide = Tweens::AnchorPosX(*_content, kDismissedX, 0.25f).SetEase(Ease::Smooth);
+  _slide = Tweens::AnchorPosX(*_content, kDismissedX, 0.25f).SetEase(Ease::Smooth).OnComplete(
+      [content = ComponentRef<RectTransform>(_content)] {
+        if (RectTransform* c = content.Get()) c->Object().SetActive(false);
+      });
 }
 
 void RandomizeSideView::OnRandomizeButtonClicked() {

@@ -1,7 +1,8 @@
 // Nothing the interface shows lies over a resting die: on the real app scene, at several phone
 // shapes (with and without a notch), every die of many six-dice throws comes to rest with its
 // whole projected footprint inside the screen and clear of the total and its caption, the corner
-// buttons and the bottom bar. The smaller box still lets the throw look free: the dice come to
+// buttons and the bottom bar, and, while it shows, the randomize side view, which itself lies over
+// no hidden zone. The smaller box still lets the throw look free: the dice come to
 // rest within 3.5 s (median, in steps of the fixed clock) and lie flat.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "randomize/RandomizeSideView.h"
 #include "support/AppTestScene.h"
 
 namespace tumbo {
@@ -30,14 +32,16 @@ struct PixelBox {
 };
 
 // Where an interface element lies on the screen, in pixels.
-PixelBox OnScreen(Scene& scene, std::string_view name) {
-  SceneObject* o = scene.Find("Canvas")->FindDescendant(name);
-  EXPECT_NE(o, nullptr) << name;
-  if (!o) return {};
-  auto& rect = o->RequireComponent<RectTransform>();
+PixelBox OnScreen(const SceneObject& o) {
+  auto& rect = o.RequireComponent<RectTransform>();
   const float k = rect.GetCanvas()->ScaleFactor();
   UiRect r = rect.CanvasBounds();
   return {r.x * k, r.y * k, (r.x + r.width) * k, (r.y + r.height) * k};
+}
+PixelBox OnScreen(Scene& scene, std::string_view name) {
+  SceneObject* o = scene.Find("Canvas")->FindDescendant(name);
+  EXPECT_NE(o, nullptr) << name;
+  return o ? OnScreen(*o) : PixelBox{};
 }
 
 // The screen-space bounds of a die's eight corners (a unit cube about its centre).
@@ -74,6 +78,15 @@ TEST(DiceInTheClear, RestingDiceLieUnderNothingOnEveryPhoneShape) {
     std::vector<std::pair<std::string, PixelBox>> boxes;
     for (const char* name : covers) boxes.emplace_back(name, OnScreen(s.scene, name));
     const PixelBox screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    // The side view, shown, covers no hidden press: the four zones and the secret button.
+    auto& side = s.scene.RequireComponent<RandomizeSideView>("RandomizeSideView");
+    side.Open();
+    s.Frame();
+    const PixelBox card = OnScreen(*side.Object().Children().front());
+    for (const char* zone : {"LeftTopTrigger", "RightTopTrigger", "LeftBottomTrigger", "RightBottomTrigger", "SecretButton"})
+      EXPECT_FALSE(card.Overlaps(OnScreen(s.scene, zone))) << at << ": the side view covers " << zone;
+    for (const auto& [name, box] : boxes) EXPECT_FALSE(card.Overlaps(box)) << at << ": the side view covers " << name;
+    boxes.emplace_back("the side view", card);
     std::vector<int> steps;
     for (int seed = 1; seed <= 50; ++seed) {
       table.SeedRandom(static_cast<std::uint64_t>(seed));
