@@ -41,7 +41,6 @@ void Dim(SceneObject& root, std::string_view targetName, float padding, float co
   root.AddComponent<MainFinishTutorial>();
   SceneObject& dim = UiKit::Fill(root, "Dim");
   auto& spotlight = dim.AddComponent<Spotlight>();
-  dim.AddComponent<LightWholeDice>();
   spotlight.color = kDim;
   spotlight.raycastTarget = true;  // presses outside the hole go nowhere
   spotlight.padding = padding;
@@ -179,6 +178,7 @@ void OverviewAfterCreate(SceneObject& root, const UiPalette& palette) {
 
 void MainBeforeTrigger(SceneObject& root, const UiPalette& palette) {
   Dim(root, "", 0.0f, 0.0f);
+  root.FindDescendant("Dim")->AddComponent<LightWholeDice>();
   RectTransform& arrow = Arrow(root, {0.0f, 350.0f}, 0.0f);
   // Above the dice, below the total; the arrows sit lower.
   Text& text = Card(root, palette, Anchor::Top, {0, 260}, 250, kZoneStepText, true);

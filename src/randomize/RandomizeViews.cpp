@@ -70,7 +70,7 @@ void RandomizeSideView::OnCreated() {
 }
 
 // Listening starts after the randomizer's start-up has set the stored credits, so the view
-// stays out of the way (over the dice and a trigger zone) until the credits really change.
+// stays out of the way until the credits really change.
 void RandomizeSideView::OnFirstActive() {
   if (creditView) creditView->SetCredit(_randomizeController->randomizeCredit);
   _randomizeController->OnRandomizeCreditChangedListener.Subscribe(

@@ -89,7 +89,7 @@ void TourCardPlacement::OnUpdate(float) {
       }
     }
   }
-  _card->anchoredPosition = _designed + best;
+  if (_card->anchoredPosition != _designed + best) _card->anchoredPosition = _designed + best;
 }
 
 void LightWholeDice::OnUpdate(float) {
@@ -99,9 +99,10 @@ void LightWholeDice::OnUpdate(float) {
   Canvas* canvas = spotlight.Rect().GetCanvas();
   if (!dice || dice->IsRolling() || !target || !canvas) return;
   const UiRect z = target->CanvasBounds();
-  spotlight.alsoLit.clear();
+  std::vector<UiRect> cut;
   for (const UiRect& die : DiceOnCanvas(GetScene(), *canvas))
-    if (Overlaps(die, z, 0.0f)) spotlight.alsoLit.push_back(die);
+    if (Overlaps(die, z, 0.0f)) cut.push_back(die);
+  if (cut != spotlight.alsoLit) spotlight.alsoLit = std::move(cut);
 }
 
 }  // namespace tumbo

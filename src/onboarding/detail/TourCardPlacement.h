@@ -1,9 +1,8 @@
 #pragma once
 // Keeps a tour card of the rolling screen off the dice at rest and off what it must not hide (the
-// total, the bar): while no roll runs, it moves the card up or down from where the layout put it
-// to the nearest place where it covers none of them, inside the screen. Where no such place
-// exists it stays where it covers the fewest. It also tries moving the card sideways, within the
-// screen.
+// total, the bar): while no roll runs, it moves the card from where the layout put it to the
+// nearest place inside the screen (up or down first, then sideways as well) where it covers none
+// of them. Where no such place exists it takes the one that covers the fewest.
 
 #include <vector>
 
