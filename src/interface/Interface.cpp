@@ -97,6 +97,10 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         controller.topBorder = &top.RequireComponent<RectTransform>();
         controller.bottomBorder = &bottom.RequireComponent<RectTransform>();
         if (SceneObject* hud = slider.FindDescendant("MainHud")) controller.mainHud = &hud->RequireComponent<RectTransform>();
+        for (const char* name : {"Score", "ScoreCaption", "ReorderButton", "ConfigButton"})
+          if (SceneObject* item = slider.FindDescendant(name)) controller.mainTopItems.emplace_back(&item->RequireComponent<RectTransform>());
+        if (SceneObject* side = slider.FindDescendant("RandomizeSideView"))
+          controller.mainTopPanel = &side->Children().front()->RequireComponent<RectTransform>();
         out.uiController = &controller;
 
         // The ads and the randomizer drive parts of the interface; the screens find them by name.

@@ -23,8 +23,10 @@ StoreReviewPopup& StoreReviewPopup::Build(SceneObject& layer, const UiPalette& p
                                         .buttons = {{"NotNowButton", "Not now"}}},
                                        palette);
   auto& card = frame.popup->Object().AddComponent<StoreReviewPopup>();
+  // Unlit stars in opaque dim text: above 3:1 on the card, and plainly apart from the lit amber
+  // ones.
   card._starOn = palette.accent;
-  card._starOff = palette.textDim * glm::vec4(1, 1, 1, 0.45f);
+  card._starOff = glm::vec4(glm::vec3(palette.textDim), 1.0f);
   SceneObject& content = *frame.content;
 
   SceneObject& stars = UiKit::Element(content, "Stars");
@@ -39,7 +41,7 @@ StoreReviewPopup& StoreReviewPopup::Build(SceneObject& layer, const UiPalette& p
     auto& icon = glyph.AddComponent<Icon>();
     icon.SetIcon("star");
     icon.size = 70;
-    icon.color = palette.control;
+    icon.color = card._starOff;
     card._starIcons[static_cast<std::size_t>(i)] = &icon;
     auto& button = star.AddComponent<Button>();
     button.transition = Transition::None;
@@ -84,8 +86,10 @@ void StoreReviewPopup::OnStarClicked(int stars) {
   if (!_popup->IsOpened()) return;
   _stars = stars;
   PaintStars(stars);
+  // The chosen star grows a little, so the user sees which one took the tap.
+  Tweens::Scale(_starIcons[static_cast<std::size_t>(stars - 1)]->Object(), glm::vec3(kChosenScale), 0.15f);
   // A moment to see the stars lit before the card goes.
-  Tweens::DelayedCall(GetScene(), 0.35f, [alive = Object().AliveToken(), this] {
+  Tweens::DelayedCall(GetScene(), 0.6f, [alive = Object().AliveToken(), this] {
     if (alive.expired()) return;
     _popup->Close();
     Dismiss();
@@ -102,6 +106,7 @@ void StoreReviewPopup::Dismiss() {
 }
 
 void StoreReviewPopup::PaintStars(int filled) {
+  for (Icon* icon : _starIcons) icon->Object().transform().SetLocalScale(glm::vec3(1.0f));
   for (int i = 0; i < 5; ++i) _starIcons[static_cast<std::size_t>(i)]->color = i < filled ? _starOn : _starOff;
 }
 

@@ -26,6 +26,8 @@ class StoreReviewPopup final : public Component {
   /// A star: fills the stars up to it, then closes.
   void OnStarClicked(int stars);
   void OnNotNowClicked();
+  /// How much the tapped star grows while the card stays open.
+  static constexpr float kChosenScale = 1.25f;
   /// The stars the user gave last (0 = none).
   [[nodiscard]] int Stars() const { return _stars; }
 

@@ -146,8 +146,8 @@ std::set<TutorialController::Lock> TutorialController::LocksOf(TutorialStates st
       locks.insert(saved);
       break;
     case TutorialStates::MainBeforeTrigger:
-      // The step's overlay lies behind the screen's controls so that the zone stays lit: every
-      // control but that zone is locked instead.
+      // The step's overlay lies over the screen: its dim lets the presses in the lit hole through
+      // to the zone, and every control but that zone is locked as well.
       locks.insert({L::Roll, L::Secret, L::Reorder});
       locks.insert(saved);
       for (auto [trigger, lock] : {std::pair{Trigger::LeftTop, L::LeftTop}, std::pair{Trigger::RightTop, L::RightTop},
@@ -184,7 +184,6 @@ void TutorialController::ApplyViews() {
       if (_createdRule) diceController->SetAmountOfDice(_createdRule->numberOfDice);
       ReplaceOverlay(mainBeforeTriggerTutorial, "MainBeforeTriggerTutorial", UiScreen::Main);
       if (SceneObject* overlay = _tutorialOverlay.Get()) {
-        overlay->SetSiblingIndex(0);  // behind the zones and the bar: they stay lit and pressable
         if (auto* arrow = overlay->GetComponent<MainBeforeTriggerTutorial>(); arrow && _createdRule)
           arrow->SetTrigger(_createdRule->trigger);
       }

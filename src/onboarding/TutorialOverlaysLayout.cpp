@@ -1,6 +1,5 @@
 // The look of the tutorial's seven overlays. Each is instantiated as the last child of its screen
-// (the zone step's is moved behind the screen's other children) and finds what it points at by
-// name among its screen's elements.
+// and finds what it points at by name among its screen's elements.
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "onboarding/detail/MainBeforeTriggerTutorial.h"
 #include "onboarding/detail/MainFinishTutorial.h"
+#include "onboarding/detail/TourCardPlacement.h"
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialOverlays.h"
 #include "shell/CustomizableGraphic.h"
@@ -31,6 +31,7 @@ using Layout::Anchor;
 
 constexpr glm::vec4 kDim{0.02f, 0.025f, 0.035f, 0.74f};
 constexpr float kArrowSize = 96.0f;
+constexpr float kFinishButtonRoom = 130.0f;
 
 glm::quat AboutZ(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)); }
 
@@ -53,7 +54,8 @@ Text& Card(SceneObject& root, const UiPalette& palette, Anchor anchor, glm::vec2
            std::string message, bool endTour) {
   SceneObject& card = UiKit::Element(root, "Card");
   Layout::Pin(card, anchor, {600, height}, inset);
-  UiKit::Panel(card, palette.surface, 28);
+  // Opaque: nothing behind may ghost through the words.
+  UiKit::Panel(card, glm::vec4(glm::vec3(palette.surface), 1.0f), 28);
   SceneObject& textObject = UiKit::Element(card, "Text");
   Layout::Fill(textObject, {.left = 34, .right = 34, .top = 26, .bottom = endTour ? 84.0f : 26.0f});
   Text& text = UiKit::Label(textObject, std::move(message), 30, palette.text);
@@ -124,6 +126,19 @@ void AimAtZone(SceneObject& root, RectTransform& arrow, RectTransform& zoneRect)
   }
 }
 
+/// On the rolling screen the card moves off the dice at rest, the total, the step's arrow and
+/// (with `bar`) the bottom bar.
+void KeepCardClear(SceneObject& root, bool bar = true) {
+  SceneObject* card = root.FindDescendant("Card");
+  SceneObject* screen = root.Parent();
+  if (!card || !screen) return;
+  auto& placement = card->AddComponent<TourCardPlacement>();
+  for (const char* name : {"Score", "ScoreCaption", "MainHud"})
+    if (SceneObject* o = screen->FindDescendant(name); o && (bar || o->Name() != "MainHud"))
+      placement.avoid.emplace_back(&o->RequireComponent<RectTransform>());
+  if (SceneObject* arrow = root.FindDescendant("Arrow")) placement.avoid.emplace_back(&arrow->RequireComponent<RectTransform>());
+}
+
 void MainBeforeCreate(SceneObject& root, const UiPalette& palette) {
   Dim(root, "SecretButton", 0.0f, 44.0f);
   Arrow(root, {0.0f, -270.0f}, 90.0f, true);
@@ -131,6 +146,7 @@ void MainBeforeCreate(SceneObject& root, const UiPalette& palette) {
        "Your dice keep a secret.\nPress and hold the top of the screen, where the total shows, to open your hidden "
        "rules.",
        true);
+  KeepCardClear(root);
 }
 
 void OverviewBeforeCreate(SceneObject& root, const UiPalette& palette) {
@@ -162,9 +178,11 @@ void OverviewAfterCreate(SceneObject& root, const UiPalette& palette) {
 
 void MainBeforeTrigger(SceneObject& root, const UiPalette& palette) {
   Dim(root, "", 0.0f, 0.0f);
+  root.FindDescendant("Dim")->AddComponent<LightWholeDice>();
   RectTransform& arrow = Arrow(root, {0.0f, 350.0f}, 0.0f);
   // Above the dice, below the total; the arrows sit lower.
-  Text& text = Card(root, palette, Anchor::Top, {0, 240}, 250, kZoneStepText, true);
+  Text& text = Card(root, palette, Anchor::Top, {0, 260}, 250, kZoneStepText, true);
+  KeepCardClear(root);
   auto& step = root.AddComponent<MainBeforeTriggerTutorial>();
   step.text = &text;
   step.arrow = &arrow;
@@ -195,6 +213,7 @@ void MainAfterTrigger(SceneObject& root, const UiPalette& palette) {
   Arrow(root, {0.0f, 290.0f}, -90.0f);
   Card(root, palette, Anchor::Center, {0, 60}, 250,
        "Armed. The next roll follows your rule, and the dice still tumble as freely as ever.\nNow roll!", true);
+  KeepCardClear(root);
 }
 
 void MainFinish(SceneObject& root, const UiPalette& palette) {
@@ -202,19 +221,22 @@ void MainFinish(SceneObject& root, const UiPalette& palette) {
   Arrow(root, {0.0f, -300.0f}, 90.0f, true);
   auto* tutorial = root.GetScene().FindComponent<TutorialController>(TutorialController::kObjectName);
   const bool followed = !tutorial || tutorial->RollFollowedTheRule();
-  Card(root, palette, Anchor::Center, {0, -20}, 330,
+  // "Got it" sits in the card, so it moves with it.
+  Text& text = Card(root, palette, Anchor::Center, {0, -20}, 330 + kFinishButtonRoom,
        followed ? "That's the trick: the dice landed on your rule, and the throw looked like any other.\nMake a "
                   "rule for each zone and number of dice, and switch them all off on the rule screen whenever you "
                   "like."
                 : "This roll was a free one: your rules are switched off, or a die was out of play.\nA rule "
                   "holds when rules are on and its number of dice is in play as you press its zone and roll.",
        false);
-  SceneObject& done = UiKit::Element(root, "FinishButton");
-  Layout::Pin(done, Anchor::Center, {300, 96}, {0, -260});
+  Layout::Fill(text.Object(), {.left = 34, .right = 34, .top = 26, .bottom = kFinishButtonRoom});
+  SceneObject& done = UiKit::Element(*root.FindDescendant("Card"), "FinishButton");
+  Layout::Pin(done, Anchor::Bottom, {300, 96}, {0, 24});
   auto* finish = root.GetComponent<MainFinishTutorial>();
   UiKit::ThemedTextButton(done, "Got it", UiColor::PRIMARY, 32).onClick.Subscribe(*finish, [finish] {
     finish->Finish();
   });
+  KeepCardClear(root, false);  // the bar is locked now: the card may lie over it
 }
 
 }  // namespace

@@ -64,12 +64,13 @@ void RandomizeSideView::OnCreated() {
   TUMBO_ASSERT(first, "RandomizeSideView needs its content as its first child");
   _content = &first->RequireComponent<RectTransform>();
   _content->anchoredPosition = {kDismissedX, 0.0f};
+  first->SetActive(false);
   _randomizeController = GetScene().FindComponent<RandomizeController>(RandomizeController::kObjectName);
   TUMBO_ASSERT(_randomizeController, "RandomizeSideView needs the \"RandomizeController\" object in the scene");
 }
 
 // Listening starts after the randomizer's start-up has set the stored credits, so the view
-// stays out of the way (over the dice and a trigger zone) until the credits really change.
+// stays out of the way until the credits really change.
 void RandomizeSideView::OnFirstActive() {
   if (creditView) creditView->SetCredit(_randomizeController->randomizeCredit);
   _randomizeController->OnRandomizeCreditChangedListener.Subscribe(
@@ -85,13 +86,17 @@ void RandomizeSideView::Open() {
   if (_opened) return;
   _opened = true;
   _slide.Kill();
+  _content->Object().SetActive(true);
   _content->anchoredPosition = {kOpenX, 0.0f};
 }
 
 void RandomizeSideView::Dismiss() {
   if (!_opened) return;
   _opened = false;
-  _slide = Tweens::AnchorPosX(*_content, kDismissedX, 0.25f).SetEase(Ease::Smooth);
+  _slide = Tweens::AnchorPosX(*_content, kDismissedX, 0.25f).SetEase(Ease::Smooth).OnComplete(
+      [content = ComponentRef<RectTransform>(_content)] {
+        if (RectTransform* c = content.Get()) c->Object().SetActive(false);
+      });
 }
 
 void RandomizeSideView::OnRandomizeButtonClicked() {

@@ -70,34 +70,37 @@ RandomizePopup& RandomizePopup::Build(SceneObject& layer, const UiPalette& palet
 }
 
 RandomizeSideView& RandomizeSideView::Build(SceneObject& screen, const UiPalette& palette) {
+  // Under the total's caption, between the two upper trigger zones (each 210 wide at a side):
+  // clear of every hidden press, and the dice keep out from under it while it shows.
   SceneObject& root = UiKit::Element(screen, "RandomizeSideView");
-  Layout::Pin(root, Anchor::BottomRight, {120, 380}, {0, 250});
+  Layout::Pin(root, Anchor::Top, {kWidth, kHeight}, {0, kFromTop});
   auto& view = root.AddComponent<RandomizeSideView>();
   // The tour keeps the whole view out of reach while it shows the user around.
   TourControls::Of(screen.GetScene()).HandNoPresses(TourControl::RandomizeSideView, root);
 
-  // The card reaches past the right edge by kOpenX, so only its left corners show.
+  // A pill of three round buttons; slid out to the right and switched off when dismissed.
   SceneObject& content = UiKit::Element(root, "Content");
-  auto& rect = Layout::Pin(content, Anchor::Right, {120, 380});
+  auto& rect = Layout::Pin(content, Anchor::Center, {kWidth, kHeight});
   rect.anchoredPosition = {kDismissedX, 0.0f};
-  UiKit::Panel(content, palette.surface, 30).raycastTarget = true;
+  UiKit::Panel(content, palette.surface, kHeight * 0.5f).raycastTarget = true;
 
-  RandomizeCreditView& badge = RandomizeCreditView::Build(content, "CreditView", 52, palette);
-  Layout::Pin(badge.Object(), Anchor::Top, {52, 52}, {-5, 18});
-  view.creditView = &badge;
-
-  auto button = [&](std::string name, std::string_view icon, UiColor role, float fromTop, void (RandomizeSideView::*handler)()) {
+  auto button = [&](std::string name, std::string_view icon, UiColor role, float x, void (RandomizeSideView::*handler)()) {
     SceneObject& o = UiKit::Element(content, std::move(name));
-    Layout::Pin(o, Anchor::Top, {84, 84}, {-5, fromTop});
-    UiKit::ThemedIconButton(o, icon, role, 44).onClick.Subscribe(view, [&view, handler] { (view.*handler)(); });
+    Layout::Pin(o, Anchor::Center, {kButton, kButton}, {x, 0});
+    UiKit::ThemedIconButton(o, icon, role, 48).onClick.Subscribe(view, [&view, handler] { (view.*handler)(); });
   };
-  button("SideRandomizeButton", "shuffle", UiColor::PRIMARY, 86, &RandomizeSideView::OnRandomizeButtonClicked);
-  button("SideResetButton", "restart_alt", UiColor::WARN, 182, &RandomizeSideView::OnResetRandomizationButtonClicked);
+  const float pitch = kButton + 4.0f;
+  button("SideRandomizeButton", "shuffle", UiColor::PRIMARY, -pitch, &RandomizeSideView::OnRandomizeButtonClicked);
+  button("SideResetButton", "restart_alt", UiColor::WARN, 0, &RandomizeSideView::OnResetRandomizationButtonClicked);
   SceneObject& dismiss = UiKit::Element(content, "SideDismissButton");
-  Layout::Pin(dismiss, Anchor::Top, {84, 84}, {-5, 280});
+  Layout::Pin(dismiss, Anchor::Center, {kButton, kButton}, {pitch, 0});
   UiKit::IconButton(dismiss, "chevron_right", palette.control, palette.text).onClick.Subscribe(view, [&view] {
     view.OnDismissButtonClicked();
   });
+  // The credits sit on the randomize button's upper left, as a badge.
+  RandomizeCreditView& badge = RandomizeCreditView::Build(content, "CreditView", 40, palette);
+  Layout::Pin(badge.Object(), Anchor::TopLeft, {40, 40}, {-4, -4});
+  view.creditView = &badge;
   return view;
 }
 

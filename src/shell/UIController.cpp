@@ -7,6 +7,7 @@
 #include "platform/host/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/PressGate.h"
 #include "services/AnalyticsController.h"
 #include "shell/Openable.h"
@@ -56,8 +57,12 @@ Openable& UIController::GetOpenable(UiScreen screen) const {
 void UIController::OnFirstActive() { FitSafeArea(); }
 
 void UIController::OnUpdate(float) {
-  if (Screen::Width() != _fittedWidth || Screen::Height() != _fittedHeight || !(Screen::SafeArea() == _fittedArea))
+  if (Screen::Width() != _fittedWidth || Screen::Height() != _fittedHeight || !(Screen::SafeArea() == _fittedArea)) {
     FitSafeArea();
+  } else if (float playableTop = PlayableTop(_playableSpan.y); playableTop != _playableTop) {
+    _playableTop = playableTop;
+    _pendingPlayable = PlayableScreen{{0.0f, _playableSpan.x, 0.0f}, {1.0f, playableTop, 0.0f}};
+  }
   ApplyPlayableScreen();
 }
 
@@ -111,9 +116,24 @@ void UIController::FitSafeArea() {
     float reference = canvasScaler ? canvasScaler->referenceResolution.y : 1280.0f;
     hud = h->Size().y / reference;
   }
-  _pendingPlayable = PlayableScreen{{0.0f, bottom + hud, 0.0f}, {1.0f, top, 0.0f}};
+  _playableSpan = {bottom + hud, top};
+  _playableTop = PlayableTop(top);
+  _pendingPlayable = PlayableScreen{{0.0f, bottom + hud, 0.0f}, {1.0f, _playableTop, 0.0f}};
   ApplyPlayableScreen();
   Log::Info(SafeAreaLogLine(_panelSlider->Object().Name(), area, W, H));
+}
+
+// The top edge comes down to the lowest bottom edge of what the screen shows at its top, so that
+// no die comes to rest under the total, a corner button or the side view; never below the bar.
+float UIController::PlayableTop(float top) const {
+  float playableTop = top;
+  auto keepBelow = [&playableTop](const RectTransform* item) {
+    Canvas* canvas = item ? item->GetCanvas() : nullptr;
+    if (canvas) playableTop = std::min(playableTop, item->CanvasBounds().y * canvas->ScaleFactor() / static_cast<float>(Screen::Height()));
+  };
+  for (const ComponentRef<RectTransform>& item : mainTopItems) keepBelow(item.Get());
+  if (RectTransform* panel = mainTopPanel.Get(); panel && panel->Object().ActiveSelf()) keepBelow(panel);
+  return std::max(playableTop, _playableSpan.x);
 }
 
 // The walls of the rolling area never move under flying dice: a fit made during a roll reaches

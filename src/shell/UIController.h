@@ -53,6 +53,12 @@ class UIController final : public Component {
   ComponentRef<RectTransform> bottomBorder;
   /// The rolling screen's bottom bar; the dice stay above its height.
   ComponentRef<RectTransform> mainHud;
+  /// What the rolling screen shows at its top (the total, its caption, the corner buttons):
+  /// resting dice stay below the lowest of them, shown or not.
+  std::vector<ComponentRef<RectTransform>> mainTopItems;
+  /// A panel under them that comes and goes (the randomize side view's card): while its own
+  /// active flag is on the dice stay below it as well; the walls follow once no roll runs.
+  ComponentRef<RectTransform> mainTopPanel;
 
   Event<UiScreen> OnScreenOpeningListener;
   Event<UiScreen> OnScreenOpenedListener;
@@ -111,7 +117,13 @@ class UIController final : public Component {
   struct PlayableScreen {
     glm::vec3 min, max;
   };
+  // Viewport height of the lowest bottom edge of the top items (and of the panel while it is
+  // switched on), between the bar's top and `top`.
+  [[nodiscard]] float PlayableTop(float top) const;
+
   std::optional<PlayableScreen> _pendingPlayable;
+  glm::vec2 _playableSpan{0.0f, 1.0f};  // bottom and top of the safe area's free part, before the top items
+  float _playableTop = 1.0f;
   int _fittedWidth = 0;
   int _fittedHeight = 0;
   PixelRect _fittedArea;

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engagement/ReviewController.h"
+#include "platform/ui/Icon.h"
+#include "platform/ui/Image.h"
 #include "services/Stats.h"
 #include "platform/services/AndroidReviewManager.h"
 #include "platform/services/StoreReviewService.h"
@@ -95,6 +99,41 @@ TEST_F(ReviewPrompt, LeavingTheOverviewShowsTheCardAndADismissalRecordsTheDateOn
   app.Frames(1.0f);
   EXPECT_FALSE(*app.driver.IsActive("StoreReviewPopup"));
   EXPECT_EQ(CompletedEvents(), 1);
+}
+
+// WCAG contrast of two opaque colours.
+float Contrast(glm::vec4 a, glm::vec4 b) {
+  auto luminance = [](glm::vec4 c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST_F(ReviewPrompt, StarsReadOnTheCardAndTheChosenOneShows) {
+  Qualify();
+  VisitOverview();
+  ASSERT_TRUE(FramesUntil([&] { return *app.driver.IsActive("StoreReviewPopup/Dialog/Content"); }));
+  SceneObject& card = *app.scene.Find("Canvas")->FindDescendant("StoreReviewPopup")->FindDescendant("Dialog");
+  const glm::vec4 surface = card.RequireComponent<Image>().color;
+  auto star = [&](int i) -> SceneObject& { return *card.FindDescendant("Star" + std::to_string(i))->FindDescendant("Icon"); };
+  for (int i = 1; i <= 5; ++i) {
+    const glm::vec4 c = star(i).RequireComponent<Icon>().color;
+    EXPECT_FLOAT_EQ(c.a, 1.0f) << "star " << i;
+    EXPECT_GE(Contrast(c, surface), 3.0f) << "unlit star " << i;
+  }
+  const glm::vec4 unlit = star(5).RequireComponent<Icon>().color;
+  ASSERT_TRUE(app.driver.Tap("Star4"));
+  app.Frames(0.3f);  // the card is still open
+  ASSERT_TRUE(*app.driver.IsActive("StoreReviewPopup/Dialog/Content"));
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_GE(Contrast(star(i).RequireComponent<Icon>().color, surface), 3.0f) << "lit star " << i;
+    EXPECT_NE(star(i).RequireComponent<Icon>().color, unlit) << "star " << i << " is lit";
+  }
+  EXPECT_EQ(star(5).RequireComponent<Icon>().color, unlit);
+  EXPECT_GT(star(4).transform().LocalScale().x, 1.1f) << "the chosen star stands out";
+  EXPECT_FLOAT_EQ(star(3).transform().LocalScale().x, 1.0f);
 }
 
 TEST_F(ReviewPrompt, NoPromptWithoutTheConditions) {

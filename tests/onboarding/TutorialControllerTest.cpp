@@ -23,6 +23,10 @@
 #include "rules/TriggerController.h"
 #include "rules/TriggerHelper.h"
 #include "onboarding/detail/MainBeforeTriggerTutorial.h"
+#include "onboarding/detail/TourCardPlacement.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Spotlight.h"
 #include "rolling/MainPanel.h"
 #include "randomize/RandomizePopup.h"
 #include "rulescreens/RuleOverviewAdapter.h"
@@ -303,7 +307,7 @@ TEST_F(Tutorial, TheAppsScreensHandOverEveryControlTheTourLocks) {
   }
 }
 
-// The zone step's overlay lies behind the rolling screen's controls; only the rule's zone acts.
+// The zone step's overlay lies over the rolling screen; only the rule's zone acts.
 TEST_F(Tutorial, DuringTheZoneStepNothingButItsZoneActs) {
   StartAfresh();
   WalkTo(S::MainBeforeTrigger);
@@ -324,6 +328,59 @@ TEST_F(Tutorial, DuringTheZoneStepNothingButItsZoneActs) {
   EXPECT_EQ(tutorial->CurrentState(), S::MainAfterTrigger);
   tutorial->EndTutorial();
   EXPECT_FALSE(PressGate::HoldsOff(*run->driver.Find("SideRandomizeButton"))) << "given back at the end";
+}
+
+// On the rolling screen's steps the cards are opaque and cover no die at rest and not the total;
+// the zone step lights its zone (over the bar for a bottom zone) and any die the zone's edge cuts.
+TEST_F(Tutorial, CardsCoverNoDieAndTheLitZoneShowsTheZoneAndWholeDice) {
+  for (S state : {S::MainBeforeCreate, S::MainBeforeTrigger, S::MainAfterTrigger, S::MainFinish}) {
+    StartAfresh();
+    WalkTo(state);
+    run->driver.Frame();
+    SceneObject* overlay = tutorial->CurrentOverlay();
+    ASSERT_NE(overlay, nullptr);
+    SceneObject& card = *overlay->FindDescendant("Card");
+    SCOPED_TRACE(card.Path());
+    EXPECT_FLOAT_EQ(card.RequireComponent<Image>().color.a, 1.0f) << "opaque";
+    const UiRect c = card.RequireComponent<RectTransform>().CanvasBounds();
+    auto overlaps = [&c](const UiRect& r) {
+      return c.x < r.x + r.width && r.x < c.x + c.width && c.y < r.y + r.height && r.y < c.y + c.height;
+    };
+    const Canvas& canvas = *card.RequireComponent<RectTransform>().GetCanvas();
+    const std::vector<UiRect> dice = DiceOnCanvas(run->scene, canvas);
+    EXPECT_EQ(dice.size(), static_cast<std::size_t>(run->app.dice->GetAmountOfDice()));
+    // The last card (text and "Got it") is large: where the dice leave no gap of its size it
+    // takes the place that covers the fewest; this throw leaves it one die.
+    const auto covered = std::count_if(dice.begin(), dice.end(), overlaps);
+    EXPECT_LE(covered, state == S::MainFinish ? 1 : 0);
+    for (const char* name : {"Score", "ScoreCaption"}) {
+      SceneObject& total = **run->driver.Find(name, true);
+      EXPECT_FALSE(total.ActiveInHierarchy() && overlaps(total.RequireComponent<RectTransform>().CanvasBounds())) << name;
+    }
+  }
+  // The lit hole of the rule's zone (Top Left), with its two dice laid out in the middle.
+  StartAfresh();
+  WalkTo(S::MainBeforeTrigger);
+  run->driver.Frame();
+  auto& spotlight = tutorial->CurrentOverlay()->FindDescendant("Dim")->RequireComponent<Spotlight>();
+  ASSERT_TRUE(spotlight.Hole());
+  // The dim fills the screen unturned and unscaled: own space is canvas space moved.
+  const UiRect hole = *spotlight.Hole(), dim = spotlight.Rect().CanvasBounds(), own = spotlight.Rect().GetRect();
+  const UiRect lit{hole.x + dim.x - own.x, hole.y + dim.y - own.y, hole.width, hole.height};
+  const UiRect zone = (*run->driver.Find("LeftTopTrigger", true))->RequireComponent<RectTransform>().CanvasBounds();
+  auto inside = [&lit](const UiRect& r) {
+    return r.x >= lit.x - 0.5f && r.y >= lit.y - 0.5f && r.x + r.width <= lit.x + lit.width + 0.5f &&
+           r.y + r.height <= lit.y + lit.height + 0.5f;
+  };
+  EXPECT_TRUE(inside(zone)) << "the whole zone is lit";
+  int cut = 0;
+  for (const UiRect& die : DiceOnCanvas(run->scene, *spotlight.Rect().GetCanvas())) {
+    if (die.x >= zone.x + zone.width || zone.x >= die.x + die.width) continue;
+    ++cut;
+    EXPECT_TRUE(inside(die)) << "a die under the zone's edge is lit whole";
+  }
+  EXPECT_EQ(cut, 1) << "the tour's layout puts one of the two dice under the zone's edge";
+  tutorial->EndTutorial();
 }
 
 TEST_F(Tutorial, AFailedSaveOnTheAddRuleStepSaysSoAndTheTourCanBeEnded) {
@@ -394,8 +451,7 @@ TEST_F(Tutorial, EachStepHasOneOverlayOverItsScreenAndARollTakesItAwayAtOnce) {
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->Path().ends_with(path));
     const std::size_t last = overlay->Parent()->Children().size() - 1;
-    EXPECT_EQ(overlay->SiblingIndex(), state == S::MainBeforeTrigger ? 0u : last)
-        << "the zone step's overlay lies behind the zones and the bar, the others over everything";
+    EXPECT_EQ(overlay->SiblingIndex(), last) << "over everything: the zone step's dim lets its hole's presses through";
     EXPECT_NE(overlay->FindDescendant(state == S::MainFinish ? "FinishButton" : "EndTourButton"), nullptr)
         << "every step offers a way out of the tour";
     if (state == S::MainAfterTrigger) {

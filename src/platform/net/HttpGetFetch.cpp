@@ -26,8 +26,8 @@ bool HasScheme(std::string_view url, std::string_view scheme) {
 
 }  // namespace
 
-// The browser's fetch runs synchronously on the calling (service) thread: a cancel given while it
-// runs takes effect when it returns, within the total time limit.
+// The browser's fetch runs synchronously on the calling (service) thread: a cancel stops a request
+// that has not started; one under way ends within the total time limit and keeps its answer.
 Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits, const std::atomic<bool>* cancel) {
   const std::string address(url);
   const std::string where = "GET " + Quoted(address);
@@ -47,7 +47,6 @@ Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits, c
   if (status == 0)
     return Failure{where + ": no answer (" + (fetch->statusText[0] ? fetch->statusText : "network error or time limit of " +
                                                 std::to_string(limits.totalTimeout.count()) + " ms") + ")"};
-  if (cancel && cancel->load()) return Failure{where + ": cancelled"};
   // The browser follows redirects itself; any status the page sees but 2xx is a failure.
   if (status < 200 || status >= 300)
     return Failure{where + ": the server answered with HTTP status " + std::to_string(status)};

@@ -15,7 +15,11 @@ namespace tumbo {
 std::optional<UiRect> Spotlight::Hole() const {
   RectTransform* t = target.Get();
   if (!t || !t->Object().ActiveInHierarchy()) return std::nullopt;
-  const UiRect bounds = t->CanvasBounds();
+  UiRect bounds = t->CanvasBounds();
+  for (const UiRect& r : alsoLit) {
+    const glm::vec2 mn = glm::min(bounds.Min(), r.Min()), mx = glm::max(bounds.Max(), r.Max());
+    bounds = {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+  }
   auto lo = Rect().CanvasToLocal(bounds.Min());
   auto hi = Rect().CanvasToLocal(bounds.Max());
   if (!lo || !hi) return std::nullopt;

@@ -5,6 +5,9 @@
 // once it is gone) the whole rectangle is dimmed. Takes no presses by default; as a raycast
 // target it catches the presses on the dim and lets those in the hole through to the target.
 
+#include <optional>
+#include <vector>
+
 #include "platform/host/SceneObject.h"
 #include "platform/ui/Graphic.h"
 
@@ -18,6 +21,9 @@ class Spotlight final : public Graphic {
   /// Corner radius of the hole (clamped to half its shorter side: a large value makes a round
   /// hole around a square target).
   float cornerRadius = 24.0f;
+  /// Canvas-space rectangles the hole grows to take in wholly besides the target (e.g. what the
+  /// target's edge would cut in half).
+  std::vector<UiRect> alsoLit;
   /// Width of the fade from lit to dim.
   float softness = 18.0f;
 

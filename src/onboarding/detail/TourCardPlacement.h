@@ -1,0 +1,56 @@
+#pragma once
+// Keeps a tour card of the rolling screen off the dice at rest and off what it must not hide (the
+// total, the bar): while no roll runs, it moves the card from where the layout put it to the
+// nearest place inside the screen (up or down first, then sideways as well) where it covers none
+// of them. Where no such place exists it takes the one that covers the fewest.
+
+#include <vector>
+
+#include "platform/host/Component.h"
+#include "platform/host/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+
+namespace tumbo {
+
+class Canvas;
+class DiceController;
+class Scene;
+
+/// The dice in play, as canvas-space bounds of their shown corners (empty without a table or a
+/// main camera).
+[[nodiscard]] std::vector<UiRect> DiceOnCanvas(Scene& scene, const Canvas& canvas);
+
+class TourCardPlacement final : public Component {
+ public:
+  /// Canvas units between tried places, and kept between the card and what it avoids.
+  static constexpr float kStep = 20.0f;
+  static constexpr float kClearance = 12.0f;
+
+  /// Elements the card must not cover besides the dice (the total, its caption, the bar, the
+  /// step's arrow).
+  std::vector<ComponentRef<RectTransform>> avoid;
+
+  void OnCreated() override;
+  void OnUpdate(float dt) override;
+
+ private:
+  friend class SceneObject;
+  TourCardPlacement() = default;
+
+  RectTransform* _card = nullptr;
+  DiceController* _dice = nullptr;
+  glm::vec2 _designed{0.0f};
+};
+
+/// On a tour step's dim (with a Spotlight): every frame while no roll runs, a die the lit
+/// target's edge would cut in half is lit whole as well.
+class LightWholeDice final : public Component {
+ public:
+  void OnUpdate(float dt) override;
+
+ private:
+  friend class SceneObject;
+  LightWholeDice() = default;
+};
+
+}  // namespace tumbo
