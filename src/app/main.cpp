@@ -8,6 +8,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/Cli.h"
+#include "platform/host/MainLoop.h"
 #include "platform/log/Log.h"
 #include "platform/log/Wording.h"
 #include "services/ConsentController.h"
@@ -82,7 +83,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const int code = tumbo::Run(argc, argv);
-  // Before the libraries' exit handlers tear down what a transfer still running would use.
-  tumbo::ConsentController::StopRegionCheck();
+  // Before the libraries' exit handlers tear down what a transfer still running would use. Where
+  // the page goes on after main (the browser), the check goes on with it.
+  if (tumbo::ProcessEndsWithMain()) tumbo::ConsentController::StopRegionCheck();
   return code;
 }

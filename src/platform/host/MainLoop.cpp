@@ -41,6 +41,8 @@ void RunMainLoop(std::function<bool()> turn, std::function<void()> done) {
   emscripten_set_main_loop(Tick, 0, 0);
 }
 
+bool ProcessEndsWithMain() { return false; }
+
 #else
 
 void RunMainLoop(std::function<bool()> turn, std::function<void()> done) {
@@ -48,6 +50,8 @@ void RunMainLoop(std::function<bool()> turn, std::function<void()> done) {
   }
   if (done) done();
 }
+
+bool ProcessEndsWithMain() { return true; }
 
 #endif
 

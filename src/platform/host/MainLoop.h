@@ -12,4 +12,8 @@ namespace tumbo {
 /// stack.
 void RunMainLoop(std::function<bool()> turn, std::function<void()> done);
 
+/// Whether the process ends when `main` returns: true on the desktop; false in the browser, where
+/// the page (its frames and its service threads) goes on after `main` has returned.
+bool ProcessEndsWithMain();
+
 }  // namespace tumbo
