@@ -17,6 +17,7 @@
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialOverlays.h"
 #include "onboarding/TutorialPopup.h"
+#include "shell/CustomizableFocusRing.h"
 #include "shell/LoadingIndicator.h"
 #include "dialogs/NoConnectionPopup.h"
 #include "shell/MessageBar.h"
@@ -50,6 +51,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         root.AddComponent<RectTransform>();
         auto& scaler = root.AddComponent<CanvasScaler>();
         out.canvas = &root.AddComponent<Canvas>();
+        root.AddComponent<CustomizableFocusRing>();
 
         SceneObject& slider = UiKit::Fill(root, "PanelSlider");
         for (const ScreenEntry& entry : desc.screenTable) {

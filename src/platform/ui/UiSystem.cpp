@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/host/FrameRequests.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
@@ -77,6 +78,26 @@ void ForEachComponent(SceneObject& o, auto&& f) {
     if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
 }
 
+// A control the keyboard focus may land on, wherever it is.
+bool TakesFocus(const SceneObject& o) {
+  for (const auto& c : o.Components()) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (auto* s = dynamic_cast<const Selectable*>(c.get());
+        s && s->focusable && s->IsInteractable() && dynamic_cast<const IPointerClickHandler*>(s))
+      return true;
+    if (auto* a = dynamic_cast<const IAdjustHandler*>(c.get()); a && a->TakesFocus()) return true;
+  }
+  return false;
+}
+
+bool IsAncestorOrSelf(const SceneObject* ancestor, const SceneObject* o) {
+  for (; o; o = o->Parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+glm::vec2 Centre(const UiClipRect& r) { return {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f}; }
+
 }  // namespace
 
 UiSystem& UiSystem::Of(Scene& scene) {
@@ -114,6 +135,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
       });
     });
   }
+  DrawFocusRing(out);
   // Drop an empty trailing command.
   if (!out.commands.empty() && out.commands.back().indexCount == 0) out.commands.pop_back();
 }
@@ -172,7 +194,7 @@ void UiSystem::ProcessInput() {
       continue;
     }
     if (in.kind == Input::Kind::Key) {
-      OnKeyPressedListener.Invoke(in.key);
+      if (!HandleFocusKey(in.key)) OnKeyPressedListener.Invoke(in.key);
       continue;
     }
     PointerEventData& p = _pointers[in.pointerId];
@@ -217,6 +239,7 @@ void UiSystem::UpdateHover(PointerEventData& p, SceneObject* target) {
 }
 
 void UiSystem::HandleDown(PointerEventData& p, glm::vec2 pixel) {
+  _focused = nullptr;  // the pointer takes over from the keyboard
   auto hits = RaycastAll(pixel);
   SceneObject* target = hits.empty() ? nullptr : hits.front().object;
   p.swallowed = PressGate::HoldsOff(target);
@@ -307,6 +330,136 @@ void UiSystem::HandleScroll(glm::vec2 pixel, glm::vec2 notches) {
   e.scrollDelta = notches;
   e.currentRaycast = target;
   UiEvents::ExecuteHierarchy<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
+}
+
+std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets() const {
+  std::vector<FocusTarget> found;
+  for (Canvas* c : Canvases()) {
+    float sf = c->ScaleFactor();
+    WalkCanvas(*c, false, [&](SceneObject& o, const UiRect& rect, const glm::mat4& m, UiClipRect clip) {
+      if (!TakesFocus(o)) return;
+      UiClipRect bounds = PixelBounds(m, rect);
+      glm::vec2 centre = Centre(bounds);
+      clip = clip.Intersect({0.0f, 0.0f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+      if (centre.x < clip.x0 || centre.x > clip.x1 || centre.y < clip.y0 || centre.y > clip.y1) return;
+      found.push_back({&o, bounds, sf});
+    });
+  }
+  // Only what a press at the centre would reach: nothing else on top (a popup, its shade, an
+  // invisible zone) and no shut gate. The topmost hit is the control, a part of it, or something
+  // behind it that holds it (a ring-shaped control shows its parent through its middle).
+  std::erase_if(found, [&](const FocusTarget& t) {
+    if (PressGate::HoldsOff(t.object)) return true;
+    auto hits = RaycastAll(Centre(t.bounds));
+    SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
+    if (hit && IsAncestorOrSelf(hit, t.object)) return false;
+    for (SceneObject* o = hit; o; o = o->Parent()) {
+      if (o == t.object) return false;
+      if (TakesFocus(*o)) return true;
+    }
+    return true;
+  });
+  // Reading order: rows from the top, each row left to right. A control joins the row of the
+  // one above it when their middles are closer than half the lower of the two heights.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const FocusTarget& a, const FocusTarget& b) { return Centre(a.bounds).y > Centre(b.bounds).y; });
+  std::vector<FocusTarget> ordered;
+  for (std::size_t begin = 0; begin < found.size();) {
+    const UiClipRect& first = found[begin].bounds;
+    std::size_t end = begin + 1;
+    while (end < found.size()) {
+      const UiClipRect& b = found[end].bounds;
+      float half = std::min(first.y1 - first.y0, b.y1 - b.y0) * 0.5f;
+      if (Centre(first).y - Centre(b).y >= half) break;
+      ++end;
+    }
+    std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(begin), found.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const FocusTarget& a, const FocusTarget& b) { return Centre(a.bounds).x < Centre(b.bounds).x; });
+    ordered.insert(ordered.end(), found.begin() + static_cast<std::ptrdiff_t>(begin),
+                   found.begin() + static_cast<std::ptrdiff_t>(end));
+    begin = end;
+  }
+  return ordered;
+}
+
+std::vector<SceneObject*> UiSystem::FocusOrder() const {
+  std::vector<SceneObject*> order;
+  for (const FocusTarget& t : FocusTargets()) order.push_back(t.object);
+  return order;
+}
+
+SceneObject* UiSystem::Focused() const {
+  SceneObject* focused = _focused.Get();
+  if (!focused) return nullptr;
+  auto order = FocusOrder();
+  return std::find(order.begin(), order.end(), focused) != order.end() ? focused : nullptr;
+}
+
+void UiSystem::MoveFocus(int direction) {
+  auto order = FocusOrder();
+  FrameRequests::Of(_scene).RequestFrames();
+  if (order.empty()) {
+    _focused = nullptr;
+    return;
+  }
+  auto it = std::find(order.begin(), order.end(), _focused.Get());
+  if (it == order.end()) {
+    _focused = direction > 0 ? order.front() : order.back();
+    return;
+  }
+  auto n = static_cast<std::ptrdiff_t>(order.size());
+  _focused = order[static_cast<std::size_t>(((it - order.begin()) + direction + n) % n)];
+}
+
+bool UiSystem::HandleFocusKey(Key key) {
+  switch (key) {
+    case Key::Tab: MoveFocus(1); return true;
+    case Key::ShiftTab: MoveFocus(-1); return true;
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down: {
+      glm::ivec2 step{key == Key::Right ? 1 : key == Key::Left ? -1 : 0, key == Key::Up ? 1 : key == Key::Down ? -1 : 0};
+      if (SceneObject* focused = Focused()) {
+        bool used = false;
+        UiEvents::Execute<IAdjustHandler>(UiEvents::GetEventHandler<IAdjustHandler>(focused),
+                                          [&](IAdjustHandler& h) { used = h.OnAdjust(step) || used; });
+        if (used) {
+          FrameRequests::Of(_scene).RequestFrames();
+          return true;
+        }
+      }
+      MoveFocus(step.x + step.y);
+      return true;
+    }
+    case Key::Return:
+    case Key::Space: {
+      auto targets = FocusTargets();
+      auto it = std::find_if(targets.begin(), targets.end(), [&](const FocusTarget& t) { return t.object == _focused.Get(); });
+      if (it == targets.end()) return false;  // nothing focused: the key is the screen's
+      PointerEventData e;
+      e.pointerId = kMousePointer;
+      e.position = e.pressPosition = Centre(it->bounds);
+      e.currentRaycast = e.pointerPress = e.rawPointerPress = it->object;
+      UiEvents::Execute<IPointerClickHandler>(it->object, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+      FrameRequests::Of(_scene).RequestFrames();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void UiSystem::DrawFocusRing(DrawList& out) const {
+  if (!_focused.Get()) return;
+  auto targets = FocusTargets();
+  auto it = std::find_if(targets.begin(), targets.end(), [&](const FocusTarget& t) { return t.object == _focused.Get(); });
+  if (it == targets.end()) return;
+  float gap = focusRingGap * it->canvasScale, width = focusRingWidth * it->canvasScale;
+  float grow = gap + width;
+  UiRect ring{it->bounds.x0 - grow, it->bounds.y0 - grow, it->bounds.x1 - it->bounds.x0 + 2.0f * grow,
+              it->bounds.y1 - it->bounds.y0 + 2.0f * grow};
+  UiPainter painter(out, glm::mat4(1.0f), UiClipRect{}, it->canvasScale);
+  painter.FillRoundedRect(ring, grow + 8.0f * it->canvasScale, focusRingColor, width);
 }
 
 }  // namespace tumbo
