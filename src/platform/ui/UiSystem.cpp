@@ -429,7 +429,7 @@ bool UiSystem::HandleFocusKey(Key key) {
           return true;
         }
       }
-      MoveFocus(step.x + step.y);
+      MoveFocus(step.x - step.y);  // right and down read on, left and up back
       return true;
     }
     case Key::Return:

@@ -111,15 +111,16 @@ ResultView& ResultView::Build(SceneObject& parent, const UiPalette& palette) {
   auto& picker = pickerObject.AddComponent<RulePicker>();
   SceneObject& previous = UiKit::Element(pickerObject, "PreviousButton");
   Layout::Pin(previous, Anchor::Left, {80, 80}, {8, 0});
-  Bind(UiKit::IconButton(previous, "chevron_left", palette.control, palette.text, 52), picker,
-       &RulePicker::OnPreviousButtonClicked);
+  Button& previousButton = UiKit::IconButton(previous, "chevron_left", palette.control, palette.text, 52);
+  Bind(previousButton, picker, &RulePicker::OnPreviousButtonClicked);
   SceneObject& display = UiKit::Element(pickerObject, "Display");
   Layout::Pin(display, Anchor::Center, {440, 80});
   UiKit::Label(display, "", 38, palette.text, FontFace::SemiBold);
   SceneObject& next = UiKit::Element(pickerObject, "NextButton");
   Layout::Pin(next, Anchor::Right, {80, 80}, {8, 0});
-  Bind(UiKit::IconButton(next, "chevron_right", palette.control, palette.text, 52), picker,
-       &RulePicker::OnNextButtonClicked);
+  Button& nextButton = UiKit::IconButton(next, "chevron_right", palette.control, palette.text, 52);
+  Bind(nextButton, picker, &RulePicker::OnNextButtonClicked);
+  ArrowKeySteps::On(pickerObject, ArrowKeySteps::Axis::Horizontal, nextButton, previousButton);
 
   // The pager: clipped to its own rectangle; the holders one strip width apart.
   SceneObject& sliderObject = UiKit::Element(o, "Slider");
