@@ -346,13 +346,13 @@ std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets() const {
     });
   }
   // Only what a press at the centre would reach: nothing else on top (a popup, its shade, an
-  // invisible zone) and no shut gate. The topmost hit is the control, a part of it, or something
-  // behind it that holds it (a ring-shaped control shows its parent through its middle).
+  // invisible zone) and no shut gate. The topmost hit is the control, a part of it, something
+  // behind it that holds it, or nothing (a ring-shaped control shows what is behind its middle).
   std::erase_if(found, [&](const FocusTarget& t) {
     if (PressGate::HoldsOff(t.object)) return true;
     auto hits = RaycastAll(Centre(t.bounds));
     SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
-    if (hit && IsAncestorOrSelf(hit, t.object)) return false;
+    if (!hit || IsAncestorOrSelf(hit, t.object)) return false;
     for (SceneObject* o = hit; o; o = o->Parent()) {
       if (o == t.object) return false;
       if (TakesFocus(*o)) return true;
