@@ -12,6 +12,7 @@
 #include "platform/ui/PressGate.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiPainter.h"
 
@@ -97,6 +98,33 @@ bool IsAncestorOrSelf(const SceneObject* ancestor, const SceneObject* o) {
 }
 
 glm::vec2 Centre(const UiClipRect& r) { return {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f}; }
+
+// The indices of `bounds` in reading order: rows from the top, each row left to right. A
+// rectangle joins the row of the one above it when their middles are closer than half the lower
+// of the two heights.
+std::vector<std::size_t> ReadingOrder(const std::vector<UiClipRect>& bounds) {
+  std::vector<std::size_t> byHeight(bounds.size());
+  for (std::size_t i = 0; i < bounds.size(); ++i) byHeight[i] = i;
+  std::stable_sort(byHeight.begin(), byHeight.end(),
+                   [&](std::size_t a, std::size_t b) { return Centre(bounds[a]).y > Centre(bounds[b]).y; });
+  std::vector<std::size_t> ordered;
+  for (std::size_t begin = 0; begin < byHeight.size();) {
+    const UiClipRect& first = bounds[byHeight[begin]];
+    std::size_t end = begin + 1;
+    while (end < byHeight.size()) {
+      const UiClipRect& b = bounds[byHeight[end]];
+      float half = std::min(first.y1 - first.y0, b.y1 - b.y0) * 0.5f;
+      if (Centre(first).y - Centre(b).y >= half) break;
+      ++end;
+    }
+    auto row = byHeight.begin() + static_cast<std::ptrdiff_t>(begin);
+    auto rowEnd = byHeight.begin() + static_cast<std::ptrdiff_t>(end);
+    std::stable_sort(row, rowEnd, [&](std::size_t a, std::size_t b) { return Centre(bounds[a]).x < Centre(bounds[b]).x; });
+    ordered.insert(ordered.end(), row, rowEnd);
+    begin = end;
+  }
+  return ordered;
+}
 
 }  // namespace
 
@@ -334,51 +362,60 @@ void UiSystem::HandleScroll(glm::vec2 pixel, glm::vec2 notches) {
 
 std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets() const {
   std::vector<FocusTarget> found;
+  const UiClipRect screen{0.0f, 0.0f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
   for (Canvas* c : Canvases()) {
     float sf = c->ScaleFactor();
     WalkCanvas(*c, false, [&](SceneObject& o, const UiRect& rect, const glm::mat4& m, UiClipRect clip) {
       if (!TakesFocus(o)) return;
-      UiClipRect bounds = PixelBounds(m, rect);
-      glm::vec2 centre = Centre(bounds);
-      clip = clip.Intersect({0.0f, 0.0f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
-      if (centre.x < clip.x0 || centre.x > clip.x1 || centre.y < clip.y0 || centre.y > clip.y1) return;
-      found.push_back({&o, bounds, sf});
+      FocusTarget t{&o, PixelBounds(m, rect), sf, nullptr, clip.Intersect(screen)};
+      glm::vec2 centre = Centre(t.bounds);
+      bool inView = centre.x >= t.viewport.x0 && centre.x <= t.viewport.x1 && centre.y >= t.viewport.y0 &&
+                    centre.y <= t.viewport.y1;
+      // A control of a scroll list takes the focus in or out of view: the list scrolls to it.
+      for (SceneObject* up = o.Parent(); up && !t.scroller; up = up->Parent())
+        if (auto* scroll = up->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled()) t.scroller = scroll;
+      if (!inView && (!t.scroller || t.viewport.Empty())) return;
+      found.push_back(t);
     });
   }
-  // Only what a press at the centre would reach: nothing else on top (a popup, its shade, an
-  // invisible zone) and no shut gate. The topmost hit is the control, a part of it, something
-  // behind it that holds it, or nothing (a ring-shaped control shows what is behind its middle).
+  // Only what a press would reach: nothing else on top (a popup, its shade, an invisible zone)
+  // and no shut gate. The topmost hit at the centre (of the list's view, for a list's controls)
+  // is the control, a part of it, something behind it that holds it, nothing (a ring-shaped
+  // control shows what is behind its middle), or for a list anything in the list.
   std::erase_if(found, [&](const FocusTarget& t) {
     if (PressGate::HoldsOff(t.object)) return true;
-    auto hits = RaycastAll(Centre(t.bounds));
+    SceneObject* owner = t.scroller ? &t.scroller->Object() : t.object;
+    auto hits = RaycastAll(t.scroller ? Centre(t.viewport) : Centre(t.bounds));
     SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
-    if (!hit || IsAncestorOrSelf(hit, t.object)) return false;
+    if (!hit || IsAncestorOrSelf(hit, owner)) return false;
+    if (t.scroller) return !IsAncestorOrSelf(owner, hit);
     for (SceneObject* o = hit; o; o = o->Parent()) {
       if (o == t.object) return false;
       if (TakesFocus(*o)) return true;
     }
     return true;
   });
-  // Reading order: rows from the top, each row left to right. A control joins the row of the
-  // one above it when their middles are closer than half the lower of the two heights.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const FocusTarget& a, const FocusTarget& b) { return Centre(a.bounds).y > Centre(b.bounds).y; });
-  std::vector<FocusTarget> ordered;
-  for (std::size_t begin = 0; begin < found.size();) {
-    const UiClipRect& first = found[begin].bounds;
-    std::size_t end = begin + 1;
-    while (end < found.size()) {
-      const UiClipRect& b = found[end].bounds;
-      float half = std::min(first.y1 - first.y0, b.y1 - b.y0) * 0.5f;
-      if (Centre(first).y - Centre(b).y >= half) break;
-      ++end;
-    }
-    std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(begin), found.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const FocusTarget& a, const FocusTarget& b) { return Centre(a.bounds).x < Centre(b.bounds).x; });
-    ordered.insert(ordered.end(), found.begin() + static_cast<std::ptrdiff_t>(begin),
-                   found.begin() + static_cast<std::ptrdiff_t>(end));
-    begin = end;
+  // Reading order; a scroll list's controls come together where the list shows, in their own
+  // reading order.
+  std::vector<FocusTarget> loose;
+  std::map<const ScrollRect*, std::vector<FocusTarget>> lists;
+  for (const FocusTarget& t : found) (t.scroller ? lists[t.scroller] : loose).push_back(t);
+  std::vector<std::vector<FocusTarget>> blocks;
+  std::vector<UiClipRect> blockBounds;
+  for (const FocusTarget& t : loose) {
+    blocks.push_back({t});
+    blockBounds.push_back(t.bounds);
   }
+  for (auto& [list, targets] : lists) {
+    std::vector<UiClipRect> bounds;
+    for (const FocusTarget& t : targets) bounds.push_back(t.bounds);
+    std::vector<FocusTarget> inOrder;
+    for (std::size_t i : ReadingOrder(bounds)) inOrder.push_back(targets[i]);
+    blockBounds.push_back(targets.front().viewport);
+    blocks.push_back(std::move(inOrder));
+  }
+  std::vector<FocusTarget> ordered;
+  for (std::size_t i : ReadingOrder(blockBounds)) ordered.insert(ordered.end(), blocks[i].begin(), blocks[i].end());
   return ordered;
 }
 
@@ -396,19 +433,18 @@ SceneObject* UiSystem::Focused() const {
 }
 
 void UiSystem::MoveFocus(int direction) {
-  auto order = FocusOrder();
+  auto order = FocusTargets();
   FrameRequests::Of(_scene).RequestFrames();
   if (order.empty()) {
     _focused = nullptr;
     return;
   }
-  auto it = std::find(order.begin(), order.end(), _focused.Get());
-  if (it == order.end()) {
-    _focused = direction > 0 ? order.front() : order.back();
-    return;
-  }
+  auto it = std::find_if(order.begin(), order.end(), [&](const FocusTarget& t) { return t.object == _focused.Get(); });
   auto n = static_cast<std::ptrdiff_t>(order.size());
-  _focused = order[static_cast<std::size_t>(((it - order.begin()) + direction + n) % n)];
+  const FocusTarget& next = it == order.end() ? (direction > 0 ? order.front() : order.back())
+                                              : order[static_cast<std::size_t>(((it - order.begin()) + direction + n) % n)];
+  _focused = next.object;
+  if (next.scroller) next.scroller->Reveal(next.bounds, next.viewport);
 }
 
 bool UiSystem::HandleFocusKey(Key key) {

@@ -18,6 +18,7 @@ namespace tumbo {
 
 class Canvas;
 class Graphic;
+class ScrollRect;
 
 /// The keys the app answers to on a desktop keyboard. ShiftTab is Tab with Shift held.
 enum class Key { Space, Return, Plus, Minus, Escape, M, Tab, ShiftTab, Left, Right, Up, Down };
@@ -80,6 +81,7 @@ class UiSystem final : public SceneSystem {
   // rows left to right, wrapping at the ends). A focus target is a control (a Selectable that is
   // focusable, interactable and takes clicks, or an adjustable that takes the focus) that a
   // press at its centre would reach: active, not behind a popup, not under a shut press gate.
+  // The controls of a scroll list take it also out of view (the list scrolls to show them).
   // Return and Space click it, the arrows adjust it when it (or a control around it) is
   // adjustable. A pointer press ends the focus. The focus ring is drawn over everything.
 
@@ -127,6 +129,8 @@ class UiSystem final : public SceneSystem {
     SceneObject* object;
     UiClipRect bounds;  // pixels
     float canvasScale;
+    ScrollRect* scroller;  // the scroll list it is in, or nullptr
+    UiClipRect viewport;   // the part of the screen it can show in (pixels)
   };
   [[nodiscard]] std::vector<FocusTarget> FocusTargets() const;
   void DrawFocusRing(DrawList& out) const;

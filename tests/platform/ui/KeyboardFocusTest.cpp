@@ -13,6 +13,8 @@
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/LongPressButton.h"
 #include "platform/ui/PressGate.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace tumbo {
 namespace {
@@ -149,6 +151,43 @@ TEST(KeyboardFocus, TheWheelTurnsItsHueAndMovesItsValue) {
   EXPECT_NEAR(wheel.v, 0.95f, 1e-5f);
   EXPECT_EQ(reported.size(), 5u) << "every step reports the colour";
   EXPECT_EQ(wheel.s, 1.0f) << "the arrows leave the saturation alone";
+}
+
+TEST(KeyboardFocus, AScrollListsControlsComeTogetherAndTheListScrollsToTheFocus) {
+  testing::UiTestContext ui;
+  ui.Box("Above", {360, 1000}, {100, 100}).AddComponent<Button>();
+  // A view 200 high on a list of six rows of 100: two rows show at a time.
+  SceneObject& list = ui.Box("List", {360, 640}, {300, 200});
+  list.AddComponent<RectMask>();
+  SceneObject& content = ui.scene.CreateObject("Content", &list);
+  auto& contentRect = content.AddComponent<RectTransform>();
+  contentRect.Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {300, 600});
+  for (int row = 0; row < 6; ++row)
+    ui.Box("Row" + std::to_string(row), {150, 550.0f - 100.0f * static_cast<float>(row)}, {280, 90}, &content)
+        .AddComponent<Button>();
+  list.AddComponent<ScrollRect>().content = &contentRect;
+  ui.Box("Below", {360, 300}, {100, 100}).AddComponent<Button>();
+  ui.Frame();
+  std::vector<std::string> order;
+  for (SceneObject* o : ui.Ui().FocusOrder()) order.push_back(o->Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Above", "Row0", "Row1", "Row2", "Row3", "Row4", "Row5", "Below"}))
+      << "the rows out of view take the focus too, in the list's place";
+  for (int i = 0; i < 7; ++i) {
+    ui.Ui().KeyDown(Key::Tab);
+    ui.Frame();
+  }
+  ASSERT_EQ(ui.Ui().Focused()->Name(), "Row5");
+  auto hits = ui.Ui().RaycastAll({360, 590});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().object->Name(), "Row5") << "scrolled to the last row, which shows at the bottom of the view";
+  ui.Ui().KeyDown(Key::Tab);
+  ui.Frame();
+  EXPECT_EQ(ui.Ui().Focused()->Name(), "Below");
+  ui.Ui().KeyDown(Key::ShiftTab);
+  ui.Ui().KeyDown(Key::ShiftTab);
+  ui.Ui().KeyDown(Key::ShiftTab);
+  ui.Frame();
+  EXPECT_EQ(ui.Ui().Focused()->Name(), "Row3");
 }
 
 TEST(KeyboardFocus, TheRingIsDrawnAroundTheFocusedControlOnlyInTheRingColour) {
