@@ -24,8 +24,8 @@ using Layout::Anchor;
 namespace {
 
 // The settings card: one row per setting, its name on the left and its control on the right.
-constexpr float kSettingsTitle = 58, kSettingsRow = 68;
-constexpr float kSettingsHeight = kSettingsTitle + 2 * kSettingsRow;
+constexpr float kSettingsTitle = 58, kSettingsRow = 76, kSettingsBottom = 14;
+constexpr float kSettingsHeight = kSettingsTitle + 2 * kSettingsRow + kSettingsBottom;
 
 SceneObject& SettingsRow(SceneObject& card, int row, std::string name, std::string caption, glm::vec2 controlSize,
                          const UiPalette& palette) {
@@ -38,15 +38,15 @@ SceneObject& SettingsRow(SceneObject& card, int row, std::string name, std::stri
   return control;
 }
 
-// A two-state button in the sound's colours: on in the primary role, off in the warning role.
-ToggleButton& SwitchButton(SceneObject& o, bool on, std::string onText, std::string offText) {
+// A two-state button: on in the primary role, off in `offRole`.
+ToggleButton& SwitchButton(SceneObject& o, bool on, std::string onText, std::string offText, UiColor offRole) {
   UiKit::TextButton(o, on ? onText : offText, {1, 1, 1, 1}, {1, 1, 1, 1}, 28);
   o.FindDescendant("Label")->AddComponent<CustomizableContrast>();
   auto& toggle = o.AddComponent<ToggleButton>();
   toggle.isEnabled = on;
   toggle.enabledColor = UiColor::PRIMARY;
   toggle.enabledText = std::move(onText);
-  toggle.disabledColor = UiColor::WARN;
+  toggle.disabledColor = offRole;
   toggle.disabledText = std::move(offText);
   return toggle;
 }
@@ -63,7 +63,7 @@ void SettingsGroup(SceneObject& screen, const UiPalette& palette) {
   // The dice's sound on or off, kept in the preferences by the sound's owner; the M key flips it too.
   auto* owner = scene.FindComponent<SoundController>(SoundController::kObjectName);
   SceneObject& soundObject = SettingsRow(card, 0, "SoundToggle", "Sound", {190, 64}, palette);
-  ToggleButton& sound = SwitchButton(soundObject, !owner || owner->IsSoundOn(), "Sound on", "Sound off");
+  ToggleButton& sound = SwitchButton(soundObject, !owner || owner->IsSoundOn(), "Sound on", "Sound off", UiColor::WARN);
   if (owner) {
     sound.onToggled.Subscribe(sound, [owner](bool on) { owner->SetSoundOn(on); });
     owner->OnSoundToggledListener.Subscribe(sound, [&sound](bool on) {
@@ -75,7 +75,7 @@ void SettingsGroup(SceneObject& screen, const UiPalette& palette) {
 
   auto* prefs = InterfacePreferences::Of(scene);
   SceneObject& motionObject = SettingsRow(card, 1, "ReduceMotionToggle", "Reduce motion", {190, 64}, palette);
-  ToggleButton& motion = SwitchButton(motionObject, prefs && prefs->ReduceMotion(), "On", "Off");
+  ToggleButton& motion = SwitchButton(motionObject, prefs && prefs->ReduceMotion(), "On", "Off", UiColor::ACCENT);
   if (prefs) motion.onToggled.Subscribe(motion, [prefs](bool on) { prefs->SetReduceMotion(on); });
 }
 
