@@ -23,18 +23,16 @@ using Layout::Anchor;
 
 namespace {
 
-// The settings card: one row per setting, its name on the left and its control on the right.
-constexpr float kSettingsTitle = 58, kSettingsRow = 76, kSettingsBottom = 14;
-constexpr float kSettingsHeight = kSettingsTitle + 2 * kSettingsRow + kSettingsBottom;
+// The settings card: one row, each setting's name followed by its switch.
+constexpr float kSettingsHeight = 88;
 
-SceneObject& SettingsRow(SceneObject& card, int row, std::string name, std::string caption, glm::vec2 controlSize,
-                         const UiPalette& palette) {
-  const float top = kSettingsTitle + static_cast<float>(row) * kSettingsRow;
+SceneObject& Setting(SceneObject& card, std::string name, std::string caption, float x, float labelWidth,
+                     float switchWidth, const UiPalette& palette) {
   SceneObject& label = UiKit::Element(card, name + "Label");
-  Layout::Pin(label, Anchor::TopLeft, {340, 64}, {28, top});
-  UiKit::Label(label, std::move(caption), 28, palette.text, FontFace::Regular, TextAlign::MiddleLeft);
+  Layout::Pin(label, Anchor::Left, {labelWidth, 64}, {x, 0});
+  UiKit::Label(label, std::move(caption), 26, palette.text, FontFace::Regular, TextAlign::MiddleLeft);
   SceneObject& control = UiKit::Element(card, std::move(name));
-  Layout::Pin(control, Anchor::TopRight, controlSize, {20, top});
+  Layout::Pin(control, Anchor::Left, {switchWidth, 64}, {x + labelWidth + 6, 0});
   return control;
 }
 
@@ -54,15 +52,12 @@ ToggleButton& SwitchButton(SceneObject& o, bool on, std::string onText, std::str
 void SettingsGroup(SceneObject& screen, const UiPalette& palette) {
   Scene& scene = screen.GetScene();
   SceneObject& card = UiKit::Element(screen, "SettingsGroup");
-  Layout::Pin(card, Anchor::Bottom, {664, kSettingsHeight}, {0, 480});
+  Layout::Pin(card, Anchor::Bottom, {664, kSettingsHeight}, {0, 476});
   UiKit::Panel(card, palette.surface, 30);
-  SceneObject& title = UiKit::Element(card, "SettingsTitle");
-  Layout::Pin(title, Anchor::TopLeft, {400, 44}, {28, 12});
-  UiKit::Label(title, "Settings", 26, palette.textDim, FontFace::SemiBold, TextAlign::MiddleLeft);
 
   // The dice's sound on or off, kept in the preferences by the sound's owner; the M key flips it too.
   auto* owner = scene.FindComponent<SoundController>(SoundController::kObjectName);
-  SceneObject& soundObject = SettingsRow(card, 0, "SoundToggle", "Sound", {190, 64}, palette);
+  SceneObject& soundObject = Setting(card, "SoundToggle", "Sound", 24, 86, 170, palette);
   ToggleButton& sound = SwitchButton(soundObject, !owner || owner->IsSoundOn(), "Sound on", "Sound off", UiColor::WARN);
   if (owner) {
     sound.onToggled.Subscribe(sound, [owner](bool on) { owner->SetSoundOn(on); });
@@ -74,7 +69,7 @@ void SettingsGroup(SceneObject& screen, const UiPalette& palette) {
   }
 
   auto* prefs = InterfacePreferences::Of(scene);
-  SceneObject& motionObject = SettingsRow(card, 1, "ReduceMotionToggle", "Reduce motion", {190, 64}, palette);
+  SceneObject& motionObject = Setting(card, "ReduceMotionToggle", "Reduce motion", 306, 208, 120, palette);
   ToggleButton& motion = SwitchButton(motionObject, prefs && prefs->ReduceMotion(), "On", "Off", UiColor::ACCENT);
   if (prefs) motion.onToggled.Subscribe(motion, [prefs](bool on) { prefs->SetReduceMotion(on); });
 }
@@ -102,7 +97,7 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
 
   // The list fills the middle of the screen; its cards scroll.
   SceneObject& list = UiKit::Element(screen, "DiceSetList");
-  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 480 + kSettingsHeight + 16});
+  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 476 + kSettingsHeight + 16});
   Image& catcher = UiKit::Panel(list, {0, 0, 0, 0});
   catcher.raycastTarget = true;
   list.AddComponent<RectMask>();

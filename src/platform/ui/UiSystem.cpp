@@ -490,6 +490,9 @@ void UiSystem::DrawFocusRing(DrawList& out) const {
   auto targets = FocusTargets();
   auto it = std::find_if(targets.begin(), targets.end(), [&](const FocusTarget& t) { return t.object == _focused.Get(); });
   if (it == targets.end()) return;
+  glm::vec2 centre = Centre(it->bounds);
+  const UiClipRect& view = it->viewport;
+  if (centre.x < view.x0 || centre.x > view.x1 || centre.y < view.y0 || centre.y > view.y1) return;  // scrolled away
   float gap = focusRingGap * it->canvasScale, width = focusRingWidth * it->canvasScale;
   float grow = gap + width;
   UiRect ring{it->bounds.x0 - grow, it->bounds.y0 - grow, it->bounds.x1 - it->bounds.x0 + 2.0f * grow,
