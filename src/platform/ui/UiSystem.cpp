@@ -360,41 +360,58 @@ void UiSystem::HandleScroll(glm::vec2 pixel, glm::vec2 notches) {
   UiEvents::ExecuteHierarchy<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
-std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets() const {
+std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets(const SceneObject* only) const {
   std::vector<FocusTarget> found;
   const UiClipRect screen{0.0f, 0.0f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
   for (Canvas* c : Canvases()) {
     float sf = c->ScaleFactor();
     WalkCanvas(*c, false, [&](SceneObject& o, const UiRect& rect, const glm::mat4& m, UiClipRect clip) {
-      if (!TakesFocus(o)) return;
+      if ((only && &o != only) || !TakesFocus(o)) return;
       FocusTarget t{&o, PixelBounds(m, rect), sf, nullptr, clip.Intersect(screen)};
-      glm::vec2 centre = Centre(t.bounds);
-      bool inView = centre.x >= t.viewport.x0 && centre.x <= t.viewport.x1 && centre.y >= t.viewport.y0 &&
-                    centre.y <= t.viewport.y1;
       // A control of a scroll list takes the focus in or out of view: the list scrolls to it.
       for (SceneObject* up = o.Parent(); up && !t.scroller; up = up->Parent())
         if (auto* scroll = up->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled()) t.scroller = scroll;
-      if (!inView && (!t.scroller || t.viewport.Empty())) return;
+      if (!t.InView() && (!t.scroller || t.viewport.Empty())) return;
       found.push_back(t);
     });
   }
-  // Only what a press would reach: nothing else on top (a popup, its shade, an invisible zone)
-  // and no shut gate. The topmost hit at the centre (of the list's view, for a list's controls)
-  // is the control, a part of it, something behind it that holds it, nothing (a ring-shaped
-  // control shows what is behind its middle), or for a list anything in the list.
-  std::erase_if(found, [&](const FocusTarget& t) {
-    if (PressGate::HoldsOff(t.object)) return true;
-    SceneObject* owner = t.scroller ? &t.scroller->Object() : t.object;
-    auto hits = RaycastAll(t.scroller ? Centre(t.viewport) : Centre(t.bounds));
-    SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
-    if (!hit || IsAncestorOrSelf(hit, owner)) return false;
-    if (t.scroller) return !IsAncestorOrSelf(owner, hit);
-    for (SceneObject* o = hit; o; o = o->Parent()) {
-      if (o == t.object) return false;
-      if (TakesFocus(*o)) return true;
-    }
-    return true;
-  });
+  std::erase_if(found, [&](const FocusTarget& t) { return !Reachable(t); });
+  return found;
+}
+
+// Only what a press would reach: nothing else on top (a popup, its shade, an invisible zone) and
+// no shut gate. The topmost hit at the centre (of the list's view, for a list's controls) is the
+// control, a part of it, something behind it that holds it, nothing (a ring-shaped control shows
+// what is behind its middle), or for a list anything in the list.
+bool UiSystem::Reachable(const FocusTarget& t) const {
+  if (PressGate::HoldsOff(t.object)) return false;
+  SceneObject* owner = t.scroller ? &t.scroller->Object() : t.object;
+  auto hits = RaycastAll(t.scroller ? Centre(t.viewport) : Centre(t.bounds));
+  SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
+  if (!hit || IsAncestorOrSelf(hit, owner)) return true;
+  if (t.scroller) return IsAncestorOrSelf(owner, hit);
+  for (SceneObject* o = hit; o; o = o->Parent()) {
+    if (o == t.object) return true;
+    if (TakesFocus(*o)) return false;
+  }
+  return false;
+}
+
+bool UiSystem::FocusTarget::InView() const {
+  glm::vec2 centre = Centre(bounds);
+  return centre.x >= viewport.x0 && centre.x <= viewport.x1 && centre.y >= viewport.y0 && centre.y <= viewport.y1;
+}
+
+std::optional<UiSystem::FocusTarget> UiSystem::FocusedTarget() const {
+  SceneObject* focused = _focused.Get();
+  if (!focused) return std::nullopt;
+  auto found = FocusTargets(focused);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::vector<UiSystem::FocusTarget> UiSystem::OrderedFocusTargets() const {
+  std::vector<FocusTarget> found = FocusTargets(nullptr);
   // Reading order; a scroll list's controls come together where the list shows, in their own
   // reading order.
   std::vector<FocusTarget> loose;
@@ -421,19 +438,17 @@ std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets() const {
 
 std::vector<SceneObject*> UiSystem::FocusOrder() const {
   std::vector<SceneObject*> order;
-  for (const FocusTarget& t : FocusTargets()) order.push_back(t.object);
+  for (const FocusTarget& t : OrderedFocusTargets()) order.push_back(t.object);
   return order;
 }
 
 SceneObject* UiSystem::Focused() const {
-  SceneObject* focused = _focused.Get();
-  if (!focused) return nullptr;
-  auto order = FocusOrder();
-  return std::find(order.begin(), order.end(), focused) != order.end() ? focused : nullptr;
+  auto target = FocusedTarget();
+  return target ? target->object : nullptr;
 }
 
 void UiSystem::MoveFocus(int direction) {
-  auto order = FocusTargets();
+  auto order = OrderedFocusTargets();
   FrameRequests::Of(_scene).RequestFrames();
   if (order.empty()) {
     _focused = nullptr;
@@ -470,14 +485,13 @@ bool UiSystem::HandleFocusKey(Key key) {
     }
     case Key::Return:
     case Key::Space: {
-      auto targets = FocusTargets();
-      auto it = std::find_if(targets.begin(), targets.end(), [&](const FocusTarget& t) { return t.object == _focused.Get(); });
-      if (it == targets.end()) return false;  // nothing focused: the key is the screen's
+      auto target = FocusedTarget();
+      if (!target) return false;  // nothing focused: the key is the screen's
       PointerEventData e;
       e.pointerId = kMousePointer;
-      e.position = e.pressPosition = Centre(it->bounds);
-      e.currentRaycast = e.pointerPress = e.rawPointerPress = it->object;
-      UiEvents::Execute<IPointerClickHandler>(it->object, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+      e.position = e.pressPosition = Centre(target->bounds);
+      e.currentRaycast = e.pointerPress = e.rawPointerPress = target->object;
+      UiEvents::Execute<IPointerClickHandler>(target->object, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
       FrameRequests::Of(_scene).RequestFrames();
       return true;
     }
@@ -486,19 +500,14 @@ bool UiSystem::HandleFocusKey(Key key) {
 }
 
 void UiSystem::DrawFocusRing(DrawList& out) const {
-  if (!_focused.Get()) return;
-  auto targets = FocusTargets();
-  auto it = std::find_if(targets.begin(), targets.end(), [&](const FocusTarget& t) { return t.object == _focused.Get(); });
-  if (it == targets.end()) return;
-  glm::vec2 centre = Centre(it->bounds);
-  const UiClipRect& view = it->viewport;
-  if (centre.x < view.x0 || centre.x > view.x1 || centre.y < view.y0 || centre.y > view.y1) return;  // scrolled away
-  float gap = focusRingGap * it->canvasScale, width = focusRingWidth * it->canvasScale;
+  auto target = FocusedTarget();
+  if (!target || !target->InView()) return;  // no focus, or its list was scrolled away from it
+  float gap = focusRingGap * target->canvasScale, width = focusRingWidth * target->canvasScale;
   float grow = gap + width;
-  UiRect ring{it->bounds.x0 - grow, it->bounds.y0 - grow, it->bounds.x1 - it->bounds.x0 + 2.0f * grow,
-              it->bounds.y1 - it->bounds.y0 + 2.0f * grow};
-  UiPainter painter(out, glm::mat4(1.0f), UiClipRect{}, it->canvasScale);
-  painter.FillRoundedRect(ring, grow + 8.0f * it->canvasScale, focusRingColor, width);
+  UiRect ring{target->bounds.x0 - grow, target->bounds.y0 - grow, target->bounds.x1 - target->bounds.x0 + 2.0f * grow,
+              target->bounds.y1 - target->bounds.y0 + 2.0f * grow};
+  UiPainter painter(out, glm::mat4(1.0f), UiClipRect{}, target->canvasScale);
+  painter.FillRoundedRect(ring, grow + 8.0f * target->canvasScale, focusRingColor, width);
 }
 
 }  // namespace tumbo

@@ -4,6 +4,7 @@
 // One per scene (UiSystem::Of adds it on first use). Main thread only.
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -131,8 +132,13 @@ class UiSystem final : public SceneSystem {
     float canvasScale;
     ScrollRect* scroller;  // the scroll list it is in, or nullptr
     UiClipRect viewport;   // the part of the screen it can show in (pixels)
+    [[nodiscard]] bool InView() const;
   };
-  [[nodiscard]] std::vector<FocusTarget> FocusTargets() const;
+  // The focus targets (only `only`, when given), unordered.
+  [[nodiscard]] std::vector<FocusTarget> FocusTargets(const SceneObject* only) const;
+  [[nodiscard]] std::vector<FocusTarget> OrderedFocusTargets() const;
+  [[nodiscard]] std::optional<FocusTarget> FocusedTarget() const;
+  [[nodiscard]] bool Reachable(const FocusTarget& t) const;
   void DrawFocusRing(DrawList& out) const;
 
   Scene& _scene;
