@@ -110,10 +110,14 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
   return v;
 }
 
+constexpr const char* kKeyNames = "Space, Return, Plus, Minus, Escape, M, Tab, ShiftTab, Left, Right, Up, Down";
+
 // A key by the name the scripts use.
 std::optional<Key> KeyNamed(const std::string& name) {
   static const std::pair<const char*, Key> kKeys[] = {
-      {"Space", Key::Space}, {"Return", Key::Return}, {"Plus", Key::Plus}, {"Minus", Key::Minus}, {"Escape", Key::Escape}, {"M", Key::M}};
+      {"Space", Key::Space}, {"Return", Key::Return}, {"Plus", Key::Plus},   {"Minus", Key::Minus},
+      {"Escape", Key::Escape}, {"M", Key::M},           {"Tab", Key::Tab},     {"ShiftTab", Key::ShiftTab},
+      {"Left", Key::Left},   {"Right", Key::Right},     {"Up", Key::Up},       {"Down", Key::Down}};
   for (const auto& [keyName, key] : kKeys)
     if (name == keyName) return key;
   return std::nullopt;
@@ -194,8 +198,10 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
     } else if (c == "expect-absent") {
       if (!want(1) || !noMore()) return fail("expect-absent takes one NAME");
     } else if (c == "key") {
-      if (!want(1) || !noMore()) return fail("key takes one of Space, Return, Plus, Minus, Escape, M");
-      if (!KeyNamed(s.args[0])) return fail("key: '" + s.args[0] + "' is not one of Space, Return, Plus, Minus, Escape, M");
+      if (!want(1) || !noMore()) return fail(std::string("key takes one of ") + kKeyNames);
+      if (!KeyNamed(s.args[0])) return fail("key: '" + s.args[0] + "' is not one of " + kKeyNames);
+    } else if (c == "expect-focus") {
+      if (!want(1) || !noMore()) return fail("expect-focus takes NAME or none");
     } else if (c == "wait") {
       if (!want(1) || !noMore()) return fail("wait takes SECONDS");
       if (!seconds(s.args[0])) return fail("wait: '" + s.args[0] + "' is not a number of seconds from 0 to 3600");
@@ -285,6 +291,16 @@ class Driver {
       if (found.Error().find("ambiguous") != std::string::npos) return Error(found.Error(), kExitFailed);
     } else if (c == "key") {
       _driver.PressKey(*KeyNamed(s.args[0]));
+    } else if (c == "expect-focus") {
+      SceneObject* focused = UiSystem::Of(_scene).Focused();
+      std::string is = focused ? "it is on " + focused->Path() : "nothing has it";
+      if (s.args[0] == "none") {
+        if (focused) return Error("expected no focus, " + is, kExitFailed);
+      } else {
+        auto found = _driver.Find(s.args[0], true);
+        if (!found) return Error(found.Error());
+        if (*found != focused) return Error("expected the focus on " + s.args[0] + ", " + is, kExitFailed);
+      }
     } else if (c == "expect-dice") {
       int want = *WholeNumber(s.args[0], 0, 6), is = _app.dice->GetAmountOfDice();
       if (want != is)

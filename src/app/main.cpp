@@ -36,8 +36,10 @@ int Run(int argc, char** argv) {
   app.set_version_flag("--version", std::string("tumbo ") + TUMBO_VERSION + " (commit " + BuildCommit() + ")");
   app.footer(
       "Without a subcommand tumbo opens the app in a window. Keys: Space or Return rolls, + and - add and\n"
-      "remove a die, Escape goes back (or closes an open popup), M switches the dice's sound off and on. A\n"
-      "click or a tap on a die takes it out of play or back in.");
+      "remove a die, Escape goes back (or closes an open popup), M switches the dice's sound off and on,\n"
+      "F11 toggles fullscreen. Tab and Shift+Tab (or the arrow keys) move the focus ring through the\n"
+      "controls, Return or Space then presses the one in focus, and the arrows change a focused picker or\n"
+      "colour wheel. A click or a tap on a die takes it out of play or back in.");
   app.require_subcommand(0, 1);
   app.fallthrough(false);
   CommandContext ctx;

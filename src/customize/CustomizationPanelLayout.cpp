@@ -1,5 +1,5 @@
 // The customization screen's look: the title and way back, the dice-set list with its add
-// button, the tiles that open the floor and interface-colour screens, and the links row.
+// button, the settings (sound, motion), the tiles that open the floor and interface-colour screens, and the links row.
 
 #include "platform/ui/Icon.h"
 #include "platform/ui/Image.h"
@@ -13,12 +13,68 @@
 #include "shell/ScreenLayout.h"
 #include "shell/CustomizableContrast.h"
 #include "shell/CustomizableGraphic.h"
+#include "shell/InterfacePreferences.h"
 #include "shell/ToggleButton.h"
 #include "sound/SoundController.h"
 
 namespace tumbo {
 
 using Layout::Anchor;
+
+namespace {
+
+// The settings card: one row, each setting's name followed by its switch.
+constexpr float kSettingsHeight = 88;
+
+SceneObject& Setting(SceneObject& card, std::string name, std::string caption, float x, float labelWidth,
+                     float switchWidth, const UiPalette& palette) {
+  SceneObject& label = UiKit::Element(card, name + "Label");
+  Layout::Pin(label, Anchor::Left, {labelWidth, 64}, {x, 0});
+  UiKit::Label(label, std::move(caption), 26, palette.text, FontFace::Regular, TextAlign::MiddleLeft);
+  SceneObject& control = UiKit::Element(card, std::move(name));
+  Layout::Pin(control, Anchor::Left, {switchWidth, 64}, {x + labelWidth + 6, 0});
+  return control;
+}
+
+// A two-state button: on in the primary role, off in `offRole`.
+ToggleButton& SwitchButton(SceneObject& o, bool on, std::string onText, std::string offText, UiColor offRole) {
+  UiKit::TextButton(o, on ? onText : offText, {1, 1, 1, 1}, {1, 1, 1, 1}, 28);
+  o.FindDescendant("Label")->AddComponent<CustomizableContrast>();
+  auto& toggle = o.AddComponent<ToggleButton>();
+  toggle.isEnabled = on;
+  toggle.enabledColor = UiColor::PRIMARY;
+  toggle.enabledText = std::move(onText);
+  toggle.disabledColor = offRole;
+  toggle.disabledText = std::move(offText);
+  return toggle;
+}
+
+void SettingsGroup(SceneObject& screen, const UiPalette& palette) {
+  Scene& scene = screen.GetScene();
+  SceneObject& card = UiKit::Element(screen, "SettingsGroup");
+  Layout::Pin(card, Anchor::Bottom, {664, kSettingsHeight}, {0, 476});
+  UiKit::Panel(card, palette.surface, 30);
+
+  // The dice's sound on or off, kept in the preferences by the sound's owner; the M key flips it too.
+  auto* owner = scene.FindComponent<SoundController>(SoundController::kObjectName);
+  SceneObject& soundObject = Setting(card, "SoundToggle", "Sound", 24, 86, 170, palette);
+  ToggleButton& sound = SwitchButton(soundObject, !owner || owner->IsSoundOn(), "Sound on", "Sound off", UiColor::WARN);
+  if (owner) {
+    sound.onToggled.Subscribe(sound, [owner](bool on) { owner->SetSoundOn(on); });
+    owner->OnSoundToggledListener.Subscribe(sound, [&sound](bool on) {
+      if (sound.isEnabled == on) return;
+      sound.isEnabled = on;
+      sound.UpdateButton();
+    });
+  }
+
+  auto* prefs = InterfacePreferences::Of(scene);
+  SceneObject& motionObject = Setting(card, "ReduceMotionToggle", "Reduce motion", 306, 208, 120, palette);
+  ToggleButton& motion = SwitchButton(motionObject, prefs && prefs->ReduceMotion(), "On", "Off", UiColor::ACCENT);
+  if (prefs) motion.onToggled.Subscribe(motion, [prefs](bool on) { prefs->SetReduceMotion(on); });
+}
+
+}  // namespace
 
 void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
   auto& panel = screen.AddComponent<CustomizationPanel>();
@@ -39,31 +95,9 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
     panel.OnAddDiceSetButtonClicked();
   });
 
-  // The dice's sound on or off, kept in the preferences by the sound's owner; the M key flips it too.
-  auto* owner = screen.GetScene().FindComponent<SoundController>(SoundController::kObjectName);
-  SceneObject& soundObject = UiKit::Element(screen, "SoundToggle");
-  Layout::Pin(soundObject, Anchor::TopRight, {190, 72}, {252, 164});
-  const bool soundOn = !owner || owner->IsSoundOn();
-  UiKit::TextButton(soundObject, soundOn ? "Sound on" : "Sound off", {1, 1, 1, 1}, {1, 1, 1, 1}, 28);
-  soundObject.FindDescendant("Label")->AddComponent<CustomizableContrast>();
-  auto& sound = soundObject.AddComponent<ToggleButton>();
-  sound.isEnabled = soundOn;
-  sound.enabledColor = UiColor::PRIMARY;
-  sound.enabledText = "Sound on";
-  sound.disabledColor = UiColor::WARN;
-  sound.disabledText = "Sound off";
-  if (owner) {
-    sound.onToggled.Subscribe(sound, [owner](bool on) { owner->SetSoundOn(on); });
-    owner->OnSoundToggledListener.Subscribe(sound, [&sound](bool on) {
-      if (sound.isEnabled == on) return;
-      sound.isEnabled = on;
-      sound.UpdateButton();
-    });
-  }
-
   // The list fills the middle of the screen; its cards scroll.
   SceneObject& list = UiKit::Element(screen, "DiceSetList");
-  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 480});
+  Layout::Fill(list, {.left = 28, .right = 28, .top = 250, .bottom = 476 + kSettingsHeight + 16});
   Image& catcher = UiKit::Panel(list, {0, 0, 0, 0});
   catcher.raycastTarget = true;
   list.AddComponent<RectMask>();
@@ -77,6 +111,8 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
   adapter.diceSetDisplayTemplate = DiceSetDisplay::MakeTemplate(palette);
   auto& scroll = list.AddComponent<ScrollRect>();
   scroll.content = &contentRect;
+
+  SettingsGroup(screen, palette);
 
   // Randomize the whole look (with the credits left on it) or go back to the default look.
   SceneObject& randomize = UiKit::Element(screen, "RandomizeButton");

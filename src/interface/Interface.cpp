@@ -17,6 +17,9 @@
 #include "onboarding/TutorialController.h"
 #include "onboarding/TutorialOverlays.h"
 #include "onboarding/TutorialPopup.h"
+#include "platform/ui/Image.h"
+#include "shell/CustomizableFocusRing.h"
+#include "shell/InterfacePreferences.h"
 #include "shell/LoadingIndicator.h"
 #include "dialogs/NoConnectionPopup.h"
 #include "shell/MessageBar.h"
@@ -44,12 +47,16 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
   TweenSystem::Of(scene);
   PointerRouting::Install(scene);
 
+  // Read before the screens are built: the customization screen shows it.
+  scene.CreateObject(std::string(InterfacePreferences::kObjectName)).AddComponent<InterfacePreferences>();
+
   Interface out;
   SceneObject& canvas = scene.Instantiate(
       [&](SceneObject& root) {
         root.AddComponent<RectTransform>();
         auto& scaler = root.AddComponent<CanvasScaler>();
         out.canvas = &root.AddComponent<Canvas>();
+        root.AddComponent<CustomizableFocusRing>();
 
         SceneObject& slider = UiKit::Fill(root, "PanelSlider");
         for (const ScreenEntry& entry : desc.screenTable) {
@@ -60,6 +67,10 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
           TUMBO_ASSERT(openable, "the builder of screen '" + std::string(entry.objectName) + "' made no Openable panel");
           openable->wayBack = entry.wayBack;
         }
+        // Covers the screens while one fades into another (reduced motion); shown only then.
+        SceneObject& motionCover = UiKit::Fill(root, "MotionCover");
+        UiKit::Panel(motionCover, desc.palette.screen).raycastTarget = false;
+        motionCover.SetActive(false);
         SceneObject& top = FillerBar(root, "TopBorder", desc.palette);
         SceneObject& bottom = FillerBar(root, "BottomBorder", desc.palette);
         // The randomize animation covers the screens and the bars; popups stay above it.
@@ -94,6 +105,7 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
         controller.animationTime = desc.slideDuration >= 0.0f ? desc.slideDuration : Settings::Current().slideDuration;
         controller.screens.assign(desc.screenTable.begin(), desc.screenTable.end());
         controller.canvasScaler = &scaler;
+        controller.motionCover = &motionCover.RequireComponent<Image>();
         controller.topBorder = &top.RequireComponent<RectTransform>();
         controller.bottomBorder = &bottom.RequireComponent<RectTransform>();
         if (SceneObject* hud = slider.FindDescendant("MainHud")) controller.mainHud = &hud->RequireComponent<RectTransform>();

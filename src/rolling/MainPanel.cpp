@@ -141,6 +141,7 @@ void MainPanel::OnKeyPressed(Key key) {
     case Key::Minus: press(*_minusButton, &MainPanel::OnMinusButtonClicked, *this); break;
     case Key::Escape: break;  // the navigation's
     case Key::M: break;       // the sound's
+    default: break;           // the keyboard focus's
   }
 }
 

@@ -1,6 +1,7 @@
 // The add-rule screen's look, top to bottom: back and title, the dice count, the trigger zone
 // with its help button and sentence, the result view, and the save button.
 
+#include "platform/ui/ArrowKeySteps.h"
 #include "platform/ui/Layout.h"
 #include "onboarding/TourControls.h"
 #include "rulescreens/AddRulePanel.h"
@@ -53,17 +54,16 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   auto& amount = amountObject.AddComponent<AmountPicker>();
   SceneObject& minus = UiKit::Element(amountObject, "MinusButton");
   Layout::Pin(minus, Anchor::Left, {92, 92});
-  UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT).onClick.Subscribe(amount, [&amount] {
-    amount.OnMinusButtonClicked();
-  });
+  Button& minusButton = UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT);
+  minusButton.onClick.Subscribe(amount, [&amount] { amount.OnMinusButtonClicked(); });
   SceneObject& display = UiKit::Element(amountObject, "Display");
   Layout::Pin(display, Anchor::Center, {180, 100});
   UiKit::Label(display, "", 72, palette.text, FontFace::Bold);
   SceneObject& plus = UiKit::Element(amountObject, "PlusButton");
   Layout::Pin(plus, Anchor::Right, {92, 92});
-  UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT).onClick.Subscribe(amount, [&amount] {
-    amount.OnPlusButtonClicked();
-  });
+  Button& plusButton = UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT);
+  plusButton.onClick.Subscribe(amount, [&amount] { amount.OnPlusButtonClicked(); });
+  ArrowKeySteps::On(amountObject, ArrowKeySteps::Axis::Horizontal, plusButton, minusButton);
 
   // The trigger zone: a button that cycles the zones, the help button beside it, the sentence.
   SceneObject& triggerView = UiKit::Element(screen, "TriggerView");
@@ -73,7 +73,9 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   Layout::Pin(pickerObject, Anchor::Top, {380, 84}, {-40, 46});
   UiKit::TextButton(pickerObject, "", palette.control, palette.text, 32);
   auto& picker = pickerObject.AddComponent<TriggerPicker>();
-  pickerObject.RequireComponent<Button>().onClick.Subscribe(picker, [&picker] { picker.Next(); });
+  Button& cycleButton = pickerObject.RequireComponent<Button>();
+  cycleButton.onClick.Subscribe(picker, [&picker] { picker.Next(); });
+  ArrowKeySteps::On(pickerObject, ArrowKeySteps::Axis::Horizontal, cycleButton, cycleButton);
   SceneObject& cycle = UiKit::Element(pickerObject, "CycleIcon");
   Layout::Pin(cycle, Anchor::Right, {44, 44}, {22, 0});
   auto& cycleIcon = cycle.AddComponent<Icon>();

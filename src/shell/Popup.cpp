@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PressGate.h"
+#include "shell/InterfacePreferences.h"
 
 namespace tumbo {
 namespace {
@@ -43,10 +44,14 @@ void Popup::StartOpenAnimation() {
   SceneObject& box = *dialog.Get();
   _scale.Kill();
   _cover.Kill();
-  box.transform().SetLocalScale(kSmall);
-  _scale = Tweens::NewSequence(scene);
-  _scale.Append(Tweens::Scale(box, kLarge, kGrow).SetEase(Ease::Smooth));
-  _scale.Append(Tweens::Scale(box, kFull, kSettle).SetEase(Ease::Smooth));
+  // Reduced motion: the box shows at its size at once and only the cover's fade plays.
+  const bool zoom = !InterfacePreferences::ReducesMotion(scene);
+  box.transform().SetLocalScale(zoom ? kSmall : kFull);
+  if (zoom) {
+    _scale = Tweens::NewSequence(scene);
+    _scale.Append(Tweens::Scale(box, kLarge, kGrow).SetEase(Ease::Smooth));
+    _scale.Append(Tweens::Scale(box, kFull, kSettle).SetEase(Ease::Smooth));
+  }
 
   _background->color = _backgroundTransparent;
   _background->SetEnabled(true);
@@ -87,8 +92,12 @@ void Popup::StartCloseAnimation() {
   _cover.Kill();
   box.transform().SetLocalScale(kFull);
   _scale = Tweens::NewSequence(scene);
-  _scale.Append(Tweens::Scale(box, kLarge, kSettle).SetEase(Ease::Smooth));
-  _scale.Append(Tweens::Scale(box, kSmall, kGrow).SetEase(Ease::Smooth));
+  if (InterfacePreferences::ReducesMotion(scene)) {
+    _scale.AppendInterval(kSettle + kGrow);  // the box stays at its size while the cover fades
+  } else {
+    _scale.Append(Tweens::Scale(box, kLarge, kSettle).SetEase(Ease::Smooth));
+    _scale.Append(Tweens::Scale(box, kSmall, kGrow).SetEase(Ease::Smooth));
+  }
   _scale.AppendCallback([this] {
     Object().SetActive(false);
     _opened = false;

@@ -13,6 +13,7 @@
 #include "shell/Openable.h"
 #include "shell/Popup.h"
 #include "shell/ResponsivityController.h"
+#include "shell/InterfacePreferences.h"
 #include "shell/SafeAreaScaler.h"
 
 namespace tumbo {
@@ -77,7 +78,12 @@ void UIController::PlaceScreens() {
     _sliderPositions[screen] = -pitch * slot;
   }
   // The strip rests where the target sits; a running slide is retargeted to the new spacing.
-  if (_slide.IsActive()) {
+  if (_slide.IsActive() && InterfacePreferences::ReducesMotion(GetScene())) {
+    _slide.Kill();
+    DropMotionCover();
+    _panelSlider->anchoredPosition.x = _sliderPositions.at(_target);
+    KeepOnlyTargetActive();
+  } else if (_slide.IsActive()) {
     _slide.Kill();
     _slide = Tweens::NewSequence(GetScene());
     _slide.Append(Tweens::AnchorPosX(*_panelSlider, _sliderPositions.at(_target), animationTime * 0.5f).SetEase(Ease::Smooth));
@@ -161,10 +167,37 @@ void UIController::SwitchPanel(UiScreen fromPanel, UiScreen toPanel, bool skipAn
   target.OnOpening();
   if (OnScreenOpeningListener.HasListeners()) OnScreenOpeningListener.Invoke(toPanel);
 
+  const bool fade = !skipAnimation && motionCover.Get() && InterfacePreferences::ReducesMotion(GetScene());
+  if (!fade) DropMotionCover();
   if (skipAnimation) {
     _panelSlider->anchoredPosition = {_sliderPositions.at(toPanel), 0.0f};
     KeepOnlyTargetActive();
     OnScreenOpenedListener.Invoke(toPanel);
+  } else if (fade) {
+    // Reduced motion: the cover fades in over the screen left, the strip jumps, the cover fades
+    // out over the target. A fade that was cut short goes on from the cover's present shade.
+    Image& cover = *motionCover.Get();
+    glm::vec4 opaque = cover.color, clear = cover.color;
+    opaque.a = 1.0f;
+    clear.a = 0.0f;
+    if (!cover.Object().ActiveSelf()) cover.color = clear;
+    cover.Object().SetActive(true);
+    const float half = std::min(animationTime, kFadeSeconds) * 0.5f;
+    ComponentRef<UIController> self(this);
+    _slide = Tweens::NewSequence(GetScene());
+    _slide.Append(Tweens::Color(cover, opaque, half));
+    _slide.AppendCallback([self, toPanel] {
+      if (UIController* c = self.Get()) c->_panelSlider->anchoredPosition = {c->_sliderPositions.at(toPanel), 0.0f};
+    });
+    _slide.Append(Tweens::Color(cover, clear, half));
+    _slide.AppendCallback([self, toPanel, done = std::move(onAnimationEnded)] {
+      UIController* c = self.Get();
+      if (!c) return;
+      c->DropMotionCover();
+      c->KeepOnlyTargetActive();
+      c->OnScreenOpenedListener.Invoke(toPanel);
+      if (done) done();
+    });
   } else {
     (void)fromPanel;  // the screen left behind is whichever is active besides the target
     // The anchored x is the strip's local x whenever the safe area is centred across; moving the
@@ -200,6 +233,10 @@ void UIController::OnKeyPressed(Key key) {
   }
   Openable& screen = GetOpenable(_target);
   if (screen.BackButtonAvailable()) screen.GoBack();
+}
+
+void UIController::DropMotionCover() {
+  if (Image* cover = motionCover.Get()) cover->Object().SetActive(false);
 }
 
 void UIController::KeepOnlyTargetActive() {

@@ -20,6 +20,7 @@
 #include "platform/host/SceneObject.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
@@ -48,6 +49,10 @@ class UIController final : public Component {
   float animationTime = 0.35f;
   /// The canvas's scaler; only its reference height is read.
   ComponentRef<CanvasScaler> canvasScaler;
+  /// A full-screen cover in the screens' colour, inactive: with reduced motion a switch fades it
+  /// in, puts the strip at the target and fades it out again, in at most kFadeSeconds.
+  ComponentRef<Image> motionCover;
+  static constexpr float kFadeSeconds = 0.2f;
   /// Filler bars above and below the safe area.
   ComponentRef<RectTransform> topBorder;
   ComponentRef<RectTransform> bottomBorder;
@@ -103,6 +108,8 @@ class UIController final : public Component {
   void FitSafeArea();
   void PlaceScreens();
   void KeepOnlyTargetActive();
+  // Ends a reduced-motion fade that was cut short: the cover goes.
+  void DropMotionCover();
   void ApplyPlayableScreen();
   /// The row's name of `screen`, or its number when it has no row (for messages).
   [[nodiscard]] std::string NameOf(UiScreen screen) const;

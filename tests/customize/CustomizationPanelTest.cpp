@@ -146,12 +146,17 @@ TEST_F(CustomizationScreen, ALongListIsTopAlignedAndScrollsToItsEnd) {
   ASSERT_LT(h, 800.0f);
   EXPECT_FLOAT_EQ(content.Size().y, 800.0f);
   EXPECT_FLOAT_EQ(content.anchoredPosition.y, -(800.0f - h) * 0.5f);
-  // Drag the list up by more than it can move: the last card comes fully into view.
-  ASSERT_TRUE(r.driver.Drag("DiceSet5", "DiceSet0", 0.3f));
-  r.driver.Wait(1.5f);
+  // Drag the list up (twice, from a card in view) by more than it can move: the last card comes
+  // fully into view.
+  for (int drag = 0; drag < 2; ++drag) {
+    ASSERT_TRUE(r.driver.Drag("DiceSet3", "DiceSet0", 0.3f));
+    r.driver.Wait(1.5f);
+  }
   auto& list = (*r.driver.Find("DiceSetList"))->RequireComponent<ScrollRect>();
   EXPECT_NEAR(list.VerticalNormalizedPosition(), 0.0f, 1e-3f);
   // A list shorter than the viewport fills it and stays where it is.
+  list.SetVerticalNormalizedPosition(1.0f);  // back to the top, where the third card shows
+  r.driver.Frame();
   for (int i = 2; i < 8; ++i) {
     ASSERT_TRUE(r.driver.Tap("DiceSet2/DeleteButton")) << i;
     r.driver.Wait(CardList::kCloseSeconds);  // the cards below close the gap first

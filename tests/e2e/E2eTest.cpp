@@ -63,6 +63,8 @@ const Case kCases[] = {
     {"last_die_out_of_play", nullptr, 0, {}},
     {"score_hidden", nullptr, 0, {"plain", "plain", "plain"}},
     {"navigation", nullptr, 0, {}},
+    {"keyboard_walk", nullptr, 0, {}},
+    {"reduce_motion", nullptr, 0, {}, nullptr, "reduce_motion_kept"},
     {"roll_during_roll", nullptr, 0, {"plain"}},
     {"overlapping_switches", nullptr, 0, {}},
     {"randomize_total", nullptr, 0, {"plain"}},

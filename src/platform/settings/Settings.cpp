@@ -33,7 +33,8 @@ struct Key {
 };
 
 constexpr Key kKnownKeys[] = {
-    {"ui", "slide_duration"},          {"ui", "long_press_seconds"},    {"ads", "rewarded_ad_unit_id"},
+    {"ui", "slide_duration"},          {"ui", "long_press_seconds"},    {"ui", "reduce_motion"},
+    {"ads", "rewarded_ad_unit_id"},
     {"ads", "test_device_id"},         {"ads", "consent_endpoint"},     {"ads", "publisher_id"},
     {"ads", "load_seconds"},           {"ads", "fail_loading"},
     {"links", "contact_address"},      {"links", "privacy_policy_url"}, {"links", "terms_url"},
@@ -250,6 +251,7 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
   for (Status status : {
            read.Seconds("ui", "slide_duration", s.slideDuration, 0.05, 5.0),
            read.Seconds("ui", "long_press_seconds", s.longPressSeconds, 0.05, 5.0),
+           read.Flag("ui", "reduce_motion", s.reduceMotion),
            read.Text("ads", "rewarded_ad_unit_id", s.rewardedAdUnitId),
            read.Text("ads", "test_device_id", s.testDeviceId),
            read.HttpAddress("ads", "consent_endpoint", s.consentEndpoint),

@@ -14,6 +14,9 @@ struct Settings {
   // [ui]
   float slideDuration = 0.35f;     ///< seconds of the screen slide
   float longPressSeconds = 0.5f;   ///< hold time of the long-press controls
+  /// Screens fade instead of sliding and popups fade without zooming. The first-start value: the
+  /// customization screen's choice, kept in the preferences, wins afterwards.
+  bool reduceMotion = false;
   // [ads]
   std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
   std::string testDeviceId = "TUMBO-DESKTOP-TEST-DEVICE";

@@ -261,4 +261,15 @@ void ColorPicker::OnBeginDrag(PointerEventData& e) { EditAt(e.position); }
 void ColorPicker::OnDrag(PointerEventData& e) { EditAt(e.position); }
 void ColorPicker::OnEndDrag(PointerEventData&) { _editing = Part::None; }
 
+bool ColorPicker::OnAdjust(glm::ivec2 step) {
+  if (step.y != 0 && _withSaturation) {
+    v = std::clamp(v + static_cast<float>(step.y) * valueStep, 0.0f, 1.0f);
+  } else {
+    float turned = h + static_cast<float>(step.x + step.y) * hueStep;
+    h = turned - std::floor(turned);
+  }
+  ApplyColor();
+  return true;
+}
+
 }  // namespace tumbo

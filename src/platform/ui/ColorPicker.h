@@ -11,6 +11,9 @@
 // grows counter-clockwise.
 //
 // Without saturation (SetWithSaturation(false)) only the ring shows and s and v stay 1: pure hues.
+//
+// It takes the keyboard focus: Left and Right turn the hue by `hueStep` (Right counter-clockwise,
+// wrapping), Up and Down move the value by `valueStep` (clamped; the hue without the square).
 
 #include <optional>
 
@@ -35,7 +38,8 @@ class ColorPicker final : public Graphic,
                           public IInitializePotentialDragHandler,
                           public IBeginDragHandler,
                           public IDragHandler,
-                          public IEndDragHandler {
+                          public IEndDragHandler,
+                          public IAdjustHandler {
  public:
   float h = 0.0f;
   float s = 1.0f;
@@ -44,6 +48,9 @@ class ColorPicker final : public Graphic,
   float ringShare = 0.17f;
   /// Space between the ring and the square, as a share of the radius.
   float gapShare = 0.07f;
+  /// What one arrow key changes: a share of the ring, a share of the value.
+  float hueStep = 1.0f / 72.0f;
+  float valueStep = 0.05f;
 
   Event<glm::vec4> OnColorChangedListener;
 
@@ -80,6 +87,8 @@ class ColorPicker final : public Graphic,
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  bool OnAdjust(glm::ivec2 step) override;
+  [[nodiscard]] bool TakesFocus() const override { return true; }
 
  private:
   friend class SceneObject;

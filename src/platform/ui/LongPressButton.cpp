@@ -9,6 +9,7 @@ namespace tumbo {
 void LongPressButton::OnCreated() {
   Selectable::OnCreated();
   holdSeconds = Settings::Current().longPressSeconds;
+  focusable = false;
 }
 
 void LongPressButton::OnPointerDown(PointerEventData& e) {

@@ -2,7 +2,8 @@
 // A control that fires once a press has been held on it for holdSeconds. The time held is counted
 // each frame while the control is interactable, starting with the frame after the press; when it
 // reaches the hold time onLongPress fires once and the press is used up (holding on does not
-// repeat it). A release before that resets the count and fires nothing.
+// repeat it). A release before that resets the count and fires nothing. A long press is a pointer
+// gesture only: the keyboard focus never lands on one.
 
 #include "platform/host/Event.h"
 #include "platform/ui/Selectable.h"

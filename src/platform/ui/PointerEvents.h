@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/ext/vector_int2.hpp>
 
 #include "platform/host/SceneObject.h"
 
@@ -92,6 +93,18 @@ class IScrollHandler {
  public:
   virtual ~IScrollHandler() = default;
   virtual void OnScroll(PointerEventData& e) = 0;
+};
+
+/// A control that the arrow keys change while the keyboard focus is on it or on a control inside
+/// it (a stepper's buttons, a colour wheel). `step` is (+1 right, -1 left) or (+1 up, -1 down).
+/// Return false to let the arrow move the focus on instead.
+class IAdjustHandler {
+ public:
+  virtual ~IAdjustHandler() = default;
+  virtual bool OnAdjust(glm::ivec2 step) = 0;
+  /// Whether the object itself takes the focus (a graphic that is no Selectable, such as the
+  /// colour wheel); controls inside it take it anyway.
+  [[nodiscard]] virtual bool TakesFocus() const { return false; }
 };
 
 /// Sending events to objects directly (forwarding, tests).

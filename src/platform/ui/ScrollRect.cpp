@@ -109,6 +109,18 @@ void ScrollRect::OnScroll(PointerEventData& e) {
   _velocity = {0.0f, 0.0f};
 }
 
+void ScrollRect::Reveal(const UiClipRect& target, const UiClipRect& view) {
+  // Content moved up (+y) shows what lies below.
+  auto shift = [](float lo, float hi, float viewLo, float viewHi) {
+    if (hi - lo > viewHi - viewLo || lo < viewLo) return viewLo - lo;
+    return hi > viewHi ? viewHi - hi : 0.0f;
+  };
+  glm::vec2 pixels{shift(target.x0, target.x1, view.x0, view.x1), shift(target.y0, target.y1, view.y0, view.y1)};
+  if (pixels == glm::vec2(0.0f)) return;
+  StopMovement();
+  MoveContent(pixels * UnitsPerPixel());
+}
+
 void ScrollRect::OnUpdate(float dt) {
   RectTransform* c = content.Get();
   if (!c || dt <= 0.0f) return;

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/host/SceneObject.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
 
@@ -36,6 +37,10 @@ class ScrollRect : public Component,
   /// 1 at the top, 0 at the bottom (1 when nothing can scroll).
   [[nodiscard]] float VerticalNormalizedPosition() const;
   void SetVerticalNormalizedPosition(float value);
+
+  /// Scrolls (at once, within the bounds) so that `target` lies inside `view`, both in pixels;
+  /// nothing when it does already.
+  void Reveal(const UiClipRect& target, const UiClipRect& view);
 
   void OnUpdate(float dt) override;
   void OnInitializePotentialDrag(PointerEventData& e) override;

@@ -52,6 +52,9 @@ class Selectable : public Component,
   /// Graphics drawn on the control (its icon, its caption) that take the same tint, so that a
   /// disabled control looks disabled as a whole.
   std::vector<ComponentRef<Graphic>> alsoTinted;
+  /// Whether the keyboard focus may land on it (when it is interactable). Off for controls that
+  /// must stay a pointer gesture only (the long-press controls).
+  bool focusable = true;
 
   /// The owner's decision and no lock held.
   [[nodiscard]] bool IsInteractable() const { return _interactable && !_locked; }

@@ -12,6 +12,7 @@
 #include "platform/ui/PressGate.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiPainter.h"
 
@@ -78,6 +79,53 @@ void ForEachComponent(SceneObject& o, auto&& f) {
     if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
 }
 
+// A control the keyboard focus may land on, wherever it is.
+bool TakesFocus(const SceneObject& o) {
+  for (const auto& c : o.Components()) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (auto* s = dynamic_cast<const Selectable*>(c.get());
+        s && s->focusable && s->IsInteractable() && dynamic_cast<const IPointerClickHandler*>(s))
+      return true;
+    if (auto* a = dynamic_cast<const IAdjustHandler*>(c.get()); a && a->TakesFocus()) return true;
+  }
+  return false;
+}
+
+bool IsAncestorOrSelf(const SceneObject* ancestor, const SceneObject* o) {
+  for (; o; o = o->Parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+glm::vec2 Centre(const UiClipRect& r) { return {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f}; }
+
+// The indices of `bounds` in reading order: rows from the top, each row left to right. A
+// rectangle joins the row of the one above it when their middles are closer than half the lower
+// of the two heights.
+std::vector<std::size_t> ReadingOrder(const std::vector<UiClipRect>& bounds) {
+  std::vector<std::size_t> byHeight(bounds.size());
+  for (std::size_t i = 0; i < bounds.size(); ++i) byHeight[i] = i;
+  std::stable_sort(byHeight.begin(), byHeight.end(),
+                   [&](std::size_t a, std::size_t b) { return Centre(bounds[a]).y > Centre(bounds[b]).y; });
+  std::vector<std::size_t> ordered;
+  for (std::size_t begin = 0; begin < byHeight.size();) {
+    const UiClipRect& first = bounds[byHeight[begin]];
+    std::size_t end = begin + 1;
+    while (end < byHeight.size()) {
+      const UiClipRect& b = bounds[byHeight[end]];
+      float half = std::min(first.y1 - first.y0, b.y1 - b.y0) * 0.5f;
+      if (Centre(first).y - Centre(b).y >= half) break;
+      ++end;
+    }
+    auto row = byHeight.begin() + static_cast<std::ptrdiff_t>(begin);
+    auto rowEnd = byHeight.begin() + static_cast<std::ptrdiff_t>(end);
+    std::stable_sort(row, rowEnd, [&](std::size_t a, std::size_t b) { return Centre(bounds[a]).x < Centre(bounds[b]).x; });
+    ordered.insert(ordered.end(), row, rowEnd);
+    begin = end;
+  }
+  return ordered;
+}
+
 }  // namespace
 
 UiSystem& UiSystem::Of(Scene& scene) {
@@ -115,6 +163,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
       });
     });
   }
+  DrawFocusRing(out);
   // Drop an empty trailing command.
   if (!out.commands.empty() && out.commands.back().indexCount == 0) out.commands.pop_back();
   // The interface's part of the frame's picture: a list unlike the last frame's wants the next
@@ -202,7 +251,7 @@ void UiSystem::ProcessInput() {
       continue;
     }
     if (in.kind == Input::Kind::Key) {
-      if (!owned) OnKeyPressedListener.Invoke(in.key);
+      if (!owned && !HandleFocusKey(in.key)) OnKeyPressedListener.Invoke(in.key);
       continue;
     }
     PointerEventData& p = _pointers[in.pointerId];
@@ -247,6 +296,7 @@ void UiSystem::UpdateHover(PointerEventData& p, SceneObject* target) {
 }
 
 void UiSystem::HandleDown(PointerEventData& p, glm::vec2 pixel) {
+  _focused = nullptr;  // the pointer takes over from the keyboard
   SceneObject* target = TargetAt(pixel);
   p.swallowed = PressGate::HoldsOff(target);
   if (p.swallowed) target = nullptr;
@@ -333,6 +383,156 @@ void UiSystem::HandleScroll(glm::vec2 pixel, glm::vec2 notches) {
   e.scrollDelta = notches;
   e.currentRaycast = target;
   UiEvents::ExecuteHierarchy<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
+}
+
+std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets(const SceneObject* only) const {
+  std::vector<FocusTarget> found;
+  const UiClipRect screen{0.0f, 0.0f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+  for (Canvas* c : Canvases()) {
+    float sf = c->ScaleFactor();
+    WalkCanvas(*c, false, [&](SceneObject& o, const UiRect& rect, const glm::mat4& m, UiClipRect clip) {
+      if ((only && &o != only) || !TakesFocus(o)) return;
+      FocusTarget t{&o, PixelBounds(m, rect), sf, nullptr, clip.Intersect(screen)};
+      // A control of a scroll list takes the focus in or out of view: the list scrolls to it.
+      for (SceneObject* up = o.Parent(); up && !t.scroller; up = up->Parent())
+        if (auto* scroll = up->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled()) t.scroller = scroll;
+      if (!t.InView() && (!t.scroller || t.viewport.Empty())) return;
+      found.push_back(t);
+    });
+  }
+  std::erase_if(found, [&](const FocusTarget& t) { return !Reachable(t); });
+  return found;
+}
+
+// Only what a press would reach: nothing else on top (a popup, its shade, an invisible zone) and
+// no shut gate. The topmost hit at the centre (of the list's view, for a list's controls) is the
+// control, a part of it, something behind it that holds it, nothing (a ring-shaped control shows
+// what is behind its middle), or for a list anything in the list.
+bool UiSystem::Reachable(const FocusTarget& t) const {
+  if (PressGate::HoldsOff(t.object)) return false;
+  SceneObject* owner = t.scroller ? &t.scroller->Object() : t.object;
+  auto hits = RaycastAll(t.scroller ? Centre(t.viewport) : Centre(t.bounds));
+  SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
+  if (!hit || IsAncestorOrSelf(hit, owner)) return true;
+  if (t.scroller) return IsAncestorOrSelf(owner, hit);
+  for (SceneObject* o = hit; o; o = o->Parent()) {
+    if (o == t.object) return true;
+    if (TakesFocus(*o)) return false;
+  }
+  return false;
+}
+
+bool UiSystem::FocusTarget::InView() const {
+  glm::vec2 centre = Centre(bounds);
+  return centre.x >= viewport.x0 && centre.x <= viewport.x1 && centre.y >= viewport.y0 && centre.y <= viewport.y1;
+}
+
+std::optional<UiSystem::FocusTarget> UiSystem::FocusedTarget() const {
+  SceneObject* focused = _focused.Get();
+  if (!focused) return std::nullopt;
+  auto found = FocusTargets(focused);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::vector<UiSystem::FocusTarget> UiSystem::OrderedFocusTargets() const {
+  std::vector<FocusTarget> found = FocusTargets(nullptr);
+  // Reading order; a scroll list's controls come together where the list shows, in their own
+  // reading order.
+  std::vector<FocusTarget> loose;
+  std::map<const ScrollRect*, std::vector<FocusTarget>> lists;
+  for (const FocusTarget& t : found) (t.scroller ? lists[t.scroller] : loose).push_back(t);
+  std::vector<std::vector<FocusTarget>> blocks;
+  std::vector<UiClipRect> blockBounds;
+  for (const FocusTarget& t : loose) {
+    blocks.push_back({t});
+    blockBounds.push_back(t.bounds);
+  }
+  for (auto& [list, targets] : lists) {
+    std::vector<UiClipRect> bounds;
+    for (const FocusTarget& t : targets) bounds.push_back(t.bounds);
+    std::vector<FocusTarget> inOrder;
+    for (std::size_t i : ReadingOrder(bounds)) inOrder.push_back(targets[i]);
+    blockBounds.push_back(targets.front().viewport);
+    blocks.push_back(std::move(inOrder));
+  }
+  std::vector<FocusTarget> ordered;
+  for (std::size_t i : ReadingOrder(blockBounds)) ordered.insert(ordered.end(), blocks[i].begin(), blocks[i].end());
+  return ordered;
+}
+
+std::vector<SceneObject*> UiSystem::FocusOrder() const {
+  std::vector<SceneObject*> order;
+  for (const FocusTarget& t : OrderedFocusTargets()) order.push_back(t.object);
+  return order;
+}
+
+SceneObject* UiSystem::Focused() const {
+  auto target = FocusedTarget();
+  return target ? target->object : nullptr;
+}
+
+void UiSystem::MoveFocus(int direction) {
+  auto order = OrderedFocusTargets();
+  FrameRequests::Of(_scene).RequestFrames();
+  if (order.empty()) {
+    _focused = nullptr;
+    return;
+  }
+  auto it = std::find_if(order.begin(), order.end(), [&](const FocusTarget& t) { return t.object == _focused.Get(); });
+  auto n = static_cast<std::ptrdiff_t>(order.size());
+  const FocusTarget& next = it == order.end() ? (direction > 0 ? order.front() : order.back())
+                                              : order[static_cast<std::size_t>(((it - order.begin()) + direction + n) % n)];
+  _focused = next.object;
+  if (next.scroller) next.scroller->Reveal(next.bounds, next.viewport);
+}
+
+bool UiSystem::HandleFocusKey(Key key) {
+  switch (key) {
+    case Key::Tab: MoveFocus(1); return true;
+    case Key::ShiftTab: MoveFocus(-1); return true;
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down: {
+      glm::ivec2 step{key == Key::Right ? 1 : key == Key::Left ? -1 : 0, key == Key::Up ? 1 : key == Key::Down ? -1 : 0};
+      if (SceneObject* focused = Focused()) {
+        bool used = false;
+        UiEvents::Execute<IAdjustHandler>(UiEvents::GetEventHandler<IAdjustHandler>(focused),
+                                          [&](IAdjustHandler& h) { used = h.OnAdjust(step) || used; });
+        if (used) {
+          FrameRequests::Of(_scene).RequestFrames();
+          return true;
+        }
+      }
+      MoveFocus(step.x - step.y);  // right and down read on, left and up back
+      return true;
+    }
+    case Key::Return:
+    case Key::Space: {
+      auto target = FocusedTarget();
+      if (!target) return false;  // nothing focused: the key is the screen's
+      PointerEventData e;
+      e.pointerId = kMousePointer;
+      e.position = e.pressPosition = Centre(target->bounds);
+      e.currentRaycast = e.pointerPress = e.rawPointerPress = target->object;
+      UiEvents::Execute<IPointerClickHandler>(target->object, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+      FrameRequests::Of(_scene).RequestFrames();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void UiSystem::DrawFocusRing(DrawList& out) const {
+  auto target = FocusedTarget();
+  if (!target || !target->InView()) return;  // no focus, or its list was scrolled away from it
+  float gap = focusRingGap * target->canvasScale, width = focusRingWidth * target->canvasScale;
+  float grow = gap + width;
+  UiRect ring{target->bounds.x0 - grow, target->bounds.y0 - grow, target->bounds.x1 - target->bounds.x0 + 2.0f * grow,
+              target->bounds.y1 - target->bounds.y0 + 2.0f * grow};
+  UiPainter painter(out, glm::mat4(1.0f), UiClipRect{}, target->canvasScale);
+  painter.FillRoundedRect(ring, grow + 8.0f * target->canvasScale, focusRingColor, width);
 }
 
 }  // namespace tumbo

@@ -4,9 +4,11 @@
 // One per scene (UiSystem::Of adds it on first use). Main thread only.
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/host/Event.h"
 #include "platform/host/Scene.h"
@@ -17,9 +19,10 @@ namespace tumbo {
 
 class Canvas;
 class Graphic;
+class ScrollRect;
 
-/// The keys the app answers to on a desktop keyboard.
-enum class Key { Space, Return, Plus, Minus, Escape, M };
+/// The keys the app answers to on a desktop keyboard. ShiftTab is Tab with Shift held.
+enum class Key { Space, Return, Plus, Minus, Escape, M, Tab, ShiftTab, Left, Right, Up, Down };
 
 struct RaycastResult {
   /// The object of the graphic that was hit.
@@ -46,7 +49,10 @@ class UiSystem final : public SceneSystem {
   void PointerUp(int pointerId, glm::vec2 pixel);
   /// Mouse wheel at `pixel`; `notches` +y scrolls content up (shows what is below).
   void Scroll(glm::vec2 pixel, glm::vec2 notches);
-  /// A key went down; raised as OnKeyPressedListener in order with the pointer input.
+  /// A key went down; handled in order with the pointer input. Tab, Shift+Tab and the arrows
+  /// belong to the keyboard focus; Return and Space activate the focused control when there is
+  /// one. Every other key (and Return and Space without a focus) is raised as
+  /// OnKeyPressedListener.
   void KeyDown(Key key);
   void ProcessInput();
 
@@ -80,6 +86,25 @@ class UiSystem final : public SceneSystem {
   [[nodiscard]] SceneObject* Selected() const { return _selected.Get(); }
   void SetSelected(SceneObject* object);
 
+  // Keyboard focus. Tab and the arrows walk the focus targets in reading order (top to bottom,
+  // rows left to right, wrapping at the ends). A focus target is a control (a Selectable that is
+  // focusable, interactable and takes clicks, or an adjustable that takes the focus) that a
+  // press at its centre would reach: active, not behind a popup, not under a shut press gate.
+  // The controls of a scroll list take it also out of view (the list scrolls to show them).
+  // Return and Space click it, the arrows adjust it when it (or a control around it) is
+  // adjustable. A pointer press ends the focus. The focus ring is drawn over everything.
+
+  /// The focused control, or nullptr (also when it stopped being a focus target).
+  [[nodiscard]] SceneObject* Focused() const;
+  /// Puts the focus on `object` (nullptr ends it); no check that it is a focus target.
+  void SetFocused(SceneObject* object) { _focused = object; }
+  /// The focus targets in reading order.
+  [[nodiscard]] std::vector<SceneObject*> FocusOrder() const;
+  /// The ring's colour (the theme sets it) and its width and gap in canvas units.
+  glm::vec4 focusRingColor{0.1f, 0.45f, 1.0f, 1.0f};
+  float focusRingWidth = 4.0f;
+  float focusRingGap = 4.0f;
+
   /// Lays out every canvas (writing the local positions of the elements' Transforms) and builds
   /// the frame's draw list for a screen of Screen::Width() x Screen::Height() pixels.
   void BuildDrawList(DrawList& out);
@@ -108,6 +133,23 @@ class UiSystem final : public SceneSystem {
   void UpdateHover(PointerEventData& p, SceneObject* target);
   /// The topmost hit at `pixel` that may take input now (inside the input owner, if any).
   SceneObject* TargetAt(glm::vec2 pixel) const;
+  // Handles a key the focus owns; false passes it on to the listeners.
+  bool HandleFocusKey(Key key);
+  void MoveFocus(int direction);
+  struct FocusTarget {
+    SceneObject* object;
+    UiClipRect bounds;  // pixels
+    float canvasScale;
+    ScrollRect* scroller;  // the scroll list it is in, or nullptr
+    UiClipRect viewport;   // the part of the screen it can show in (pixels)
+    [[nodiscard]] bool InView() const;
+  };
+  // The focus targets (only `only`, when given), unordered.
+  [[nodiscard]] std::vector<FocusTarget> FocusTargets(const SceneObject* only) const;
+  [[nodiscard]] std::vector<FocusTarget> OrderedFocusTargets() const;
+  [[nodiscard]] std::optional<FocusTarget> FocusedTarget() const;
+  [[nodiscard]] bool Reachable(const FocusTarget& t) const;
+  void DrawFocusRing(DrawList& out) const;
 
   Scene& _scene;
   std::vector<Canvas*> _canvases;
@@ -116,6 +158,7 @@ class UiSystem final : public SceneSystem {
   std::map<int, std::vector<ObjectRef>> _hovered;
   ObjectRef _selected;
   ObjectRef _inputOwner;
+  ObjectRef _focused;
   glm::vec2 _lastPosition{0.0f};
 };
 

@@ -1,6 +1,7 @@
 // The result view's look: the kind picker over the pager, and the templates of its pages and
 // pickers, with the bindings of their buttons.
 
+#include "platform/ui/ArrowKeySteps.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectMask.h"
 #include "rulescreens/detail/CombinationFrame.h"
@@ -38,13 +39,16 @@ void SumPickerTemplate(SceneObject& frame, const UiPalette& palette) {
   auto& picker = o.AddComponent<SumPicker>();
   SceneObject& minus = UiKit::Element(o, "MinusButton");
   Layout::Pin(minus, Anchor::Left, {100, 100}, {20, 0});
-  Bind(UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT), picker, &SumPicker::OnMinusButtonClicked);
+  Button& minusButton = UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT);
+  Bind(minusButton, picker, &SumPicker::OnMinusButtonClicked);
   SceneObject& display = UiKit::Element(o, "Display");
   Layout::Pin(display, Anchor::Center, {260, 150});
   UiKit::Label(display, "", 110, palette.text, FontFace::Bold);
   SceneObject& plus = UiKit::Element(o, "PlusButton");
   Layout::Pin(plus, Anchor::Right, {100, 100}, {20, 0});
-  Bind(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT), picker, &SumPicker::OnPlusButtonClicked);
+  Button& plusButton = UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT);
+  Bind(plusButton, picker, &SumPicker::OnPlusButtonClicked);
+  ArrowKeySteps::On(o, ArrowKeySteps::Axis::Horizontal, plusButton, minusButton);
 }
 
 void DiePickerTemplate(SceneObject& o, const UiPalette& palette) {
@@ -53,11 +57,14 @@ void DiePickerTemplate(SceneObject& o, const UiPalette& palette) {
   auto& picker = o.AddComponent<DiePicker>();
   SceneObject& plus = UiKit::Element(o, "PlusButton");
   Layout::Pin(plus, Anchor::Top, {64, 64});
-  Bind(UiKit::IconButton(plus, "expand_less", palette.control, palette.text, 44), picker, &DiePicker::OnPlusButtonClicked);
+  Button& plusButton = UiKit::IconButton(plus, "expand_less", palette.control, palette.text, 44);
+  Bind(plusButton, picker, &DiePicker::OnPlusButtonClicked);
   DieImage::Build(o, "DieImage", 60);
   SceneObject& minus = UiKit::Element(o, "MinusButton");
   Layout::Pin(minus, Anchor::Bottom, {64, 64});
-  Bind(UiKit::IconButton(minus, "expand_more", palette.control, palette.text, 44), picker, &DiePicker::OnMinusButtonClicked);
+  Button& minusButton = UiKit::IconButton(minus, "expand_more", palette.control, palette.text, 44);
+  Bind(minusButton, picker, &DiePicker::OnMinusButtonClicked);
+  ArrowKeySteps::On(o, ArrowKeySteps::Axis::Vertical, plusButton, minusButton);
 }
 
 void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
@@ -104,15 +111,16 @@ ResultView& ResultView::Build(SceneObject& parent, const UiPalette& palette) {
   auto& picker = pickerObject.AddComponent<RulePicker>();
   SceneObject& previous = UiKit::Element(pickerObject, "PreviousButton");
   Layout::Pin(previous, Anchor::Left, {80, 80}, {8, 0});
-  Bind(UiKit::IconButton(previous, "chevron_left", palette.control, palette.text, 52), picker,
-       &RulePicker::OnPreviousButtonClicked);
+  Button& previousButton = UiKit::IconButton(previous, "chevron_left", palette.control, palette.text, 52);
+  Bind(previousButton, picker, &RulePicker::OnPreviousButtonClicked);
   SceneObject& display = UiKit::Element(pickerObject, "Display");
   Layout::Pin(display, Anchor::Center, {440, 80});
   UiKit::Label(display, "", 38, palette.text, FontFace::SemiBold);
   SceneObject& next = UiKit::Element(pickerObject, "NextButton");
   Layout::Pin(next, Anchor::Right, {80, 80}, {8, 0});
-  Bind(UiKit::IconButton(next, "chevron_right", palette.control, palette.text, 52), picker,
-       &RulePicker::OnNextButtonClicked);
+  Button& nextButton = UiKit::IconButton(next, "chevron_right", palette.control, palette.text, 52);
+  Bind(nextButton, picker, &RulePicker::OnNextButtonClicked);
+  ArrowKeySteps::On(pickerObject, ArrowKeySteps::Axis::Horizontal, nextButton, previousButton);
 
   // The pager: clipped to its own rectangle; the holders one strip width apart.
   SceneObject& sliderObject = UiKit::Element(o, "Slider");

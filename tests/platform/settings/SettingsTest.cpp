@@ -19,10 +19,14 @@ TEST(Settings, MissingFileGivesDefaultsAndFileOverridesOnlyWhatItNames) {
   EXPECT_FLOAT_EQ(defaults->longPressSeconds, 0.5f);
   EXPECT_EQ(defaults->consentEndpoint, "") << "no consent request leaves the machine until a user sets an endpoint";
 
-  Write(dir / "tumbo.toml", "[ui]\nlong_press_seconds = 0.8\n[links]\ncontact_address = \"me@example.org\"\n");
+  EXPECT_FALSE(defaults->reduceMotion);
+
+  Write(dir / "tumbo.toml",
+        "[ui]\nlong_press_seconds = 0.8\nreduce_motion = true\n[links]\ncontact_address = \"me@example.org\"\n");
   auto s = Settings::Load(dir / "tumbo.toml", true);
   ASSERT_TRUE(s) << s.Error();
   EXPECT_FLOAT_EQ(s->longPressSeconds, 0.8f);
+  EXPECT_TRUE(s->reduceMotion);
   EXPECT_EQ(s->contactAddress, "me@example.org");
   EXPECT_FLOAT_EQ(s->slideDuration, defaults->slideDuration);
 }
@@ -54,6 +58,7 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[ads]\nconsent_endpoint = \"https://a.example/x y\"\n", "without spaces"},
       {"[ads]\nfail_loading = 1\n", ":2: key 'ads.fail_loading' must be true or false"},
       {"[ads]\nfail_loading = \"yes\"\n", "ads.fail_loading' must be true or false"},
+      {"[ui]\nreduce_motion = \"on\"\n", ":2: key 'ui.reduce_motion' must be true or false"},
       {"[ads]\nload_seconds = 31\n", "ads.load_seconds' is 31; it must be from 0 to 30 seconds"},
       {"[audio]\nvolume = 1.5\n", ":2: key 'audio.volume' is 1.5; it must be from 0 to 1"},
       {"[audio]\nvolume = -0.1\n", "audio.volume' is -0.1"},

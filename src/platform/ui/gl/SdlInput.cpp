@@ -41,6 +41,15 @@ bool TakesFinger(const SDL_TouchFingerEvent&) { return true; }
 int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x3fffffff); }
 
 std::optional<Key> AppKey(const SDL_KeyboardEvent& k) {
+  // Held Tab and arrows repeat (walking the focus); a held key never repeats anything else.
+  switch (k.keysym.sym) {
+    case SDLK_TAB: return (k.keysym.mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: break;
+  }
   if (k.repeat) return std::nullopt;
   switch (k.keysym.sym) {
     case SDLK_SPACE: return Key::Space;
