@@ -1,4 +1,5 @@
 #include "platform/net/HttpGet.h"
+#include "platform/net/detail/HttpAddress.h"
 
 #include <curl/curl.h>
 
@@ -33,19 +34,12 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) 
   return n;
 }
 
-bool HasScheme(std::string_view url, std::string_view scheme) {
-  if (url.size() <= scheme.size() + 3) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if (static_cast<char>(std::tolower(static_cast<unsigned char>(url[i]))) != scheme[i]) return false;
-  return url.substr(scheme.size(), 3) == "://";
-}
-
 }  // namespace
 
 Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits, const std::atomic<bool>* cancel) {
   const std::string address(url);
   const std::string where = "GET " + Quoted(address);
-  if (!HasScheme(url, "http") && !HasScheme(url, "https"))
+  if (!detail::IsHttpAddress(url))
     return Failure{where + ": only http:// and https:// addresses are fetched"};
   GlobalInit();
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);

@@ -3,6 +3,7 @@
 // browser itself refuses redirects to other origins without CORS and other schemes.
 
 #include "platform/net/HttpGet.h"
+#include "platform/net/detail/HttpAddress.h"
 
 #include <atomic>
 
@@ -15,23 +16,13 @@
 #include "platform/log/Wording.h"
 
 namespace tumbo {
-namespace {
-
-bool HasScheme(std::string_view url, std::string_view scheme) {
-  if (url.size() <= scheme.size() + 3) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if (static_cast<char>(std::tolower(static_cast<unsigned char>(url[i]))) != scheme[i]) return false;
-  return url.substr(scheme.size(), 3) == "://";
-}
-
-}  // namespace
 
 // The browser's fetch runs synchronously on the calling (service) thread: a cancel stops a request
 // that has not started; one under way ends within the total time limit and keeps its answer.
 Result<std::string> HttpGet(std::string_view url, const HttpGetLimits& limits, const std::atomic<bool>* cancel) {
   const std::string address(url);
   const std::string where = "GET " + Quoted(address);
-  if (!HasScheme(url, "http") && !HasScheme(url, "https"))
+  if (!detail::IsHttpAddress(url))
     return Failure{where + ": only http:// and https:// addresses are fetched"};
   if (cancel && cancel->load()) return Failure{where + ": cancelled"};
 
