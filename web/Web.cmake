@@ -17,6 +17,7 @@ target_link_options(tumbo PRIVATE
   ${_preload}
   "--shell-file=${CMAKE_CURRENT_LIST_DIR}/shell.html"
   "--pre-js=${CMAKE_CURRENT_LIST_DIR}/pre.js"
+  "--js-library=${CMAKE_CURRENT_LIST_DIR}/audio_runtime.js"
   -lidbfs.js
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAXIMUM_MEMORY=1073741824
@@ -29,7 +30,8 @@ target_link_options(tumbo PRIVATE
   # emscripten 3.1.6's HTML minifier fails on -O1 and above.
   -sMINIFY_HTML=0)
 set_property(TARGET tumbo APPEND PROPERTY LINK_DEPENDS
-  "${CMAKE_CURRENT_LIST_DIR}/shell.html" "${CMAKE_CURRENT_LIST_DIR}/pre.js" ${_fonts})
+  "${CMAKE_CURRENT_LIST_DIR}/shell.html" "${CMAKE_CURRENT_LIST_DIR}/pre.js"
+  "${CMAKE_CURRENT_LIST_DIR}/audio_runtime.js" ${_fonts})
 
 # The manifest, the service worker and the icons (drawn by make_icons.py) beside the page.
 add_custom_command(OUTPUT "${TUMBO_SITE_DIR}/icon-192.png" "${TUMBO_SITE_DIR}/icon-512.png"

@@ -1,6 +1,6 @@
 // Runs before the app's main on the page (not in its worker threads): the data directory on the
 // page's IndexedDB, the arguments and files a page may hand in (tests feed drive scripts so), the
-// screen's safe area, and the copy to IndexedDB after every save.
+// screen's safe area, the copy to IndexedDB after every save, and the sound's start on a tap.
 if (typeof window !== 'undefined' && !Module['ENVIRONMENT_IS_PTHREAD']) {
   (function () {
     var kDataRoot = '/data';
@@ -35,6 +35,16 @@ if (typeof window !== 'undefined' && !Module['ENVIRONMENT_IS_PTHREAD']) {
     // A tab closed or hidden mid-way still gets what was saved.
     document.addEventListener('visibilitychange', function () {
       if (document.visibilityState === 'hidden' && Module.tumboStarted) Module.tumboPersist();
+    });
+
+    // The dice's sound: a browser lets a page start its audio from a finished gesture (a touch's
+    // end, a click, a key), not from a touch's start, where SDL's own resume listens. So the first
+    // tap that ends resumes the audio context SDL made.
+    ['touchend', 'click', 'keydown'].forEach(function (type) {
+      document.addEventListener(type, function () {
+        var context = Module['SDL2'] && Module['SDL2'].audioContext;
+        if (context && context.state === 'suspended') context.resume();
+      }, { capture: true, passive: true });
     });
 
     // Time of each turn of the app's loop (ms), for measurements: tumboFrameTimes(true) starts a

@@ -167,8 +167,10 @@ async function main() {
       return { x: (r[0] + r[2] / 2) * sx, y: kCss.height - (r[1] + r[3] / 2) * sy };
     };
     const startup = page.waitForLine((t) => t.startsWith('{"startup"'), 'with the start-up timings');
+    const audioLine = page.waitForLine((t) => t.includes('Audio: ') || t.includes('the dice are silent'),
+      'saying how the sound plays');
     const t0 = Date.now();
-    await load(page, url, ['--timings']);
+    await load(page, url, ['--timings', '--verbose']);
     report.startup = JSON.parse(await startup).startup;
     report.startup.page_load_to_first_frame_ms = Date.now() - t0;
     // The rolling screen at rest, before any touch, for the comparison with the desktop's picture.
@@ -226,6 +228,15 @@ async function main() {
     // The frames of the rigged roll (its throw takes a few seconds of the scene's time).
     await touchSequence(page, [{ frames: 240 }]);
     report.rolling_frames = await page.evaluate('Module.tumboFrameTimes()');
+
+    // The dice are heard: the page's audio context, resumed by the first touch, asks the app's
+    // mixer for sound.
+    const audioSaid = (await audioLine).trim();
+    check(audioSaid.includes('Audio: '), `the app opens the browser's audio (${audioSaid.slice(0, 120)})`);
+    const audio = await page.evaluate(`(() => { const a = Module.SDL2 && Module.SDL2.audio, c = Module.SDL2 && Module.SDL2.audioContext;
+      return { state: c ? c.state : 'none', called: !!(a && a.currentOutputBuffer) }; })()`);
+    check(audio.state === 'running' && audio.called,
+      `a touch resumes the audio context and the mixer is called (state ${audio.state}, called ${audio.called})`);
 
     // The browser's own gestures stay out.
     const gestures = await page.evaluate(`(() => {

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+// web/audio_runtime.js: keeps the runtime functions SDL's browser audio calls.
+extern "C" void tumbo_keep_audio_runtime();
+#endif
+
 namespace tumbo {
 namespace {
 
@@ -15,10 +20,7 @@ class SdlAudioOutput final : public AudioOutput {
   Status Open(const SdlAudioDesc& desc) {
     if (!desc.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, desc.driver.c_str());
 #ifdef __EMSCRIPTEN__
-    // SDL's browser audio needs the page's audio context wired into the module (its library
-    // functions are not linked in this build yet): the browser build runs silent.
-    (void)desc;
-    return Failure{"no audio in the browser build"};
+    tumbo_keep_audio_runtime();
 #endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Failure{std::string("no audio: ") + SDL_GetError()};
     SDL_AudioSpec want{};

@@ -14,8 +14,13 @@ struct SdlAudioDesc {
   /// SDL audio driver to use ("dummy" plays into nothing at real-time pace); empty: SDL's choice
   /// (the SDL_AUDIODRIVER environment variable, else the first that works).
   std::string driver;
-  /// Frames per device buffer (5.3 ms at 48 kHz).
+  /// Frames per device buffer: 5.3 ms at 48 kHz on the desktop. In the browser the buffer is filled
+  /// on the page's main thread between frames, so it must outlast a slow frame: 43 ms.
+#ifdef __EMSCRIPTEN__
+  int bufferFrames = 2048;
+#else
   int bufferFrames = 256;
+#endif
 };
 
 /// Opens and starts the device. Fails with SDL's reason when there is no usable device.
