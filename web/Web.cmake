@@ -33,10 +33,18 @@ set_property(TARGET tumbo APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_CURRENT_LIST_DIR}/shell.html" "${CMAKE_CURRENT_LIST_DIR}/pre.js"
   "${CMAKE_CURRENT_LIST_DIR}/audio_runtime.js" ${_fonts})
 
-# The manifest, the service worker and the icons (drawn by make_icons.py) beside the page.
+# The manifest, the service worker and the icons beside the page. The icons are the desktop's icon
+# code, compiled to JavaScript and run by node at build time (a browser build cannot run a native
+# tool of its own).
+add_executable(tumbo_make_icons ${PROJECT_SOURCE_DIR}/src/app/desktop/MakeIcons.cpp)
+target_link_libraries(tumbo_make_icons PRIVATE tumbo_app_icon tumbo_render_gl tumbo_storage)
+target_link_options(tumbo_make_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  # emscripten 3.1.6 would fetch() the .wasm, which node 20 has but cannot give a file path to.
+  -sWASM_ASYNC_COMPILATION=0)
+find_program(TUMBO_NODE node REQUIRED)
 add_custom_command(OUTPUT "${TUMBO_SITE_DIR}/icon-192.png" "${TUMBO_SITE_DIR}/icon-512.png"
-  COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/make_icons.py" "${TUMBO_SITE_DIR}"
-  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/make_icons.py")
+  COMMAND ${TUMBO_NODE} $<TARGET_FILE:tumbo_make_icons> --web "${TUMBO_SITE_DIR}"
+  DEPENDS tumbo_make_icons COMMENT "Drawing the home-screen icons")
 add_custom_target(tumbo_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_LIST_DIR}/manifest.webmanifest"
           "${CMAKE_CURRENT_LIST_DIR}/sw.js" "${TUMBO_SITE_DIR}/"

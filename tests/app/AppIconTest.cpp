@@ -36,6 +36,29 @@ TEST(AppIcon, EverySizeShowsTheSameDie) {
   }
 }
 
+// The home-screen icon is the same die on an opaque square, wholly inside the circle a launcher
+// may cut it to: opaque everywhere, black at the corners and just inside the circle's edge, the
+// face and the five pips where the smaller die has them.
+TEST(AppIcon, MaskableIconKeepsTheDieInsideTheSafeCircle) {
+  for (int size : kWebIconSizes) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    auto rgba = AppIconPixels(size, IconBackdrop::Maskable);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) ASSERT_EQ(rgba[i], 255) << "pixel " << i / 4;
+    EXPECT_EQ(At(rgba, size, 0.0f, 0.0f).r, 0);
+    // On the diagonals at 41 % of the side from the centre (just outside the safe circle): black.
+    for (auto [x, y] : {std::pair{0.21f, 0.21f}, {0.79f, 0.21f}, {0.21f, 0.79f}, {0.79f, 0.79f}}) {
+      Pixel p = At(rgba, size, x, y);
+      EXPECT_LT(p.r + p.g + p.b, 3 * 40) << "outside the circle at " << x << "," << y;
+    }
+    Pixel face = At(rgba, size, 0.5f, 0.29f);
+    EXPECT_GT(face.r + face.g + face.b, 3 * 160) << "face";
+    for (auto [x, y] : {std::pair{0.5f, 0.5f}, {0.36f, 0.36f}, {0.64f, 0.36f}, {0.36f, 0.64f}, {0.64f, 0.64f}}) {
+      Pixel pip = At(rgba, size, x, y);
+      EXPECT_LT(pip.r + pip.g + pip.b, 3 * 90) << "pip at " << x << "," << y;
+    }
+  }
+}
+
 TEST(AppIcon, SvgHasTheFaceAndFivePips) {
   std::string svg = AppIconSvg();
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);

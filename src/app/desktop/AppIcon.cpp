@@ -39,6 +39,23 @@ std::vector<Shape> IconShapes() {
   return shapes;
 }
 
+// The desktop's shapes, scaled about the centre so the die's corners stay inside the maskable
+// safe circle (radius 40 % of the side), over a black square.
+std::vector<Shape> MaskableShapes() {
+  constexpr float kScale = 0.66f, kCentre = kUnits / 2;
+  constexpr Rgba kBlack{0, 0, 0, 1};
+  std::vector<Shape> shapes{{0, 0, kUnits, kUnits, 0, kBlack, kBlack}};
+  for (Shape s : IconShapes()) {
+    s.x = kCentre + (s.x - kCentre) * kScale;
+    s.y = kCentre + (s.y - kCentre) * kScale;
+    s.w *= kScale;
+    s.h *= kScale;
+    s.radius *= kScale;
+    shapes.push_back(s);
+  }
+  return shapes;
+}
+
 Rgba Mix(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -86,10 +103,10 @@ std::string AppIconSvg() {
   return svg + body + "</svg>\n";
 }
 
-std::vector<std::uint8_t> AppIconPixels(int size) {
+std::vector<std::uint8_t> AppIconPixels(int size, IconBackdrop backdrop) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * size * 4, 0);
   const float unitsPerPixel = kUnits / static_cast<float>(size);
-  auto shapes = IconShapes();
+  auto shapes = backdrop == IconBackdrop::Maskable ? MaskableShapes() : IconShapes();
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       float px = (static_cast<float>(x) + 0.5f) * unitsPerPixel, py = (static_cast<float>(y) + 0.5f) * unitsPerPixel;
