@@ -25,7 +25,7 @@ target_link_options(tumbo PRIVATE
   # main runs (a thread started with none free would wait for the page's next turn).
   -sPTHREAD_POOL_SIZE=16
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=callMain,FS,IDBFS
+  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,IDBFS
   -sENVIRONMENT=web,worker
   # emscripten 3.1.6's HTML minifier fails on -O1 and above.
   -sMINIFY_HTML=0)

@@ -89,8 +89,22 @@ if (typeof window !== 'undefined' && !Module['ENVIRONMENT_IS_PTHREAD']) {
       Module.setStatus('');
       var args = (window.tumboArguments || []).slice();
       var area = safeAreaArgument();
-      if (area && args.indexOf('--safe-area') < 0) args.push('--safe-area', area);
+      var areaGiven = args.indexOf('--safe-area') >= 0;
+      if (area && !areaGiven) args.push('--safe-area', area);
       Module.tumboStarted = true;
+      // The insets change when the phone turns: the page hands them again (unless a test gave its
+      // own --safe-area).
+      if (!areaGiven) {
+        var handed = area || '';
+        var refresh = function () {
+          var now = safeAreaArgument() || '';
+          if (now === handed) return;
+          handed = now;
+          Module.ccall('tumbo_set_safe_area', null, ['string'], [now]);
+        };
+        window.addEventListener('resize', refresh);
+        window.addEventListener('orientationchange', refresh);
+      }
       // The app's main returns once its frames run on the animation frame; a command (drive)
       // returns when it is done, with its exit code.
       var code = Module.callMain(args);

@@ -238,6 +238,22 @@ async function main() {
     check(audio.state === 'running' && audio.called,
       `a touch resumes the audio context and the mixer is called (state ${audio.state}, called ${audio.called})`);
 
+    // A turned phone: the page's new size and insets reach the interface (the probe's padding
+    // stands in for the notch's env() insets, which a desktop browser does not have).
+    const notch = 40;
+    const turned = { width: kCss.height, height: kCss.width };
+    const refitted = page.waitForLine((t) => t.includes('New safe area applied') &&
+      t.includes(`h=${(turned.height - notch) * kCss.ratio} on full extents w=${turned.width * kCss.ratio}`),
+      'with the turned screen\'s safe area');
+    await page.evaluate(`(() => { document.getElementById('safe-area').style.paddingTop = '${notch}px'; return 1; })()`);
+    await page.send('Emulation.setDeviceMetricsOverride',
+      { width: turned.width, height: turned.height, deviceScaleFactor: kCss.ratio, mobile: true });
+    check((await refitted).length > 0, 'a turned phone\'s new size and notch refit the interface');
+    await page.evaluate(`(() => { document.getElementById('safe-area').style.paddingTop = ''; return 1; })()`);
+    await page.send('Emulation.setDeviceMetricsOverride',
+      { width: kCss.width, height: kCss.height, deviceScaleFactor: kCss.ratio, mobile: true });
+    await touchSequence(page, [{ frames: 10 }]);
+
     // The browser's own gestures stay out.
     const gestures = await page.evaluate(`(() => {
       const s = getComputedStyle(document.body), c = getComputedStyle(document.getElementById('canvas'));

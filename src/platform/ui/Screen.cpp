@@ -6,6 +6,10 @@
 
 #include "platform/host/FloatText.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace tumbo {
 namespace {
 
@@ -75,3 +79,17 @@ Result<PixelRect> Screen::ParseSafeArea(std::string_view text) {
 }
 
 }  // namespace tumbo
+
+#ifdef __EMSCRIPTEN__
+// The page hands the screen's safe area again when the phone turns or the page resizes
+// (web/pre.js): "x,y,w,h" in device pixels, y from the bottom; empty for the whole screen. The
+// interface refits on its next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbo_set_safe_area(const char* text) {
+  std::string_view area = text ? text : "";
+  if (area.empty()) {
+    tumbo::Screen::SetSafeArea(std::nullopt);
+  } else if (auto parsed = tumbo::Screen::ParseSafeArea(area)) {
+    tumbo::Screen::SetSafeArea(*parsed);
+  }
+}
+#endif
