@@ -24,6 +24,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/host/FrameLoop.h"
 #include "platform/host/MainLoop.h"
+#include "platform/host/MainThreadQueue.h"
 #include "platform/host/Scene.h"
 #include "platform/host/StopSignals.h"
 #include "platform/log/Log.h"
@@ -34,6 +35,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/settings/Settings.h"
+#include "platform/storage/RaiseRequests.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/gl/UiOverlay.h"
 #include "sound/SoundController.h"
@@ -101,8 +103,14 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   // Settings, data directory (with its lock), log and preferences; the window size and display.
   bool OpenStores() {
     if (!_ctx.Setup(DataAccess::ReadWrite, std::chrono::milliseconds(0))) {
-      // Started a second time (a double click): the line is on stderr, the dialog for the desktop.
-      if (_ctx.DataDirBusy()) Window::ShowNotice("Tumbo", DataDirLock::AlreadyRunningMessage(DataDir::Path()) + ".");
+      // Started a second time (a double click): the line is on stderr; the running app comes to
+      // the front, or, when it does not answer, a dialog tells the desktop's user.
+      if (_ctx.DataDirBusy()) {
+        if (RaiseRequests::AskToRaise(DataDir::Path(), std::chrono::milliseconds(2000)))
+          std::fprintf(stderr, "tumbo: the running Tumbo was brought to the front\n");
+        else
+          Window::ShowNotice("Tumbo", DataDirLock::AlreadyRunningMessage(DataDir::Path()) + ".");
+      }
       return false;
     }
     if (!_options.window.empty()) {
@@ -168,7 +176,26 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
     // An offscreen window has no one to listen: SDL's dummy driver keeps the same path running.
     StartAudio(*_app.sound, _window->Driver() == "offscreen" ? "dummy" : "");
     _timings.Mark("audio");
+    ListenForSecondStarts();
     return true;
+  }
+
+  // A second start with this data directory asks this window to come to the front. The request
+  // arrives on the listener's thread and is carried out on the main thread.
+  void ListenForSecondStarts() {
+    MainThreadQueue* queue = &MainThreadQueue::Of(_scene);
+    Window* window = _window.get();
+    auto listening = RaiseRequests::Listen(DataDir::Path(), [queue, window] {
+      queue->Post([window] {
+        Log::Info("A second start asked for the window: raised");
+        window->Raise();
+      });
+    });
+    if (!listening) {
+      Log::Debug("A second start cannot raise this window: " + listening.Error());
+      return;
+    }
+    _raiseRequests = std::move(*listening);
   }
 
   void DrawFrame() {
@@ -233,6 +260,7 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   void Close() {
     if (_window->Driver() != "offscreen" && _window->Driver() != "dummy") SaveWindowPlacement(_window->Placement());
     Log::Info(_stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
+    _raiseRequests.reset();  // no request posted for a window about to go
     _app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
     _stopHandoff->Attach(nullptr);
     // The overlay's GL objects go while the window's context still exists.
@@ -254,6 +282,7 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
   std::unique_ptr<UiOverlay> _overlay;
+  std::unique_ptr<RaiseRequests> _raiseRequests;
   SteadyFrameClock _clock;
   std::unique_ptr<FrameLoop> _loop;
   bool _idleLogged = false;

@@ -17,6 +17,7 @@
 #include "platform/storage/DataDirLock.h"
 #include "platform/storage/Files.h"
 #include "support/RunProcess.h"
+#include "support/RuntimeDir.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -115,6 +116,22 @@ TEST(SingleWriter, ASecondAppSaysTumboRunsAndExitsWithTwo) {
     EXPECT_EQ(list.Wait(), 0) << list.Output();
     EXPECT_EQ(list.Output().find("already runs"), std::string::npos) << list.Output();
   }
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->Wait(), 0) << first->Output();
+}
+
+// The second start brings the first one's window to the front (the first logs that it was asked)
+// and still exits with 2 and its line.
+TEST(SingleWriter, ASecondAppBringsTheRunningOneToTheFront) {
+  testing::RuntimeDir runtime;
+  testing::TempDir dir;
+  auto first = std::make_unique<Tumbo>(std::vector<std::string>{"--verbose", "--data-dir", dir.Path().string()});
+  ASSERT_TRUE(first->ReadUntil("Window idle")) << first->Output();
+  Tumbo second({"--frames", "1", "--data-dir", dir.Path().string()});
+  EXPECT_EQ(second.Wait(), 2) << second.Output();
+  EXPECT_NE(second.Output().find("tumbo: the running Tumbo was brought to the front"), std::string::npos)
+      << second.Output();
+  EXPECT_TRUE(first->ReadUntil("A second start asked for the window: raised")) << first->Output();
   first->Signal(SIGTERM);
   EXPECT_EQ(first->Wait(), 0) << first->Output();
 }

@@ -254,6 +254,11 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void Window::Raise() {
+  if ((SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(_window);
+  SDL_RaiseWindow(_window);
+}
+
 float Window::PixelScale() const {
   int pw = 0, ph = 0, w = 0, h = 0;
   DrawableSize(pw, ph);

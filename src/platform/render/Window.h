@@ -103,6 +103,9 @@ class Window final : public FrameEventSource {
   /// Switches between fullscreen (on the window's display, at the desktop's resolution) and a
   /// window; F11 does it from the keyboard.
   void ToggleFullscreen();
+  /// Brings the window to the front (restored first when minimized), as far as the desktop's
+  /// window manager allows a window to take the focus.
+  void Raise();
   /// The SDL video driver ("x11", "wayland", "offscreen", ...).
   [[nodiscard]] std::string Driver() const;
   [[nodiscard]] SDL_Window* Handle() const { return _window; }
