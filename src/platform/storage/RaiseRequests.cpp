@@ -18,11 +18,6 @@
 namespace tumbo {
 namespace {
 
-constexpr std::string_view kRequest = "raise\n";
-constexpr std::string_view kAnswer = "ok\n";
-// How long the running app waits for a connected peer to say its word.
-constexpr int kReadTimeoutMs = 1000;
-
 // FNV-1a over the directory's path: a short, stable file name for it.
 std::string NameFor(const std::filesystem::path& dataDir) {
   std::error_code ec;
@@ -62,6 +57,12 @@ RaiseRequests::~RaiseRequests() = default;
 #else
 
 namespace {
+
+constexpr std::string_view kRequest = "raise\n";
+constexpr std::string_view kAnswer = "ok\n";
+// How long the running app waits for a connected peer to say its word.
+constexpr int kReadTimeoutMs = 1000;
+
 
 sockaddr_un AddressOf(const std::filesystem::path& path) {
   sockaddr_un address{};
