@@ -90,8 +90,9 @@ std::string Difference(const Picture& paced, const Picture& steady) {
     const UiVertex& a = paced.list.vertices[i];
     const UiVertex& b = steady.list.vertices[i];
     const glm::vec4 ca = UnpackColor(a.color) * 255.0f, cb = UnpackColor(b.color) * 255.0f;
-    const bool bothNan = std::isnan(a.position.x + a.position.y) && std::isnan(b.position.x + b.position.y);
-    const bool near = (bothNan || glm::length(a.position - b.position) < 0.5f) &&
+    if (!std::isfinite(a.position.x + a.position.y) || !std::isfinite(b.position.x + b.position.y))
+      return "interface vertex " + std::to_string(i) + " is not a number";
+    const bool near = glm::length(a.position - b.position) < 0.5f &&
                       glm::all(glm::lessThan(glm::abs(ca - cb), glm::vec4(2.1f)));
     if (!near)
       return "interface vertex " + std::to_string(i) + " at " + std::to_string(a.position.x) + "," +

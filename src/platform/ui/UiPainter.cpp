@@ -54,6 +54,11 @@ void Outline(const UiRect& r, float radius, int segments, std::vector<glm::vec2>
                                 {r.x + r.width - rad, r.y + r.height - rad},
                                 {r.x + rad, r.y + r.height - rad},
                                 {r.x + rad, r.y + rad}};
+  if (segments <= 0) {
+    // Square corners: one point each (no steps to divide a corner's quarter turn into).
+    out = {{r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}, {r.x, r.y}};
+    return;
+  }
   const float start[4] = {-0.5f, 0.0f, 0.5f, 1.0f};  // in units of pi
   for (int c = 0; c < 4; ++c) {
     for (int s = 0; s <= segments; ++s) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "UiTestContext.h"
 #include "platform/ui/Font.h"
@@ -68,6 +69,30 @@ TEST(DrawList, RoundedCornersStayInsideTheRectAndFadeOut) {
   EXPECT_TRUE(faded);
   // No vertex in the cut-off corner region.
   for (const auto& v : list.vertices) EXPECT_FALSE(v.position.x < 268 && v.position.y > 672) << v.position.x << "," << v.position.y;
+}
+
+// A frame with square corners (a border, no radius), and pills whose round ends meet: every
+// vertex is a number and lies on the rectangle's outline, give or take the edge's fade.
+TEST(DrawList, SquareBordersAndFullyRoundedEndsStayFinite) {
+  struct Case {
+    glm::vec2 size;
+    float radius, border;
+  };
+  for (Case c : {Case{{360, 360}, 0, 3}, Case{{460, 12}, 6, 0}, Case{{460, 12}, 6, 2}, Case{{200, 80}, 0, 0}}) {
+    SCOPED_TRACE("size " + std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + ", radius " +
+                 std::to_string(c.radius) + ", border " + std::to_string(c.border));
+    UiTestContext ctx(720, 1280);  // one pixel per canvas unit
+    auto& img = ctx.Box("Frame", {360, 640}, c.size).RequireComponent<Image>();
+    img.cornerRadius = c.radius;
+    img.borderWidth = c.border;
+    DrawList list;
+    ctx.Ui().BuildDrawList(list);
+    ASSERT_GT(list.TriangleCount(), 0u);
+    for (const auto& v : list.vertices) ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+    Bounds b = VertexBounds(list);
+    EXPECT_NEAR(b.lo.x, 360 - c.size.x / 2, 1.0f);
+    EXPECT_NEAR(b.hi.y, 640 + c.size.y / 2, 1.0f);
+  }
 }
 
 TEST(DrawList, MaskBecomesTheClipRectOfDescendants) {
