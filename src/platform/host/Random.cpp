@@ -90,7 +90,15 @@ Rng& Random::Generator() {
   return global;
 }
 
-void Random::InitState(std::uint64_t seed) { Generator().Seed(seed); }
+Rng& Random::Cosmetic() {
+  static Rng cosmetic(0x9E3779B97F4A7C15ULL);
+  return cosmetic;
+}
+
+void Random::InitState(std::uint64_t seed) {
+  Generator().Seed(seed);
+  Cosmetic().Seed(seed ^ 0x9E3779B97F4A7C15ULL);
+}
 float Random::Value() { return Generator().NextFloatInclusive(); }
 float Random::Range(float min, float max) { return min + (max - min) * Value(); }
 int Random::Range(int minInclusive, int maxExclusive) { return Generator().Next(minInclusive, maxExclusive); }

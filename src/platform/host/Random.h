@@ -44,6 +44,9 @@ class Random {
   /// Uniform whole number in [minInclusive, maxExclusive).
   static int Range(int minInclusive, int maxExclusive);
   static Rng& Generator();
+  /// A second stream for what only shows (confetti): seeded with the global source, so a seeded
+  /// run shows the same, but apart from it, so drawing from it never changes a throw.
+  static Rng& Cosmetic();
 };
 
 }  // namespace tumbo

@@ -12,7 +12,9 @@ namespace tumbo {
 void ParticleEmitter::OnCreated() {
   Graphic::OnCreated();
   raycastTarget = false;
-  _rng.Seed(EntropySeed());
+  // From the run's seed (itself from the system's entropy unless --seed gives one), so a seeded run
+  // shows the same confetti.
+  _rng.Seed((static_cast<std::uint64_t>(Random::Cosmetic().NextU32()) << 32) | Random::Cosmetic().NextU32());
 }
 
 void ParticleEmitter::Play() {

@@ -63,5 +63,35 @@ TEST(ParticleEmitter, ParticlesFlyFadeAndAreNeverHit) {
   EXPECT_EQ(ctx.HitNames({360, 640}), "") << "particles never catch a press";
 }
 
+// A run seeded the same shows the same confetti, and making confetti never moves the throws'
+// random source.
+TEST(ParticleEmitter, TheRunsSeedGivesTheSameParticlesAndLeavesTheThrowsAlone) {
+  auto run = [](std::uint64_t seed, bool withEmitter) {
+    Random::InitState(seed);
+    UiTestContext ctx;
+    std::vector<glm::vec2> seen;
+    if (withEmitter) {
+      SceneObject& o = ctx.scene.CreateObject("Confetti", ctx.canvas);
+      o.AddComponent<RectTransform>().Place({0, 0}, {0.5f, 0.5f}, {360, 640}, {200, 100});
+      auto& emitter = o.AddComponent<ParticleEmitter>();
+      emitter.rate = 30.0f;
+      ctx.Frame();
+      emitter.Play();
+      for (int i = 0; i < 30; ++i) ctx.Frame(0.01f);
+      for (const auto& p : emitter.Particles()) seen.push_back(p.position);
+    }
+    return std::pair{seen, Random::Value()};
+  };
+  auto [first, throwAfterFirst] = run(7, true);
+  auto [again, throwAfterAgain] = run(7, true);
+  auto [other, throwAfterOther] = run(8, true);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+  EXPECT_EQ(throwAfterFirst, run(7, false).second) << "confetti drew from the throws' source";
+  (void)throwAfterAgain;
+  (void)throwAfterOther;
+}
+
 }  // namespace
 }  // namespace tumbo
