@@ -13,9 +13,8 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
-#include <glm/vec4.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/DieGeometry.h"
 #include "look/DiceCustomizationController.h"
@@ -40,7 +39,8 @@ constexpr std::array<glm::vec2, 6> kSpots{
 /// Half the side of the part of the top face that is read (its flat part reaches 0.42).
 constexpr float kFaceHalf = 0.40f;
 /// A pixel stands out from the body when its colour lies farther than this from the body's
-/// (sRGB, 0..1 a channel, euclidean distance): a difference anyone sees.
+/// (sRGB, 0..1 a channel, euclidean distance): a difference anyone sees. Glass dice's far pips
+/// stand out by about 0.03 at the most; the weakest painted pips (dark ones on amber glass) by 0.15.
 constexpr float kContrast = 0.08f;
 /// Around a painted pip, this far (in face units) belongs to the pip (its rim and dimple).
 constexpr float kPipRim = 0.04f;
@@ -114,15 +114,20 @@ std::vector<std::vector<std::size_t>> Regions(int w, int h, In in) {
   return out;
 }
 
-/// Reads the top face of `die` in a picture (top row first) of `camera`. A pixel stands out when
-/// its colour differs by more than kContrast from the body around it: the mean of the body's
-/// pixels (the face away from its painted pips) within two pip radii, so that a shade over part
-/// of the face (a reflected light, the floor seen through glass) does not.
-TopFace ReadTopFace(const std::vector<std::uint8_t>& picture, const Camera& camera, const Die& die) {
+/// The part of a picture around one die's top face: each pixel's colour and what of the face
+/// it shows.
+struct FacePatch {
+  enum Place : char { kOff, kBody, kRim, kPaint };
+  int w = 0, h = 0;
+  std::vector<glm::vec3> colour;
+  std::vector<char> place;
+  /// Pixels of one painted pip.
+  float pipPixels = 0;
+};
+
+/// Cuts the top face of `die` out of a picture (top row first) of `camera`.
+FacePatch CutTopFace(const std::vector<std::uint8_t>& picture, const Camera& camera, const Die& die) {
   const DieFace& face = DieFaces()[static_cast<std::size_t>(die.value - 1)];
-  const glm::quat toLocal = glm::inverse(die.rotation);
-  const float top = die.position.y + 0.5f;
-  // The patch of the picture around the top face (rows top first).
   glm::ivec2 lo{kWidth, kHeight}, hi{0, 0};
   for (float s : {-0.5f, 0.5f})
     for (float t : {-0.5f, 0.5f}) {
@@ -134,57 +139,77 @@ TopFace ReadTopFace(const std::vector<std::uint8_t>& picture, const Camera& came
     }
   lo = glm::max(lo, glm::ivec2(0));
   hi = glm::min(hi, glm::ivec2(kWidth, kHeight));
-  const int w = hi.x - lo.x, h = hi.y - lo.y;
-  const auto n = static_cast<std::size_t>(std::max(w, 0) * std::max(h, 0));
-  enum Place : char { kOff, kBody, kRim, kPaint };
-  std::vector<char> place(n, kOff);
-  std::vector<glm::vec3> colour(n);
-  TopFace out;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      auto i = static_cast<std::size_t>(y * w + x);
+  FacePatch f;
+  f.w = std::max(hi.x - lo.x, 0);
+  f.h = std::max(hi.y - lo.y, 0);
+  f.colour.resize(static_cast<std::size_t>(f.w * f.h));
+  f.place.assign(f.colour.size(), FacePatch::kOff);
+  const glm::quat toLocal = glm::inverse(die.rotation);
+  const float top = die.position.y + 0.5f;
+  for (int y = 0; y < f.h; ++y)
+    for (int x = 0; x < f.w; ++x) {
+      auto i = static_cast<std::size_t>(y * f.w + x);
       auto k = static_cast<std::size_t>((lo.y + y) * kWidth + lo.x + x) * 4;
-      colour[i] = glm::vec3(picture[k], picture[k + 1], picture[k + 2]) / 255.0f;
-      Ray ray = camera.ScreenPointToRay({static_cast<float>(lo.x + x) + 0.5f, static_cast<float>(kHeight - lo.y - y) - 0.5f, 0});
+      f.colour[i] = glm::vec3(picture[k], picture[k + 1], picture[k + 2]) / 255.0f;
+      Ray ray = camera.ScreenPointToRay(
+          {static_cast<float>(lo.x + x) + 0.5f, static_cast<float>(kHeight - lo.y - y) - 0.5f, 0});
       glm::vec3 local = toLocal * (ray.GetPoint(ray.DistanceToHorizontalPlane(top)) - die.position);
       float s = glm::dot(local, face.uAxis), t = glm::dot(local, face.vAxis);
       if (std::abs(s) > kFaceHalf || std::abs(t) > kFaceHalf) continue;
       float paint = PipCoverage(die.value, s, t, 0.0f);
-      out.pipPixels += paint;
-      place[i] = paint > 0.5f ? kPaint : PipCoverage(die.value, s, t, kPipRim) > 0.001f ? kRim : kBody;
+      f.pipPixels += paint;
+      if (paint > 0.5f)
+        f.place[i] = FacePatch::kPaint;
+      else
+        f.place[i] = PipCoverage(die.value, s, t, kPipRim) > 0.001f ? FacePatch::kRim : FacePatch::kBody;
     }
-  out.pipPixels /= static_cast<float>(die.value);
+  f.pipPixels /= static_cast<float>(die.value);
+  return f;
+}
 
+/// Reads a top face. A pixel stands out when its colour differs by more than kContrast from the
+/// body around it: the mean of the body's pixels (the face away from its painted pips) within
+/// two pip radii, so that a shade over part of the face (a reflected light, the floor seen
+/// through glass) does not.
+TopFace ReadTopFace(const FacePatch& f) {
+  const int w = f.w, h = f.h;
   // Sums of the body's colours and counts over the rectangle above and left of each corner.
   const auto stride = static_cast<std::size_t>(w + 1);
   std::vector<glm::dvec4> sums(stride * static_cast<std::size_t>(h + 1), glm::dvec4(0.0));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       auto i = static_cast<std::size_t>(y * w + x);
-      glm::dvec4 v = place[i] == kBody ? glm::dvec4(glm::dvec3(colour[i]), 1.0) : glm::dvec4(0.0);
+      glm::dvec4 v = f.place[i] == FacePatch::kBody ? glm::dvec4(glm::dvec3(f.colour[i]), 1.0) : glm::dvec4(0.0);
       auto c = static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1);
       sums[c] = v + sums[c - 1] + sums[c - stride] - sums[c - stride - 1];
     }
-  const int reach = static_cast<int>(std::lround(2.0f * std::sqrt(out.pipPixels / 3.14159265f)));
+  const int reach = static_cast<int>(std::lround(2.0f * std::sqrt(f.pipPixels / 3.14159265f)));
   auto contrast = [&](std::size_t i) {
     const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
-    auto x0 = static_cast<std::size_t>(std::max(x - reach, 0)), x1 = static_cast<std::size_t>(std::min(x + reach + 1, w));
-    auto y0 = static_cast<std::size_t>(std::max(y - reach, 0)), y1 = static_cast<std::size_t>(std::min(y + reach + 1, h));
+    auto x0 = static_cast<std::size_t>(std::max(x - reach, 0));
+    auto x1 = static_cast<std::size_t>(std::min(x + reach + 1, w));
+    auto y0 = static_cast<std::size_t>(std::max(y - reach, 0));
+    auto y1 = static_cast<std::size_t>(std::min(y + reach + 1, h));
     glm::dvec4 a = sums[y1 * stride + x1] - sums[y0 * stride + x1] - sums[y1 * stride + x0] + sums[y0 * stride + x0];
     if (a.w < 1.0) return 0.0f;
-    return glm::distance(colour[i], glm::vec3(glm::dvec3(a) / a.w));
+    return glm::distance(f.colour[i], glm::vec3(glm::dvec3(a) / a.w));
   };
   auto standsOut = [&](std::size_t i) { return contrast(i) > kContrast; };
 
-  for (const auto& pip : Regions(w, h, [&](std::size_t i) { return place[i] == kPaint; })) {
+  TopFace out;
+  out.pipPixels = f.pipPixels;
+  for (const auto& pip : Regions(w, h, [&](std::size_t i) { return f.place[i] == FacePatch::kPaint; })) {
     auto shown = std::count_if(pip.begin(), pip.end(), standsOut);
     if (2 * shown >= static_cast<std::ptrdiff_t>(pip.size())) ++out.paintedShown;
   }
-  for (const auto& pixels : Regions(w, h, [&](std::size_t i) { return place[i] == kBody && standsOut(i); })) {
+  auto at = [w](std::size_t k) {
+    return glm::vec2(static_cast<float>(static_cast<int>(k) % w), static_cast<float>(static_cast<int>(k) / w));
+  };
+  auto elsewhere = [&](std::size_t i) { return f.place[i] == FacePatch::kBody && standsOut(i); };
+  for (const auto& pixels : Regions(w, h, elsewhere)) {
     if (pixels.size() < 4) continue;  // specks of the edge filter
     Region r;
     r.pixels = static_cast<int>(pixels.size());
-    auto at = [w](std::size_t k) { return glm::vec2(static_cast<float>(static_cast<int>(k) % w), static_cast<float>(static_cast<int>(k) / w)); };
     glm::vec2 centre{0.0f};
     for (std::size_t k : pixels) {
       centre += at(k);
@@ -197,7 +222,7 @@ TopFace ReadTopFace(const std::vector<std::uint8_t>& picture, const Camera& came
     const float radius = std::sqrt(far2) + 0.5f;
     r.roundness = static_cast<float>(r.pixels) / (3.14159265f * radius * radius);
     out.elsewhere.push_back(r);
-    const float share = static_cast<float>(r.pixels) / out.pipPixels;
+    const float share = static_cast<float>(r.pixels) / f.pipPixels;
     if (share >= kMinPipShare && share <= kMaxPipShare && r.roundness >= kMinRoundness) ++out.extra;
   }
   return out;
@@ -205,8 +230,12 @@ TopFace ReadTopFace(const std::vector<std::uint8_t>& picture, const Camera& came
 
 /// The rotation that brings face `value` up (+y), then turns the die about the vertical.
 glm::quat FaceUp(int value, float turnDegrees) {
-  glm::vec3 n = DieFaces()[static_cast<std::size_t>(value - 1)].normal;
-  return glm::angleAxis(glm::radians(turnDegrees), glm::vec3(0, 1, 0)) * glm::rotation(n, glm::vec3(0, 1, 0));
+  const glm::vec3 n = DieFaces()[static_cast<std::size_t>(value - 1)].normal, up{0, 1, 0};
+  const glm::vec3 axis = glm::cross(n, up);
+  // Faces are axis aligned: a quarter turn, none (the top) or a half turn about x (the bottom).
+  const glm::vec3 about = glm::length(axis) > 0.5f ? glm::normalize(axis) : glm::vec3(1, 0, 0);
+  const glm::quat toUp = glm::angleAxis(std::acos(glm::clamp(glm::dot(n, up), -1.0f, 1.0f)), about);
+  return glm::angleAxis(glm::radians(turnDegrees), up) * toUp;
 }
 
 struct DieColours {
@@ -267,7 +296,7 @@ class TopFacePictures : public ::testing::TestWithParam<DieColours> {
       return {};
     }
     std::vector<std::pair<Die, TopFace>> out;
-    for (const Die& d : dice) out.emplace_back(d, ReadTopFace(px, *table.camera, d));
+    for (const Die& d : dice) out.emplace_back(d, ReadTopFace(CutTopFace(px, *table.camera, d)));
     return out;
   }
 
@@ -279,8 +308,8 @@ TEST_P(TopFacePictures, TopFaceShowsExactlyItsOwnPips) {
   // Each face value once right under the camera and once towards an edge of the picture.
   for (int shift : {0, 3})
     for (const auto& [die, face] : Shoot(GetParam(), shift))
-      EXPECT_EQ(face.Pips(), die.value) << "face " << die.value << " up at (" << die.position.x << ", " << die.position.z
-                                      << "): " << face;
+      EXPECT_EQ(face.Pips(), die.value) << "face " << die.value << " up at (" << die.position.x << ", "
+                                        << die.position.z << "): " << face;
 }
 
 // Every glass die the app can show takes the same shader and surface values; these colour pairs
