@@ -1,9 +1,15 @@
-// Translucent dice: a tinted body that shows the pips of its far side through it, opaque painted
+// Translucent dice: a tinted body with a faint shade of its far side's pips in it, opaque painted
 // pips on the near side, and a reflective fresnel edge.
 #include "common.glsl"
 #include "dice_common.glsl"
 
 uniform mat4 uModelInverse;
+
+// How far the far side's pips turn the body towards their colour, and how much less of the floor
+// they let through. Kept low: seen from above, the pips behind must never read as pips of the top
+// face (a six with the one behind it would read as seven).
+const float kFarPipTint = 0.2;
+const float kFarPipOpacity = 0.06;
 
 void main() {
   vec4 mask = texture(Albedo, vUv);
@@ -39,8 +45,8 @@ void main() {
   vec3 lightIn = Ambient(vec3(0.0, 1.0, 0.0)) + uLightColor * 0.18 * (0.4 + 0.6 * shadow);
   vec3 inner = transmit * lightIn * 0.9;
   vec3 farPip = pipColor * lightIn * 0.55 * transmit;
-  inner = mix(inner, farPip, backPip * 0.85);
-  float innerAlpha = mix(0.34, 0.88, backPip);
+  inner = mix(inner, farPip, backPip * kFarPipTint);
+  float innerAlpha = 0.34 + backPip * kFarPipOpacity;
 
   // The near side's pips are paint on the surface.
   vec3 f0 = mix(vec3(0.04), body, metal);
