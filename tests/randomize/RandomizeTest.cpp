@@ -14,7 +14,11 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Material.h"
 #include "platform/services/LocalAdsService.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/ParticleEmitter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/AppRun.h"
 #include "randomize/RandomizeCreditView.h"
@@ -133,6 +137,31 @@ TEST_F(Randomize, PanelRunsItsFourTracksAndHidesAfterSevenAndAQuarterSeconds) {
   ASSERT_TRUE(controller->Randomize());  // and it runs again
   r.driver.Wait(0.3f);
   EXPECT_EQ(Sets(), 4u);
+}
+
+// The confetti flies behind the panel's words and picture: every flake is drawn before them.
+TEST_F(Randomize, ConfettiIsDrawnBehindTheWords) {
+  AppRun& r = Begin();
+  // Colours of their own, so each one's vertices can be told apart in the draw list.
+  const glm::vec4 flake{0.11f, 0.22f, 0.33f, 1}, words{0.44f, 0.55f, 0.66f, 1};
+  panel->particle->colors = {flake};
+  for (const char* name : {"RandomizePanel/Content/Title", "RandomizePanel/Content/Message"})
+    Find<Text>(name).color = words;
+  Find<Icon>("RandomizePanel/Content/Icon").color = words;
+  ASSERT_TRUE(controller->Randomize());
+  r.driver.Wait(1.0f);
+  ASSERT_FALSE(panel->particle->Particles().empty());
+  DrawList list;
+  UiSystem::Of(r.scene).BuildDrawList(list);
+  std::size_t lastFlake = 0, firstWord = list.vertices.size(), flakes = 0;
+  for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+    const std::uint32_t rgb = list.vertices[i].color & 0x00ffffffu;
+    if (rgb == (PackColor(flake) & 0x00ffffffu)) lastFlake = i, ++flakes;
+    if (rgb == (PackColor(words) & 0x00ffffffu)) firstWord = std::min(firstWord, i);
+  }
+  ASSERT_GT(flakes, 0u);
+  ASSERT_LT(firstWord, list.vertices.size());
+  EXPECT_LT(lastFlake, firstWord) << "a flake is drawn over the words";
 }
 
 TEST_F(Randomize, WithoutCreditTheAdIsOfferedAndItsRewardGivesFiveCredits) {
