@@ -247,6 +247,41 @@ TEST_F(Randomize, PopupLogsEachWayOutWithItsFlag) {
   EXPECT_TRUE(Logged("randomize_popup_closed_overlay", "false"));
 }
 
+// Without a credit the popup's randomize button plays an ad: the popup says so before the tap,
+// and words itself as before once credits are back.
+TEST_F(Randomize, PopupWithoutCreditSaysAnAdWillPlay) {
+  AppRun& r = Begin();
+  r.driver.Wait(0.4f);  // the first ad has loaded
+  auto& popup = Find<RandomizePopup>("RandomizePopup");
+  const std::string message = "RandomizePopup/Dialog/Content/Message";
+  const std::string caption = "RandomizePopup/Dialog/Content/RandomizeButton/Label";
+  popup.Open(false);
+  r.driver.Wait(0.5f);
+  EXPECT_EQ(r.driver.TextOf(message).Value(), RandomizePopup::kMessage);
+  EXPECT_EQ(r.driver.TextOf(caption).Value(), "Randomize");
+  ASSERT_TRUE(r.driver.Tap("RandomizePopup/Dialog/Content/CancelButton"));
+  r.driver.Wait(0.6f);
+
+  controller->SetCredits(0);
+  popup.Open(false);
+  r.driver.Wait(0.5f);
+  const std::string said = r.driver.TextOf(message).Value();
+  EXPECT_NE(said.find("video ad"), std::string::npos) << said;
+  EXPECT_EQ(r.driver.TextOf(caption).Value(), "Watch ad");
+  ASSERT_TRUE(r.driver.Tap("RandomizePopup/Dialog/Content/RandomizeButton"));
+  r.driver.Frame();
+  EXPECT_TRUE(Find<RewardedAdView>("RewardedAdView").IsPlaying()) << "what it said happens";
+  r.driver.Wait(1.1f);
+  ASSERT_EQ(controller->randomizeCredit, 5);
+  ASSERT_TRUE(r.driver.Tap("AdCloseButton"));
+  r.driver.Wait(0.6f);
+
+  popup.Open(false);
+  r.driver.Wait(0.5f);
+  EXPECT_EQ(r.driver.TextOf(message).Value(), RandomizePopup::kMessage);
+  EXPECT_EQ(r.driver.TextOf(caption).Value(), "Randomize");
+}
+
 TEST_F(Randomize, CreditBadgeShowsTheCountOrTheVideoIcon) {
   AppRun& r = Begin();
   auto& badge = Find<RandomizeCreditView>("Customization/RandomizeButton/CreditView");
