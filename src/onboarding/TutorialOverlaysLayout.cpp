@@ -32,6 +32,7 @@ using Layout::Anchor;
 constexpr glm::vec4 kDim{0.02f, 0.025f, 0.035f, 0.74f};
 constexpr float kArrowSize = 96.0f;
 constexpr float kFinishButtonRoom = 130.0f;
+constexpr float kFinishCardMinScale = 0.7f;
 
 glm::quat AboutZ(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)); }
 
@@ -237,6 +238,9 @@ void MainFinish(SceneObject& root, const UiPalette& palette) {
     finish->Finish();
   });
   KeepCardClear(root, false);  // the bar is locked now: the card may lie over it
+  // The card is large and the dice just thrown may leave no gap its size: it may shrink rather
+  // than hide a die of the total it explains.
+  root.FindDescendant("Card")->RequireComponent<TourCardPlacement>().minScale = kFinishCardMinScale;
 }
 
 }  // namespace

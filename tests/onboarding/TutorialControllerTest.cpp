@@ -349,10 +349,12 @@ TEST_F(Tutorial, CardsCoverNoDieAndTheLitZoneShowsTheZoneAndWholeDice) {
     const Canvas& canvas = *card.RequireComponent<RectTransform>().GetCanvas();
     const std::vector<UiRect> dice = DiceOnCanvas(run->scene, canvas);
     EXPECT_EQ(dice.size(), static_cast<std::size_t>(run->app.dice->GetAmountOfDice()));
-    // The last card (text and "Got it") is large: where the dice leave no gap of its size it
-    // takes the place that covers the fewest; this throw leaves it one die.
-    const auto covered = std::count_if(dice.begin(), dice.end(), overlaps);
-    EXPECT_LE(covered, state == S::MainFinish ? 1 : 0);
+    // The last card (text and "Got it") is large: where this throw leaves no gap of its size
+    // it shrinks a little, and still covers none.
+    EXPECT_EQ(std::count_if(dice.begin(), dice.end(), overlaps), 0);
+    const float scale = card.transform().LocalScale().x;
+    EXPECT_GE(scale, 0.7f) << "still readable";
+    if (state != S::MainFinish) EXPECT_FLOAT_EQ(scale, 1.0f) << "only the last card shrinks";
     for (const char* name : {"Score", "ScoreCaption"}) {
       SceneObject& total = **run->driver.Find(name, true);
       EXPECT_FALSE(total.ActiveInHierarchy() && overlaps(total.RequireComponent<RectTransform>().CanvasBounds())) << name;
