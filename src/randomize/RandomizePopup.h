@@ -30,7 +30,8 @@ class RandomizePopup final : public Component {
   [[nodiscard]] bool Introductory() const { return _introductory; }
 
   RandomizeCreditView* creditView = nullptr;
-  /// The message and the randomize button's caption, worded by the credits at each opening.
+  /// The message and the randomize button's caption, worded by the credits (at each opening and
+  /// whenever they change).
   Text* message = nullptr;
   Text* randomizeCaption = nullptr;
 
