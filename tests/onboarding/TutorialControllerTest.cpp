@@ -357,7 +357,9 @@ TEST_F(Tutorial, CardsCoverNoDieAndTheLitZoneShowsTheZoneAndWholeDice) {
     EXPECT_EQ(std::count_if(dice.begin(), dice.end(), overlaps), 0);
     const float scale = card.transform().LocalScale().x;
     EXPECT_GE(scale, 0.6f) << "still readable";
-    if (state != S::MainFinish) EXPECT_FLOAT_EQ(scale, 1.0f) << "only the last card shrinks";
+    if (state != S::MainFinish) {
+      EXPECT_FLOAT_EQ(scale, 1.0f) << "only the last card shrinks";
+    }
     for (const char* name : {"Score", "ScoreCaption"}) {
       SceneObject& total = **run->driver.Find(name, true);
       EXPECT_FALSE(total.ActiveInHierarchy() && overlaps(total.RequireComponent<RectTransform>().CanvasBounds())) << name;

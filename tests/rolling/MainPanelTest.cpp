@@ -283,7 +283,9 @@ TEST_F(MainScreen, CornerIconsReadOnTheirDiscForEveryInterfaceColourSet) {
       const glm::vec4 icon = button.FindDescendant("Icon")->RequireComponent<Icon>().color;
       EXPECT_GE(Contrast::Ratio(icon, disc), Contrast::kGraphics)
           << name << " with accent " << accent.r << "," << accent.g << "," << accent.b;
-      if (Contrast::Ratio(accent, disc) >= Contrast::kGraphics) EXPECT_EQ(icon, accent) << name << ": kept as it reads";
+      if (Contrast::Ratio(accent, disc) >= Contrast::kGraphics) {
+        EXPECT_EQ(icon, accent) << name << ": kept as it reads";
+      }
     }
   }
 }

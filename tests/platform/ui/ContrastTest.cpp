@@ -32,7 +32,9 @@ TEST(Contrast, ReadableOnAlwaysReadsAndKeepsWhatAlreadyDoes) {
             << colour.r << "," << colour.g << "," << colour.b << " on " << background.r << "," << background.g << ","
             << background.b;
         EXPECT_EQ(shown.a, 0.8f);
-        if (Contrast::Ratio(colour, background) >= least) EXPECT_EQ(shown, colour);
+        if (Contrast::Ratio(colour, background) >= least) {
+          EXPECT_EQ(shown, colour);
+        }
       }
     }
   }
