@@ -7,6 +7,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "customize/ColorPopup.h"
 #include "customize/FloorPanel.h"
 #include "customize/detail/FloorSelectors.h"
@@ -18,6 +19,8 @@ namespace tumbo {
 using Layout::Anchor;
 
 namespace {
+
+constexpr float kPicture = 96.0f;  // side of a floor's picture in its 150-unit cell
 
 Template FloorButtonTemplate(const UiPalette& palette) {
   return [palette](SceneObject& o) {
@@ -31,12 +34,18 @@ Template FloorButtonTemplate(const UiPalette& palette) {
     auto& tap = o.AddComponent<Button>();
     tap.transition = Transition::None;
     tap.onClick.Subscribe(button, [&button] { button.OnClicked(); });
+    // The picture, square, with the floor's name under it inside the frame.
     SceneObject& picture = UiKit::Element(o, "Picture");
-    Layout::Fill(picture, Layout::Padding::All(13));
+    Layout::Pin(picture, Anchor::Top, {kPicture, kPicture}, {0, 13});
     auto& raw = picture.AddComponent<RawImage>();
-    raw.cornerRadius = 20;
+    raw.cornerRadius = 18;
     raw.raycastTarget = false;
-    (void)palette;
+    SceneObject& caption = UiKit::Element(o, "Caption");
+    Layout::Pin(caption, Anchor::Bottom, {FloorListAdapter::kCell - 16, 28}, {0, 9});
+    Text& name = UiKit::Label(caption, "", 20, palette.textDim, FontFace::Medium);
+    name.raycastTarget = false;
+    name.wrap = false;  // one line; a long name gets smaller instead
+    name.minFontSize = 15;
   };
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 #include <glm/geometric.hpp>
 
 #include "look/detail/FloorPatterns.h"
 #include "look/detail/ParallelRows.h"
+#include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -48,16 +50,19 @@ struct FloorImage {
   }
 };
 
-std::shared_ptr<Texture> ColorTexture(std::string name, std::shared_ptr<FloorImage> image) {
+/// The floor's colours; with `glossInAlpha` the alpha channel carries the gloss (the floor
+/// shader's smoothness map), otherwise the texture is opaque (the picture on the floor's button,
+/// which is drawn with its alpha).
+std::shared_ptr<Texture> ColorTexture(std::string name, std::shared_ptr<FloorImage> image, bool glossInAlpha) {
   TextureDesc desc{.name = std::move(name), .width = image->size, .height = image->size,
                    .encoding = TextureEncoding::Srgb, .repeat = true};
-  return Texture::CreateLazy(desc, [image](std::uint8_t* px, int w, int h) {
+  return Texture::CreateLazy(desc, [image, glossInAlpha](std::uint8_t* px, int w, int h) {
     const auto& s = image->Get();
     for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i) {
       px[i * 4 + 0] = Byte(s[i].color.r);
       px[i * 4 + 1] = Byte(s[i].color.g);
       px[i * 4 + 2] = Byte(s[i].color.b);
-      px[i * 4 + 3] = Byte(s[i].gloss);
+      px[i * 4 + 3] = glossInAlpha ? Byte(s[i].gloss) : std::uint8_t{255};
     }
   });
 }
@@ -88,6 +93,12 @@ std::shared_ptr<Texture> NormalTexture(std::string name, std::shared_ptr<FloorIm
   });
 }
 
+/// The floors' captions by index, filled with the floors.
+std::vector<std::string>& Captions() {
+  static std::vector<std::string> captions;
+  return captions;
+}
+
 std::vector<FloorSetting> MakeFloors() {
   std::vector<FloorSetting> floors;
   auto shader = Shader::Find("Tumbo/Floor");
@@ -106,9 +117,9 @@ std::vector<FloorSetting> MakeFloors() {
     picture->pattern = spec.pattern;
     picture->size = kPictureSize;
     std::string base = "Textures/Floors/" + spec.name;
-    Resources::RegisterTexture(base, [image, base] { return ColorTexture(base, image); });
+    Resources::RegisterTexture(base, [image, base] { return ColorTexture(base, image, true); });
     Resources::RegisterTexture(base + "_Normal", [image, base] { return NormalTexture(base + "_Normal", image); });
-    Resources::RegisterTexture(base + "_Picture", [picture, base] { return ColorTexture(base + "_Picture", picture); });
+    Resources::RegisterTexture(base + "_Picture", [picture, base] { return ColorTexture(base + "_Picture", picture, false); });
 
     auto m = Material::Create(shader, spec.name);
     m->SetTexture(mainTex, Resources::LoadTexture(base));
@@ -119,6 +130,7 @@ std::vector<FloorSetting> MakeFloors() {
     m->SetFloat(bumpStrength, spec.bumpStrength);
     m->SetColor(spec.defaultColor);
     floors.push_back({index++, m, spec.defaultColor, Resources::LoadTexture(base + "_Picture")});
+    Captions().push_back(spec.caption);
   }
   return floors;
 }
@@ -128,6 +140,14 @@ std::vector<FloorSetting> MakeFloors() {
 const std::vector<FloorSetting>& FloorSettings() {
   static const std::vector<FloorSetting> floors = MakeFloors();
   return floors;
+}
+
+const std::string& FloorCaption(const FloorSetting& floor) {
+  (void)FloorSettings();  // makes the floors and their captions on first use
+  const auto& captions = Captions();
+  TUMBO_ASSERT(floor.index >= 0 && static_cast<std::size_t>(floor.index) < captions.size(),
+               "FloorCaption takes a floor of the floor list, not index " + std::to_string(floor.index));
+  return captions[static_cast<std::size_t>(floor.index)];
 }
 
 const FloorSetting* FindFloor(std::string_view materialName) {

@@ -43,6 +43,8 @@ inline constexpr std::string_view kDefaultFloorName = "WoodHard";
 /// colour set on one shows wherever it is used). Each material starts in its default colour.
 /// Textures are registered in Resources as "Textures/Floors/<Name>" and made on first use.
 const std::vector<FloorSetting>& FloorSettings();
+/// What the floor is called where the user picks it ("Hard wood", "Brushed metal").
+const std::string& FloorCaption(const FloorSetting& floor);
 /// The floor whose material has that name, or nullptr.
 const FloorSetting* FindFloor(std::string_view materialName);
 

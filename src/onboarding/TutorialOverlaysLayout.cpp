@@ -31,7 +31,8 @@ using Layout::Anchor;
 
 constexpr glm::vec4 kDim{0.02f, 0.025f, 0.035f, 0.74f};
 constexpr float kArrowSize = 96.0f;
-constexpr float kFinishButtonRoom = 130.0f;
+constexpr float kFinishButtonRoom = 120.0f;
+constexpr float kFinishCardMinScale = 0.6f;
 
 glm::quat AboutZ(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)); }
 
@@ -51,9 +52,9 @@ void Dim(SceneObject& root, std::string_view targetName, float padding, float co
 
 /// The instruction card; with `endTour` an "End tour" link under the text.
 Text& Card(SceneObject& root, const UiPalette& palette, Anchor anchor, glm::vec2 inset, float height,
-           std::string message, bool endTour) {
+           std::string message, bool endTour, float width = 600) {
   SceneObject& card = UiKit::Element(root, "Card");
-  Layout::Pin(card, anchor, {600, height}, inset);
+  Layout::Pin(card, anchor, {width, height}, inset);
   // Opaque: nothing behind may ghost through the words.
   UiKit::Panel(card, glm::vec4(glm::vec3(palette.surface), 1.0f), 28);
   SceneObject& textObject = UiKit::Element(card, "Text");
@@ -222,13 +223,15 @@ void MainFinish(SceneObject& root, const UiPalette& palette) {
   auto* tutorial = root.GetScene().FindComponent<TutorialController>(TutorialController::kObjectName);
   const bool followed = !tutorial || tutorial->RollFollowedTheRule();
   // "Got it" sits in the card, so it moves with it.
-  Text& text = Card(root, palette, Anchor::Center, {0, -20}, 330 + kFinishButtonRoom,
+  // Wide and no taller than its words need: the less room it takes, the less it must shrink
+  // to stay off the dice.
+  Text& text = Card(root, palette, Anchor::Center, {0, -20}, 270 + kFinishButtonRoom,
        followed ? "That's the trick: the dice landed on your rule, and the throw looked like any other.\nMake a "
                   "rule for each zone and number of dice, and switch them all off on the rule screen whenever you "
                   "like."
                 : "This roll was a free one: your rules are switched off, or a die was out of play.\nA rule "
                   "holds when rules are on and its number of dice is in play as you press its zone and roll.",
-       false);
+       false, 660);
   Layout::Fill(text.Object(), {.left = 34, .right = 34, .top = 26, .bottom = kFinishButtonRoom});
   SceneObject& done = UiKit::Element(*root.FindDescendant("Card"), "FinishButton");
   Layout::Pin(done, Anchor::Bottom, {300, 96}, {0, 24});
@@ -237,6 +240,9 @@ void MainFinish(SceneObject& root, const UiPalette& palette) {
     finish->Finish();
   });
   KeepCardClear(root, false);  // the bar is locked now: the card may lie over it
+  // The card is large and the dice just thrown may leave no gap its size: it may shrink rather
+  // than hide a die of the total it explains.
+  root.FindDescendant("Card")->RequireComponent<TourCardPlacement>().minScale = kFinishCardMinScale;
 }
 
 }  // namespace

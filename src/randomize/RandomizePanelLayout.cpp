@@ -12,9 +12,15 @@ namespace tumbo {
 
 using Layout::Anchor;
 
+namespace {
+
+constexpr glm::vec4 kPanelGrey{0.223f, 0.223f, 0.223f, 1.0f};
+
+}  // namespace
+
 RandomizePanel& RandomizePanel::Build(SceneObject& canvas, const UiPalette& palette) {
   SceneObject& root = UiKit::Fill(canvas, "RandomizePanel");
-  UiKit::Panel(root, {0.223f, 0.223f, 0.223f, 1.0f}).raycastTarget = true;  // takes every press while shown
+  UiKit::Panel(root, kPanelGrey).raycastTarget = true;  // takes every press while shown
   auto& panel = root.AddComponent<RandomizePanel>();
 
   SceneObject& content = UiKit::Fill(root, "Content");
@@ -40,12 +46,18 @@ RandomizePanel& RandomizePanel::Build(SceneObject& canvas, const UiPalette& pale
   icon.SetIcon("auto_awesome");
   icon.color = palette.accent;
 
+  // The confetti flies behind the words (it comes first among the content's children); a halo
+  // in the panel's grey keeps each flake clear of the letters' edges, so the words stay whole.
   SceneObject& title = UiKit::Element(content, "Title");
   Layout::Pin(title, Anchor::Center, {640, 80}, {0, 60});
-  UiKit::Label(title, "A new look", 52, palette.text, FontFace::SemiBold);
+  Text& titleText = UiKit::Label(title, "A new look", 52, palette.text, FontFace::SemiBold);
+  titleText.haloColor = kPanelGrey;
+  titleText.haloWidth = 10.0f;
   SceneObject& line = UiKit::Element(content, "Message");
   Layout::Pin(line, Anchor::Center, {600, 90}, {0, -30});
-  UiKit::Label(line, "New colours for the dice, the floor and the buttons", 30, palette.textDim);
+  Text& lineText = UiKit::Label(line, "New colours for the dice, the floor and the buttons", 30, palette.textDim);
+  lineText.haloColor = kPanelGrey;
+  lineText.haloWidth = 7.0f;
 
   SceneObject& track = UiKit::Element(content, "ProgressTrack");
   Layout::Pin(track, Anchor::Center, {460, 12}, {0, -130});
@@ -56,7 +68,7 @@ RandomizePanel& RandomizePanel::Build(SceneObject& canvas, const UiPalette& pale
   panel.progressBar = &bar;
 
   SceneObject& cover = UiKit::Fill(root, "Overlay");
-  Image& coverImage = UiKit::Panel(cover, {0.223f, 0.223f, 0.223f, 0.0f});
+  Image& coverImage = UiKit::Panel(cover, {kPanelGrey.r, kPanelGrey.g, kPanelGrey.b, 0.0f});
   coverImage.raycastTarget = false;
   panel.overlay = &coverImage;
   return panel;

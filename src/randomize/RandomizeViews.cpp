@@ -32,12 +32,20 @@ void RandomizePopup::Initialize() {
   TUMBO_ASSERT(_randomizeController, "RandomizePopup needs the \"RandomizeController\" object in the scene");
   _popup->Initialize();
   _popup->OnClosedFromOverlayListener.Subscribe(*this, [this] { OnClosedFromOverlay(); });
+  // Also current when the popup is opened some other way, or the credits change while it shows.
+  _randomizeController->OnRandomizeCreditChangedListener.Subscribe(*this, [this](int credit) { ShowCredit(credit); });
+}
+
+void RandomizePopup::ShowCredit(int credit) {
+  if (creditView) creditView->SetCredit(credit);
+  if (message) message->SetText(credit > 0 ? kMessage : kNoCreditMessage);
+  if (randomizeCaption) randomizeCaption->SetText(credit > 0 ? kRandomizeCaption : kNoCreditCaption);
 }
 
 void RandomizePopup::Open(bool introductory) {
   Initialize();
   _introductory = introductory;
-  if (creditView) creditView->SetCredit(_randomizeController->randomizeCredit);
+  ShowCredit(_randomizeController->randomizeCredit);
   _popup->Open();
   AnalyticsController::LogRandomizePopupOpened(_introductory);
 }

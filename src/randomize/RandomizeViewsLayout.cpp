@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogCard.h"
 #include "onboarding/TourControls.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -49,11 +50,13 @@ RandomizePopup& RandomizePopup::Build(SceneObject& layer, const UiPalette& palet
        .size = {620, 540},
        .icon = "auto_awesome",
        .title = "Try a new look?",
-       .message = "One tap gives the dice, the floor and the buttons matching new colours.",
+       .message = RandomizePopup::kMessage,
        .messageHeight = 90,
-       .buttons = {{"CancelButton", "Not now"}, {"RandomizeButton", "Randomize", UiColor::PRIMARY}}},
+       .buttons = {{"CancelButton", "Not now"}, {"RandomizeButton", RandomizePopup::kRandomizeCaption, UiColor::PRIMARY}}},
       palette);
   auto& dialog = card.popup->Object().AddComponent<RandomizePopup>();
+  dialog.message = card.message;
+  dialog.randomizeCaption = &card.buttons[1]->Object().FindDescendant("Label")->RequireComponent<Text>();
 
   SceneObject& credits = UiKit::Element(*card.content, "Credits");
   Layout::Pin(credits, Anchor::Top, {300, 56}, {0, card.bodyTop});

@@ -1,6 +1,7 @@
 // The rolling screen's look: what sits where, and which handler each control calls.
 
 #include "platform/ui/Icon.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "shell/CustomizableGraphic.h"
 #include "onboarding/TourControls.h"
@@ -11,6 +12,17 @@ namespace tumbo {
 
 using Layout::Anchor;
 using Layout::Side;
+
+namespace {
+
+/// The corner buttons' icons take the accent colour as far as it reads on their grey disc.
+void ThemedIconOnGround(SceneObject& button) {
+  auto& icon = button.FindDescendant("Icon")->AddComponent<CustomizableGraphic>();
+  icon.uiColor = UiColor::ACCENT;
+  icon.readableOn = &button.RequireComponent<Image>();
+}
+
+}  // namespace
 
 void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& palette) {
   MainPanel& panel = screen.AddComponent<MainPanel>();
@@ -54,11 +66,11 @@ void MainPanel::Build(SceneObject& screen, const ScreenEntry&, const UiPalette& 
   SceneObject& reorder = UiKit::Element(screen, "ReorderButton");
   Layout::Pin(reorder, Anchor::TopLeft, {88, 88}, {32, 32});
   button(UiKit::IconButton(reorder, "view_module", palette.control, palette.text), &MainPanel::OnReorderButtonClicked, TourControl::Reorder);
-  reorder.FindDescendant("Icon")->AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
+  ThemedIconOnGround(reorder);
   SceneObject& config = UiKit::Element(screen, "ConfigButton");
   Layout::Pin(config, Anchor::TopRight, {88, 88}, {32, 32});
   button(UiKit::IconButton(config, "tune", palette.control, palette.text), &MainPanel::OnConfigButtonClicked, TourControl::Config);
-  config.FindDescendant("Icon")->AddComponent<CustomizableGraphic>().uiColor = UiColor::ACCENT;
+  ThemedIconOnGround(config);
   SceneObject& sign = UiKit::Element(screen, "RulesDisabledIndicator");
   Layout::Pin(sign, Anchor::TopLeft, {40, 40}, {56, 140});
   auto& signIcon = sign.AddComponent<Icon>();

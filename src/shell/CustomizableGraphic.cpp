@@ -13,7 +13,8 @@ void CustomizableGraphic::OnCreated() {
 }
 
 void CustomizableGraphic::SetColor(glm::vec4 color, glm::vec4 contrast) {
-  _graphic->color = color;
+  const Graphic* ground = readableOn.Get();
+  _graphic->color = ground ? Contrast::ReadableOn(color, ground->color, minContrast) : color;
   SetContrasts(contrast);
 }
 

@@ -8,6 +8,9 @@
 
 #include "platform/tween/Animator.h"
 #include "platform/ui/ColorPicker.h"
+#include "platform/ui/Contrast.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/AppRun.h"
 #include "customize/ColorPopup.h"
 #include "customize/detail/ColorPreview.h"
@@ -128,6 +131,25 @@ TEST_F(ColorPopupTest, TheAnimatorTriggerOpensAndCloses) {
   EXPECT_EQ(animator.CurrentState(), "Closing");
 }
 
+// The colour's code reads on the swatch as text must (4.5:1), whatever colour the user drags to:
+// light saturated colours (cyan, lime) as well as pale, dark and saturated ones.
+TEST_F(ColorPopupTest, TheCodeReadsOnTheSwatchForEveryColour) {
+  ASSERT_TRUE(popup->Open(glm::vec4(0.0f, 1.0f, 1.0f, 1.0f), true));
+  Driver().Wait(0.5f);
+  auto& swatch = (*Driver().Find("ColorPopup/Dialog/Content/ColorPreview"))->RequireComponent<Image>();
+  auto& code = (*Driver().Find("ColorPreview/Code"))->RequireComponent<Text>();
+  for (int hue = 0; hue < 24; ++hue)
+    for (float s : {0.0f, 0.3f, 0.6f, 1.0f})
+      for (float v : {0.2f, 0.5f, 0.8f, 1.0f}) {
+        Picker().h = static_cast<float>(hue) / 24.0f;
+        Picker().s = s;
+        Picker().v = v;
+        Picker().ApplyColor();
+        EXPECT_GE(Contrast::Ratio(code.color, swatch.color), Contrast::kText)
+            << code.text << " (h " << hue << "/24, s " << s << ", v " << v << ")";
+      }
+}
+
 TEST(ColorPreview, ContrastIsBlackOnLightPaleAndBrightYellow) {
   struct Case {
     glm::vec4 color;
@@ -138,6 +160,7 @@ TEST(ColorPreview, ContrastIsBlackOnLightPaleAndBrightYellow) {
       {{1, 1, 0, 1}, {0, 0, 0, 1}},
       {{0.2f, 0.2f, 0.8f, 1}, {1, 1, 1, 1}},
       {{0, 0, 0, 1}, {1, 1, 1, 1}},
+      {{0, 1, 1, 1}, {0, 0, 0, 1}},  // light cyan: white would read at 1.25:1
   };
   for (const Case& k : cases) EXPECT_EQ(ColorPreview::GetContrastColor(k.color), k.contrast);
 }

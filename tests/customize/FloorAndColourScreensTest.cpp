@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "look/FloorCustomizationController.h"
 #include "look/UiColor.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
 #include "support/AppRun.h"
 #include "customize/ButtonPanel.h"
 #include "customize/ColorPopup.h"
@@ -82,6 +84,22 @@ TEST_F(Screens, TheFirstOpeningHighlightsTheActiveFloorAndShowsItsColour) {
   // Leaving logs the floor even without a change.
   r.TapAndSettle("FloorScreen/ExitButton");
   EXPECT_EQ(Count("floor_updated"), 1);
+}
+
+// Dark floors look alike as small pictures: every button names its floor, no two alike.
+TEST_F(Screens, EveryFloorButtonShowsTheFloorsName) {
+  OpenFloors();
+  std::set<std::string> names;
+  for (int i = 0; i < 24; ++i) {
+    SceneObject* caption = FloorButton(i).Object().FindDescendant("Caption");
+    ASSERT_NE(caption, nullptr) << "floor " << i;
+    const std::string& name = caption->RequireComponent<Text>().text;
+    EXPECT_FALSE(name.empty()) << "floor " << i;
+    EXPECT_EQ(name, FloorCaption(FloorSettings()[static_cast<std::size_t>(i)]));
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 24u);
+  EXPECT_EQ(FloorCaption(*FindFloor("WoodHard")), "Hard wood");
 }
 
 TEST_F(Screens, AChosenAndTintedFloorShowsAtOnceAndSurvivesARestart) {

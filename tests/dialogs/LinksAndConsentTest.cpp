@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/RectTransform.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "support/AppRun.h"
@@ -201,6 +202,12 @@ TEST_F(LinksTest, OnlyProvidersWithAPolicyAddressGetALink) {
   TapAndWait("DataUseButton");
   ASSERT_TRUE(run->driver.Tap("LearnMoreButton"));
   run->driver.Wait(0.9f);
+  // One link: the sentence leads to it, in the singular, and it follows the sentence at once.
+  EXPECT_EQ(*run->driver.TextOf("PolicyView/Message"), "How your data is used is described in this privacy policy:");
+  const UiRect intro = (*run->driver.Find("PolicyView/Message"))->RequireComponent<RectTransform>().CanvasBounds();
+  const UiRect link = (*run->driver.Find("TumboLink"))->RequireComponent<RectTransform>().CanvasBounds();
+  EXPECT_LE(link.y + link.height, intro.y);
+  EXPECT_LT(intro.y - (link.y + link.height), 30.0f) << "the link stands right under its sentence";
   ASSERT_TRUE(run->driver.Tap("TumboLink"));
   EXPECT_EQ(env.urls->Opened(), std::vector<std::string>{Settings::Current().privacyPolicyUrl});
   const auto events = env.analytics->Events();
@@ -217,6 +224,7 @@ TEST_F(LinksTest, OnlyProvidersWithAPolicyAddressGetALink) {
   TapAndWait("DataUseButton");
   ASSERT_TRUE(run->driver.Tap("LearnMoreButton"));
   run->driver.Wait(0.9f);
+  EXPECT_EQ(*run->driver.TextOf("PolicyView/Message"), "How your data is used is described in these privacy policies:");
   ASSERT_TRUE(run->driver.Tap("AdNetworkLink"));
   EXPECT_EQ(env.urls->Opened().back(), "https://ads.example/policy");
   View().OnPolicyLinkClicked("Engine maker");  // no such provider here: nothing opens

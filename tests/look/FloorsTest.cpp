@@ -45,7 +45,9 @@ TEST(Floors, EveryPictureIsDistinctAndTextured) {
     const auto& px = f.texture->Pixels();
     double sum = 0, sum2 = 0;
     std::uint64_t h = 1469598103934665603ull;
+    std::size_t seeThrough = 0;  // the button draws the picture with its alpha
     for (std::size_t i = 0; i < px.size(); i += 4) {
+      seeThrough += px[i + 3] != 255 ? 1 : 0;
       double lum = (px[i] + px[i + 1] + px[i + 2]) / 3.0;
       sum += lum;
       sum2 += lum * lum;
@@ -55,6 +57,7 @@ TEST(Floors, EveryPictureIsDistinctAndTextured) {
     double sd = std::sqrt(sum2 / n - (sum / n) * (sum / n));
     EXPECT_GT(sd, 2.0) << f.material->Name() << " has a visible texture";
     EXPECT_GT(sum / n, 60.0) << f.material->Name() << " is in light tones (the colour tints it)";
+    EXPECT_EQ(seeThrough, 0u) << f.material->Name() << "'s picture is opaque";
     hashes.insert(h);
   }
   EXPECT_EQ(hashes.size(), 24u);

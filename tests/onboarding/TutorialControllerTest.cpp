@@ -13,6 +13,8 @@
 #include "services/Stats.h"
 #include "engine/DiceController.h"
 #include "randomize/RandomizeController.h"
+#include "platform/ui/Screen.h"
+#include "platform/host/Random.h"
 #include "platform/tween/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressButton.h"
@@ -86,8 +88,9 @@ class Tutorial : public testing::AppRunTest {
     tutorial = &run->scene.RequireComponent<TutorialController>(TutorialController::kObjectName);
   }
 
-  /// Walks the pass with the real controls to `state` (a 2-dice rule for Top Left).
-  void WalkTo(S state) {
+  /// Walks the pass with the real controls to `state` (a rule for `dice` dice, 2 unless told,
+  /// for Top Left).
+  void WalkTo(S state, int dice = 2) {
     auto at = [state](S s) { return state == s; };
     tutorial->StartTutorial();
     run->driver.Frame();
@@ -99,7 +102,7 @@ class Tutorial : public testing::AppRunTest {
     run->driver.Wait(0.6f);  // the explanation opens once the screen is in view
     run->TapAndSettle("TriggerExplanationPopup/Dialog/Content/OkButton");
     if (at(S::Creating)) return;
-    EXPECT_TRUE(run->driver.Tap("AmountPicker/PlusButton"));
+    for (int more = 1; more < dice; ++more) EXPECT_TRUE(run->driver.Tap("AmountPicker/PlusButton"));
     EXPECT_TRUE(run->driver.Tap("TriggerPicker"));
     EXPECT_TRUE(run->driver.Tap("TriggerPicker"));
     run->TapAndSettle("SaveButton");
@@ -349,10 +352,14 @@ TEST_F(Tutorial, CardsCoverNoDieAndTheLitZoneShowsTheZoneAndWholeDice) {
     const Canvas& canvas = *card.RequireComponent<RectTransform>().GetCanvas();
     const std::vector<UiRect> dice = DiceOnCanvas(run->scene, canvas);
     EXPECT_EQ(dice.size(), static_cast<std::size_t>(run->app.dice->GetAmountOfDice()));
-    // The last card (text and "Got it") is large: where the dice leave no gap of its size it
-    // takes the place that covers the fewest; this throw leaves it one die.
-    const auto covered = std::count_if(dice.begin(), dice.end(), overlaps);
-    EXPECT_LE(covered, state == S::MainFinish ? 1 : 0);
+    // The last card (text and "Got it") is large: where this throw leaves no gap of its size
+    // it shrinks a little, and still covers none.
+    EXPECT_EQ(std::count_if(dice.begin(), dice.end(), overlaps), 0);
+    const float scale = card.transform().LocalScale().x;
+    EXPECT_GE(scale, 0.6f) << "still readable";
+    if (state != S::MainFinish) {
+      EXPECT_FLOAT_EQ(scale, 1.0f) << "only the last card shrinks";
+    }
     for (const char* name : {"Score", "ScoreCaption"}) {
       SceneObject& total = **run->driver.Find(name, true);
       EXPECT_FALSE(total.ActiveInHierarchy() && overlaps(total.RequireComponent<RectTransform>().CanvasBounds())) << name;
@@ -381,6 +388,38 @@ TEST_F(Tutorial, CardsCoverNoDieAndTheLitZoneShowsTheZoneAndWholeDice) {
   }
   EXPECT_EQ(cut, 1) << "the tour's layout puts one of the two dice under the zone's edge";
   tutorial->EndTutorial();
+}
+
+// The last card follows the tour's throw: throws of a two- and a three-dice rule on phone shapes
+// of either kind leave it a place over no die (shrunk where it must), never over the total.
+TEST_F(Tutorial, TheLastCardCoversNoDieAfterAnyThrowOnEveryShape) {
+  struct Shape {
+    int width, height;
+  } shapes[] = {{540, 960}, {1170, 2532}};
+  for (const Shape& shape : shapes) {
+    Screen::SetSize(shape.width, shape.height);
+    for (int dice : {2, 3}) {
+      for (int seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", " + std::to_string(dice) +
+                     " dice, seed " + std::to_string(seed));
+        StartAfresh();
+        Random::InitState(static_cast<std::uint64_t>(seed));
+        WalkTo(S::MainFinish, dice);
+        ASSERT_EQ(tutorial->CurrentState(), S::MainFinish);
+        ASSERT_EQ(run->app.dice->GetAmountOfDice(), dice);
+        SceneObject& card = *tutorial->CurrentOverlay()->FindDescendant("Card");
+        const UiRect c = card.RequireComponent<RectTransform>().CanvasBounds();
+        auto overlaps = [&c](const UiRect& r) {
+          return c.x < r.x + r.width && r.x < c.x + c.width && c.y < r.y + r.height && r.y < c.y + c.height;
+        };
+        for (const UiRect& die : DiceOnCanvas(run->scene, *card.RequireComponent<RectTransform>().GetCanvas()))
+          EXPECT_FALSE(overlaps(die));
+        const UiRect total = (*run->driver.Find("Score", true))->RequireComponent<RectTransform>().CanvasBounds();
+        EXPECT_FALSE(overlaps(total));
+        EXPECT_GE(card.transform().LocalScale().x, 0.6f);
+      }
+    }
+  }
 }
 
 TEST_F(Tutorial, AFailedSaveOnTheAddRuleStepSaysSoAndTheTourCanBeEnded) {

@@ -14,7 +14,11 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Material.h"
 #include "platform/services/LocalAdsService.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/ParticleEmitter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/AppRun.h"
 #include "randomize/RandomizeCreditView.h"
@@ -135,6 +139,31 @@ TEST_F(Randomize, PanelRunsItsFourTracksAndHidesAfterSevenAndAQuarterSeconds) {
   EXPECT_EQ(Sets(), 4u);
 }
 
+// The confetti flies behind the panel's words and picture: every flake is drawn before them.
+TEST_F(Randomize, ConfettiIsDrawnBehindTheWords) {
+  AppRun& r = Begin();
+  // Colours of their own, so each one's vertices can be told apart in the draw list.
+  const glm::vec4 flake{0.11f, 0.22f, 0.33f, 1}, words{0.44f, 0.55f, 0.66f, 1};
+  panel->particle->colors = {flake};
+  for (const char* name : {"RandomizePanel/Content/Title", "RandomizePanel/Content/Message"})
+    Find<Text>(name).color = words;
+  Find<Icon>("RandomizePanel/Content/Icon").color = words;
+  ASSERT_TRUE(controller->Randomize());
+  r.driver.Wait(1.0f);
+  ASSERT_FALSE(panel->particle->Particles().empty());
+  DrawList list;
+  UiSystem::Of(r.scene).BuildDrawList(list);
+  std::size_t lastFlake = 0, firstWord = list.vertices.size(), flakes = 0;
+  for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+    const std::uint32_t rgb = list.vertices[i].color & 0x00ffffffu;
+    if (rgb == (PackColor(flake) & 0x00ffffffu)) lastFlake = i, ++flakes;
+    if (rgb == (PackColor(words) & 0x00ffffffu)) firstWord = std::min(firstWord, i);
+  }
+  ASSERT_GT(flakes, 0u);
+  ASSERT_LT(firstWord, list.vertices.size());
+  EXPECT_LT(lastFlake, firstWord) << "a flake is drawn over the words";
+}
+
 TEST_F(Randomize, WithoutCreditTheAdIsOfferedAndItsRewardGivesFiveCredits) {
   AppRun& r = Begin();
   r.driver.Wait(0.4f);  // the first ad has loaded
@@ -216,6 +245,41 @@ TEST_F(Randomize, PopupLogsEachWayOutWithItsFlag) {
   r.driver.Wait(0.5f);
   r.driver.TapAt(r.driver.CanvasToPixel({20, 20}));  // outside the box
   EXPECT_TRUE(Logged("randomize_popup_closed_overlay", "false"));
+}
+
+// Without a credit the popup's randomize button plays an ad: the popup says so before the tap,
+// and words itself as before once credits are back.
+TEST_F(Randomize, PopupWithoutCreditSaysAnAdWillPlay) {
+  AppRun& r = Begin();
+  r.driver.Wait(0.4f);  // the first ad has loaded
+  auto& popup = Find<RandomizePopup>("RandomizePopup");
+  const std::string message = "RandomizePopup/Dialog/Content/Message";
+  const std::string caption = "RandomizePopup/Dialog/Content/RandomizeButton/Label";
+  popup.Open(false);
+  r.driver.Wait(0.5f);
+  EXPECT_EQ(r.driver.TextOf(message).Value(), RandomizePopup::kMessage);
+  EXPECT_EQ(r.driver.TextOf(caption).Value(), "Randomize");
+  ASSERT_TRUE(r.driver.Tap("RandomizePopup/Dialog/Content/CancelButton"));
+  r.driver.Wait(0.6f);
+
+  controller->SetCredits(0);
+  popup.Open(false);
+  r.driver.Wait(0.5f);
+  const std::string said = r.driver.TextOf(message).Value();
+  EXPECT_NE(said.find("video ad"), std::string::npos) << said;
+  EXPECT_EQ(r.driver.TextOf(caption).Value(), "Watch ad");
+  ASSERT_TRUE(r.driver.Tap("RandomizePopup/Dialog/Content/RandomizeButton"));
+  r.driver.Frame();
+  EXPECT_TRUE(Find<RewardedAdView>("RewardedAdView").IsPlaying()) << "what it said happens";
+  r.driver.Wait(1.1f);
+  ASSERT_EQ(controller->randomizeCredit, 5);
+  ASSERT_TRUE(r.driver.Tap("AdCloseButton"));
+  r.driver.Wait(0.6f);
+
+  popup.Open(false);
+  r.driver.Wait(0.5f);
+  EXPECT_EQ(r.driver.TextOf(message).Value(), RandomizePopup::kMessage);
+  EXPECT_EQ(r.driver.TextOf(caption).Value(), "Randomize");
 }
 
 TEST_F(Randomize, CreditBadgeShowsTheCountOrTheVideoIcon) {

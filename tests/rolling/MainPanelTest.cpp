@@ -21,7 +21,13 @@
 #include "platform/render/Camera.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/storage/Files.h"
+#include "look/RandomColors.h"
+#include "look/UiColor.h"
+#include "look/UiCustomizationController.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Contrast.h"
+#include "platform/ui/Icon.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LongPressButton.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
@@ -255,6 +261,33 @@ TEST_F(MainScreen, TheTotalFollowsTheDiceInPlay) {
   dice->ToggleDisableDie(*dice->ActiveDice().front());  // none left in play
   Frame();
   EXPECT_FALSE(*driver.IsActive("Score"));
+}
+
+// The corner buttons' icons follow the accent colour on a fixed grey disc: whatever colours the
+// randomizer gives the interface (and a dark blue like the one a reviewer met), each icon reads
+// on its disc as graphics must (3:1), in a colour still drawn from the accent.
+TEST_F(MainScreen, CornerIconsReadOnTheirDiscForEveryInterfaceColourSet) {
+  UiCustomizationController& colours = *app.app.uiColors;
+  std::vector<glm::vec4> accents = {colours.GetUiColor(UiColor::ACCENT), {0.12f, 0.16f, 0.42f, 1}, {0, 0, 0, 1},
+                                    {1, 1, 1, 1}};
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    RandomColors random(seed);
+    accents.push_back(random.Randomize().buttonColors[static_cast<int>(UiColor::ACCENT)].Rgb());
+  }
+  for (const glm::vec4& accent : accents) {
+    colours.SetUiColor(UiColor::ACCENT, accent);
+    Frame();
+    for (const char* name : {"ReorderButton", "ConfigButton"}) {
+      SceneObject& button = **driver.Find(name);
+      const glm::vec4 disc = button.RequireComponent<Image>().color;
+      const glm::vec4 icon = button.FindDescendant("Icon")->RequireComponent<Icon>().color;
+      EXPECT_GE(Contrast::Ratio(icon, disc), Contrast::kGraphics)
+          << name << " with accent " << accent.r << "," << accent.g << "," << accent.b;
+      if (Contrast::Ratio(accent, disc) >= Contrast::kGraphics) {
+        EXPECT_EQ(icon, accent) << name << ": kept as it reads";
+      }
+    }
+  }
 }
 
 TEST_F(MainScreen, PlusAndMinusLookOffAtTheLimitsAndKeysPressThem) {

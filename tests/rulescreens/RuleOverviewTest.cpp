@@ -43,6 +43,7 @@ struct RuleOverview : ::testing::Test {
   std::string CardText(std::size_t i, const char* part) {
     return adapter.RuleDisplays().at(i)->FindDescendant(part)->RequireComponent<Text>().text;
   }
+  bool AvoidedMarkShown(std::size_t i) { return adapter.RuleDisplays().at(i)->FindDescendant("AvoidedMark")->ActiveSelf(); }
   std::vector<int> CardFaces(std::size_t i) {
     std::vector<int> faces;
     for (DieImage* image : adapter.RuleDisplays().at(i)->FindDescendant("DiceDisplay")->RequireComponent<DiceDisplay>().Images())
@@ -96,13 +97,24 @@ TEST_F(RuleOverview, CardsWordEachClassOfRule) {
   } expected[] = {{"3 dice - Bottom Right", "sum ≠ 11", {}},
                   {"2 dice - Top Left", "", {1, 6}},
                   {"2 dice - Top Right", "sum ≥ 7", {}},
-                  {"4 dice - Bottom Left", "", {}}};
+                  {"4 dice - Bottom Left", "", {2, 2}}};
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(expected[i].title);
     EXPECT_EQ(CardText(i, "Title"), expected[i].title);
     EXPECT_EQ(CardText(i, "SumDisplay"), expected[i].target);
     EXPECT_EQ(CardFaces(i), expected[i].faces);
+    EXPECT_EQ(AvoidedMarkShown(i), i == 3) << "only the avoided combination's faces are marked";
   }
+  // The sign an avoided sum shows stands just left of the two faces, level with them.
+  SceneObject& avoided = *adapter.RuleDisplays()[3];
+  SceneObject& mark = *avoided.FindDescendant("AvoidedMark");
+  EXPECT_EQ(mark.RequireComponent<Text>().text, "\u2260");
+  const UiRect sign = mark.RequireComponent<RectTransform>().CanvasBounds();
+  auto& faces = avoided.FindDescendant("DiceDisplay")->RequireComponent<DiceDisplay>();
+  const UiRect first = faces.Images().front()->Object().RequireComponent<RectTransform>().CanvasBounds();
+  EXPECT_LE(sign.x + sign.width, first.x) << "clear of the faces";
+  EXPECT_GT(sign.x + sign.width, first.x - 20.0f) << "next to them";
+  EXPECT_NEAR(sign.y + sign.height * 0.5f, first.y + first.height * 0.5f, 2.0f);
   // The two faces are centred in the row and touch.
   auto& dice = adapter.RuleDisplays()[1]->FindDescendant("DiceDisplay")->RequireComponent<DiceDisplay>();
   const float s = dice.Object().RequireComponent<RectTransform>().Size().y;
@@ -110,8 +122,8 @@ TEST_F(RuleOverview, CardsWordEachClassOfRule) {
   EXPECT_FLOAT_EQ(dice.Images()[1]->Object().RequireComponent<RectTransform>().anchoredPosition.x, s * 0.5f);
 }
 
-// A card reused for an avoided combination (the replace popup's card) does not keep showing the
-// faces or target of the rule it showed before.
+// A card reused (the replace popup's card) shows only what its current rule shows: no faces,
+// target or avoided sign left over from the rule before.
 TEST_F(RuleOverview, ReusedCardClearsWhatTheLastRuleShowed) {
   ASSERT_TRUE(book.AddRule(MakeCombinationRule(RuleClass::CombinationRule, {3, 5}, 2, Trigger::LeftTop)));
   Open();
@@ -122,6 +134,10 @@ TEST_F(RuleOverview, ReusedCardClearsWhatTheLastRuleShowed) {
   card.SetRule(MakeCombinationRule(RuleClass::CombinationAvoidRule, {4}, 1, Trigger::RightTop), true);
   EXPECT_EQ(CardText(0, "Title"), "1 die - Top Right");
   EXPECT_EQ(CardText(0, "SumDisplay"), "");
+  EXPECT_EQ(CardFaces(0), std::vector<int>{4}) << "its own face, not the two before";
+  EXPECT_TRUE(AvoidedMarkShown(0));
+  card.SetRule(MakeSumRule(RuleClass::SumRule, Rule::Sum, 9, 2, Trigger::LeftTop), true);
+  EXPECT_FALSE(AvoidedMarkShown(0));
   EXPECT_TRUE(CardFaces(0).empty());
 }
 

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "look/UiCustomizationController.h"
 #include "platform/ui/ColorPicker.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
 namespace tumbo {
 
-glm::vec4 ColorPreview::GetContrastColor(glm::vec4 color) { return UiCustomizationController::GetContrastColor(color); }
+glm::vec4 ColorPreview::GetContrastColor(glm::vec4 color) { return Contrast::BlackOrWhiteOn(color); }
 
 void ColorPreview::OnFirstActive() {
   ColorPicker* picker = colorPicker.Get();

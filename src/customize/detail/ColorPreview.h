@@ -20,7 +20,10 @@ class ColorPreview final : public Component {
   ComponentRef<ColorPicker> colorPicker;
 
   void OnColorChanged(glm::vec4 c);
-  /// Black on light, pale colours and on bright colours without blue; white otherwise.
+  /// Black or white, whichever reads better on `color` (at least 4.5:1, as text needs): black on
+  /// light, pale colours and on bright yellows, white on saturated and dark ones. Unlike the
+  /// interface roles' contrast colour it also takes black on light saturated colours (cyan, lime),
+  /// where white would not read.
   [[nodiscard]] static glm::vec4 GetContrastColor(glm::vec4 color);
 
   void OnFirstActive() override;

@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "customize/ColorPopup.h"
 
 namespace tumbo {
@@ -13,12 +14,15 @@ namespace tumbo {
 void FloorSelectButton::OnCreated() {
   _background = Object().GetComponent<Image>();
   _floorImage = Object().GetComponentInChildren<RawImage>(true);
+  if (SceneObject* caption = Object().FindDescendant("Caption")) _caption = caption->GetComponent<Text>();
   Repaint();
 }
 
 void FloorSelectButton::SetFloorSetting(const FloorSetting& floor) {
   _floorSetting = floor;
   if (_floorImage) _floorImage->texture = floor.texture;
+  // Dark floors look alike as pictures; the name tells them apart.
+  if (_caption && floor.material) _caption->text = FloorCaption(floor);
   ShowMaterialColor();
 }
 

@@ -19,6 +19,7 @@ class FloorListAdapter;
 class Image;
 class RawImage;
 class RectTransform;
+class Text;
 
 class FloorSelectButton final : public Component {
  public:
@@ -53,6 +54,7 @@ class FloorSelectButton final : public Component {
   FloorSetting _floorSetting;
   Image* _background = nullptr;
   RawImage* _floorImage = nullptr;
+  Text* _caption = nullptr;  // the floor's name under its picture, when the template has one
   bool _selected = false;
 };
 

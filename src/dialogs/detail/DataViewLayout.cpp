@@ -13,6 +13,12 @@ namespace tumbo {
 
 using Layout::Anchor;
 
+namespace {
+
+constexpr float kIntroHeight = 80;  // two lines of the intro; the links follow at once
+
+}  // namespace
+
 DataView& DataView::Build(SceneObject& parent, const UiPalette& palette) {
   SceneObject& root = UiKit::Fill(parent, "DataView");
   auto& view = root.AddComponent<DataView>();
@@ -38,16 +44,18 @@ DataView& DataView::Build(SceneObject& parent, const UiPalette& palette) {
 
   SceneObject& policies = UiKit::Fill(root, "PolicyView");
   SceneObject& intro = UiKit::Element(policies, "Message");
-  Layout::Pin(intro, Anchor::Top, {560, 150}, {0, 0});
+  Layout::Pin(intro, Anchor::Top, {560, kIntroHeight}, {0, 0});
+  // The page holds the policy of each provider that has an address here (this build's engine is
+  // its own, so the app's policy covers it; the local ads service has none unless one is set).
   const std::pair<const char*, const char*> providers[] = {{kAdNetwork, "AdNetworkLink"}, {kTumbo, "TumboLink"}};
-  // Only the policies that have an address are linked; the sentence says how many there are.
   const auto linked = std::count_if(std::begin(providers), std::end(providers),
                                     [&](const auto& p) { return view._policyUrl.contains(p.first); });
+  // One link is the sentence's own object; several are a list under it.
   UiKit::Label(intro,
                linked == 1 ? "How your data is used is described in this privacy policy:"
                            : "How your data is used is described in these privacy policies:",
                28, palette.textDim, FontFace::Regular, TextAlign::UpperLeft);
-  float y = 170;
+  float y = kIntroHeight + 10;
   for (auto [provider, name] : providers) {
     auto it = view._policyUrl.find(provider);
     if (it == view._policyUrl.end()) continue;  // nothing to open

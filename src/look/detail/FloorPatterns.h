@@ -24,6 +24,8 @@ using FloorPattern = std::function<FloorSample(float u, float v)>;
 
 struct FloorRecipe {
   std::string name;
+  /// What the floor is called on its button ("Hard wood").
+  std::string caption;
   glm::vec4 defaultColor;
   /// World units per repeat of the texture.
   float tiling;

@@ -24,6 +24,7 @@ bool Overlaps(const UiRect& a, const UiRect& b, float clearance) {
 void TourCardPlacement::OnCreated() {
   _card = &Object().RequireComponent<RectTransform>();
   _designed = _card->anchoredPosition;
+  _designedScale = Object().transform().LocalScale();
   _dice = GetScene().FindComponent<DiceController>(DiceController::kObjectName);
 }
 
@@ -56,40 +57,60 @@ void TourCardPlacement::OnUpdate(float) {
   for (const ComponentRef<RectTransform>& ref : avoid)
     if (RectTransform* r = ref.Get(); r && r->Object().ActiveInHierarchy()) covered.push_back(r->CanvasBounds());
   const glm::vec2 size = canvas->Size();
-  // The card's bounds at its designed place; each try shifts them.
-  UiRect designed = _card->CanvasBounds();
-  designed.x += _designed.x - _card->anchoredPosition.x;
-  designed.y += _designed.y - _card->anchoredPosition.y;
-  auto hits = [&](glm::vec2 d) {
-    UiRect r = designed;
-    r.x += d.x;
-    r.y += d.y;
-    int n = 0;
-    for (const UiRect& c : covered) n += Overlaps(r, c, kClearance) ? 1 : 0;
-    return n;
+  // The card's bounds at its designed place and size: shown at `_scale` about its pivot.
+  UiRect shown = _card->CanvasBounds();
+  shown.x += _designed.x - _card->anchoredPosition.x;
+  shown.y += _designed.y - _card->anchoredPosition.y;
+  const glm::mat4 m = _card->CanvasMatrix();
+  const glm::vec2 pivot = glm::vec2(m[3][0], m[3][1]) + _designed - _card->anchoredPosition;
+  auto at = [&](float scale) {
+    const float k = scale / _scale;
+    return UiRect{pivot.x + (shown.x - pivot.x) * k, pivot.y + (shown.y - pivot.y) * k, shown.width * k, shown.height * k};
   };
-  auto fits = [&](glm::vec2 d) {
-    return designed.x + d.x >= 0.0f && designed.x + designed.width + d.x <= size.x && designed.y + d.y >= 0.0f &&
-           designed.y + designed.height + d.y <= size.y;
+  struct Place {
+    float scale = 1.0f;
+    glm::vec2 shift{0.0f};
+    int hits = 0;
   };
-  glm::vec2 best{0.0f};
-  int bestHits = hits(best);
-  // Nearest first: up and down by growing steps, each with the sideways shifts that fit.
-  for (float d = 0.0f; bestHits > 0 && d < size.y; d += kStep) {
-    for (float dy : {d, -d}) {
-      for (float dx = 0.0f; bestHits > 0 && dx <= size.x - designed.width; dx += kStep) {
-        for (float sx : {dx, -dx}) {
-          const glm::vec2 shift{sx, dy};
-          if (!fits(shift)) continue;
-          if (int n = hits(shift); n < bestHits) {
-            best = shift;
-            bestHits = n;
+  // The nearest place of a card of these bounds: up and down by growing steps, each with the
+  // sideways shifts that fit; the first that covers nothing, else the one that covers the fewest.
+  auto search = [&](float scale) {
+    const UiRect designed = at(scale);
+    auto hits = [&](glm::vec2 d) {
+      UiRect r = designed;
+      r.x += d.x;
+      r.y += d.y;
+      int n = 0;
+      for (const UiRect& c : covered) n += Overlaps(r, c, kClearance) ? 1 : 0;
+      return n;
+    };
+    auto fits = [&](glm::vec2 d) {
+      return designed.x + d.x >= 0.0f && designed.x + designed.width + d.x <= size.x && designed.y + d.y >= 0.0f &&
+             designed.y + designed.height + d.y <= size.y;
+    };
+    Place best{scale, {0.0f, 0.0f}, hits({0.0f, 0.0f})};
+    for (float d = 0.0f; best.hits > 0 && d < size.y; d += kStep) {
+      for (float dy : {d, -d}) {
+        for (float dx = 0.0f; best.hits > 0 && dx <= size.x - designed.width; dx += kStep) {
+          for (float sx : {dx, -dx}) {
+            const glm::vec2 shift{sx, dy};
+            if (!fits(shift)) continue;
+            if (int n = hits(shift); n < best.hits) best = {scale, shift, n};
           }
         }
       }
     }
+    return best;
+  };
+  Place best = search(1.0f);
+  const int steps = static_cast<int>(std::floor((1.0f - minScale) / kScaleStep + 1e-4f));
+  for (int i = 1; best.hits > 0 && i <= steps; ++i)
+    if (Place p = search(1.0f - kScaleStep * static_cast<float>(i)); p.hits < best.hits) best = p;
+  if (_card->anchoredPosition != _designed + best.shift) _card->anchoredPosition = _designed + best.shift;
+  if (_scale != best.scale) {
+    _scale = best.scale;
+    Object().transform().SetLocalScale(_designedScale * glm::vec3(best.scale, best.scale, 1.0f));
   }
-  if (_card->anchoredPosition != _designed + best) _card->anchoredPosition = _designed + best;
 }
 
 void LightWholeDice::OnUpdate(float) {

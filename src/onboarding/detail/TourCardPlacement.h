@@ -2,7 +2,9 @@
 // Keeps a tour card of the rolling screen off the dice at rest and off what it must not hide (the
 // total, the bar): while no roll runs, it moves the card from where the layout put it to the
 // nearest place inside the screen (up or down first, then sideways as well) where it covers none
-// of them. Where no such place exists it takes the one that covers the fewest.
+// of them. A card allowed to shrink (`minScale` below 1) that finds no such place at its size
+// tries again a step smaller, down to `minScale`. Where no place is clear even then, it takes the
+// one that covers the fewest, at the largest size that does.
 
 #include <vector>
 
@@ -29,6 +31,10 @@ class TourCardPlacement final : public Component {
   /// Elements the card must not cover besides the dice (the total, its caption, the bar, the
   /// step's arrow).
   std::vector<ComponentRef<RectTransform>> avoid;
+  /// Smallest scale of its designed size the card may take to find a clear place (1: never
+  /// shrinks); tried in steps of kScaleStep.
+  float minScale = 1.0f;
+  static constexpr float kScaleStep = 0.05f;
 
   void OnCreated() override;
   void OnUpdate(float dt) override;
@@ -40,6 +46,8 @@ class TourCardPlacement final : public Component {
   RectTransform* _card = nullptr;
   DiceController* _dice = nullptr;
   glm::vec2 _designed{0.0f};
+  glm::vec3 _designedScale{1.0f};
+  float _scale = 1.0f;  // of the designed size, as shown now
 };
 
 /// On a tour step's dim (with a Spotlight): every frame while no roll runs, a die the lit

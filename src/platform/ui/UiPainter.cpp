@@ -60,8 +60,16 @@ void Outline(const UiRect& r, float radius, int segments, std::vector<glm::vec2>
     return;
   }
   const float start[4] = {-0.5f, 0.0f, 0.5f, 1.0f};  // in units of pi
+  // Where a side has no straight part (a circle, a pill's ends) the arcs meet in one point. Listed
+  // twice, up to rounding, it makes an edge a hair long whose normal points anywhere, and the
+  // fringe drawn along it overlaps its neighbours as a dark sliver; so it is listed once. The
+  // test depends only on the side and the radius, so an inner outline (a border) keeps the
+  // outer one's point count.
+  const bool joinsOnRight = r.height - 2.0f * rad <= 1e-4f * std::max(1.0f, r.height);  // corners 0 and 1
+  const bool joinsOnTop = r.width - 2.0f * rad <= 1e-4f * std::max(1.0f, r.width);       // corners 1 and 2
   for (int c = 0; c < 4; ++c) {
-    for (int s = 0; s <= segments; ++s) {
+    const bool joins = (c == 1 || c == 3) ? joinsOnRight : joinsOnTop;  // with the corner before
+    for (int s = joins ? 1 : 0; s <= segments; ++s) {
       float a = (start[c] + 0.5f * static_cast<float>(s) / static_cast<float>(segments)) * std::numbers::pi_v<float>;
       out.push_back(centres[c] + glm::vec2(std::cos(a), std::sin(a)) * rad);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/host/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "rules/RuleController.h"
 #include "rules/RuleHelper.h"
@@ -16,6 +17,7 @@ void RuleDisplay::OnCreated() {
   _titleDisplay = &RequireDescendant<Text>(Object(), "Title");
   _sumDisplay = &RequireDescendant<Text>(Object(), "SumDisplay");
   _deleteButton = &RequireDescendant<Button>(Object(), "DeleteButton");
+  if (SceneObject* mark = Object().FindDescendant("AvoidedMark")) _avoidedMark = &mark->RequireComponent<RectTransform>();
   _ruleController = &GetScene().RequireComponent<RuleController>(RuleController::kObjectName);
 }
 
@@ -33,20 +35,28 @@ void RuleDisplay::UpdateViews() {
   if (!_baseRule) return;
   _deleteButton->Object().SetActive(_allowDelete);
   _titleDisplay->text = RuleHelper::TitleLine(*_baseRule);
-  if (_baseRule->IsA(RuleClass::CombinationRule)) {
-    const auto& combination = AsCombinationRule(*_baseRule)->combination;
-    std::vector<int> faces(combination.begin(), combination.end());
+  const BaseCombinationRule* combination = AsCombinationRule(*_baseRule);
+  const bool avoided = combination && _baseRule->IsA(RuleClass::CombinationAvoidRule);
+  if (combination) {
+    // An avoided combination (only ever read from the rule file) shows the faces it avoids,
+    // after the avoided sign.
+    std::vector<int> faces(combination->combination.begin(), combination->combination.end());
     _diceDisplay->SetValue(faces);
     _sumDisplay->text.clear();
   } else if (_baseRule->IsA(RuleClass::BaseSumRule)) {
     _diceDisplay->SetValue({});
     _sumDisplay->text = RuleHelper::TargetLine(*_baseRule).value_or("");
   } else {
-    // A rule without a target line (an avoided combination, only ever read from the rule file)
-    // shows its title alone. A card is reused (the replace popup's), so the dice and target of
-    // the rule shown before are cleared rather than left standing.
+    // A card is reused (the replace popup's), so what the rule before showed is cleared.
     _diceDisplay->SetValue({});
     _sumDisplay->text.clear();
+  }
+  if (_avoidedMark) {
+    const std::size_t shown = avoided ? combination->combination.size() : 0;
+    _avoidedMark->Object().SetActive(shown > 0);
+    // Just left of the centred row of faces, a face's width from its first one.
+    const float side = _diceDisplay->Object().RequireComponent<RectTransform>().sizeDelta.y;
+    _avoidedMark->anchoredPosition.x = -(static_cast<float>(shown) * 0.5f + 0.5f) * side - 6.0f;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One rule card: the title ("Title": dice count and trigger zone), the target ("SumDisplay",
-// sum rules) or the faces ("DiceDisplay", combination rules), and a delete button
-// ("DeleteButton") shown when the card allows it.
+// sum rules) or the faces ("DiceDisplay", combination rules; an avoided combination's after the
+// sign "≠", "AvoidedMark"), and a delete button ("DeleteButton") shown when the card allows it.
 
 #include "platform/host/Component.h"
 #include "records/RuleRecords.h"
@@ -11,6 +11,7 @@ namespace tumbo {
 
 class Button;
 class DiceDisplay;
+class RectTransform;
 class RuleController;
 class RuleOverviewAdapter;
 class Text;
@@ -44,6 +45,7 @@ class RuleDisplay final : public Component {
   Text* _titleDisplay = nullptr;
   Text* _sumDisplay = nullptr;
   Button* _deleteButton = nullptr;
+  RectTransform* _avoidedMark = nullptr;
   RuleController* _ruleController = nullptr;
   RuleOverviewAdapter* _ruleOverviewAdapter = nullptr;
   RulePtr _baseRule;

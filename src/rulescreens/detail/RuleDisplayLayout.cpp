@@ -4,11 +4,18 @@
 #include "rulescreens/detail/DiceDisplay.h"
 #include "rulescreens/detail/DieImage.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "rulescreens/detail/RuleDisplay.h"
 
 namespace tumbo {
 
 using Layout::Anchor;
+
+namespace {
+
+constexpr float kDieSide = 64.0f;  // the faces' row height
+
+}  // namespace
 
 void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width) {
   if (!root.GetComponent<RectTransform>()) root.AddComponent<RectTransform>();
@@ -30,12 +37,19 @@ void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width
   UiKit::Label(sum, "", 58, palette.text, FontFace::Bold);
   SceneObject& dice = UiKit::Element(root, "DiceDisplay");
   // Six faces fit between the card's centre and the delete button.
-  Layout::Pin(dice, Anchor::Bottom, {width - 200, 64}, {0, 50});
+  Layout::Pin(dice, Anchor::Bottom, {width - 200, kDieSide}, {0, 50});
   dice.AddComponent<DiceDisplay>().dieImageTemplate = [](SceneObject& o) {
     o.AddComponent<RectTransform>();
     UiKit::Panel(o, {1, 1, 1, 1}).raycastTarget = false;
     o.AddComponent<DieImage>();
   };
+
+  // An avoided combination's faces follow the sign an avoided sum shows ("sum ≠ 7"); placed
+  // left of the row when the card is filled.
+  SceneObject& mark = UiKit::Element(root, "AvoidedMark");
+  Layout::Pin(mark, Anchor::Bottom, {kDieSide, kDieSide + 16}, {0, 42});
+  UiKit::Label(mark, "\u2260", 58, palette.text, FontFace::Bold).raycastTarget = false;
+  mark.SetActive(false);
 
   SceneObject& remove = UiKit::Element(root, "DeleteButton");
   Layout::Pin(remove, Anchor::Right, {84, 84}, {28, 0});

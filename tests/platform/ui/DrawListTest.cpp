@@ -95,6 +95,66 @@ TEST(DrawList, SquareBordersAndFullyRoundedEndsStayFinite) {
   }
 }
 
+// How opaque the list draws a point: the triangles covering it, each with its vertices' alpha
+// interpolated, laid over one another.
+float CoverageAt(const DrawList& list, glm::vec2 p) {
+  float clear = 1.0f;
+  for (std::size_t t = 0; t + 2 < list.indices.size(); t += 3) {
+    const UiVertex* v[3];
+    for (int k = 0; k < 3; ++k) v[k] = &list.vertices[list.indices[t + static_cast<std::size_t>(k)]];
+    const glm::vec2 a = v[0]->position, b = v[1]->position, c = v[2]->position;
+    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::abs(area) < 1e-9f) continue;
+    const float u = ((b.x - p.x) * (c.y - p.y) - (c.x - p.x) * (b.y - p.y)) / area;
+    const float w = ((c.x - p.x) * (a.y - p.y) - (a.x - p.x) * (c.y - p.y)) / area;
+    const float z = 1.0f - u - w;
+    if (u < 0.0f || w < 0.0f || z < 0.0f) continue;
+    const float alpha = (u * static_cast<float>(v[0]->color >> 24) + w * static_cast<float>(v[1]->color >> 24) +
+                         z * static_cast<float>(v[2]->color >> 24)) / 255.0f;
+    clear *= 1.0f - alpha;
+  }
+  return 1.0f - clear;
+}
+
+// A round button (radius half its side) with a drop shadow: where its corner arcs meet (left,
+// right, top, bottom), the shadow's soft edge is as light as anywhere else around it, never a
+// darker sliver where pieces of the edge lie over one another.
+TEST(DrawList, RoundShadowsFadeEvenlyAllRound) {
+  struct Case {
+    int w, h;
+    glm::vec2 centre;
+    float side, softness;
+  };
+  const Case cases[] = {{540, 960, {76, 1204}, 88, 14}, {1170, 2532, {76, 1482}, 88, 14}, {1170, 2532, {644, 1482}, 88, 14},
+                        {720, 1280, {360, 640}, 96, 28}};
+  for (const Case& c : cases) {
+    UiTestContext ctx(c.w, c.h);
+    auto& img = ctx.Box("Round", c.centre, {c.side, c.side}).RequireComponent<Image>();
+    img.color = {0.2f, 0.2f, 0.2f, 1.0f};
+    img.cornerRadius = 1e4f;
+    img.shadowSoftness = c.softness;
+    img.shadowOffset = {0, 0};
+    img.shadowColor = {0, 0, 0, 0.3f};
+    DrawList list;
+    ctx.Ui().BuildDrawList(list);
+    ASSERT_FALSE(list.vertices.empty());
+    const float k = static_cast<float>(c.w) / ctx.canvas->RequireComponent<RectTransform>().Size().x;
+    const glm::vec2 centre = c.centre * k;
+    const float radius = c.side * 0.5f * k;
+    // Rings through the soft edge outside the button, a point every degree: the shadow fades
+    // from 0.3 at the middle of its edge to nothing at its outer end.
+    for (float out : {0.1f, 0.25f, 0.4f}) {
+      for (int deg = 0; deg < 360; ++deg) {
+        const float a = (static_cast<float>(deg) + 0.37f) * 3.14159265f / 180.0f;  // off the fan's seams
+        const glm::vec2 p = centre + (radius + out * c.softness * k) * glm::vec2(std::cos(a), std::sin(a));
+        EXPECT_LE(CoverageAt(list, p), 0.3f * (0.5f - out) + 0.03f)
+            << c.w << "x" << c.h << " at " << c.centre.x << "," << c.centre.y << ": " << deg << " degrees, "
+            << out << " into the edge";
+      }
+    }
+  }
+}
+
 TEST(DrawList, MaskBecomesTheClipRectOfDescendants) {
   UiTestContext ctx(540, 960);
   SceneObject& viewport = ctx.Box("Viewport", {360, 640}, {200, 200});
