@@ -535,6 +535,8 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
+  // The driver holds its own copy now; a generated texture can make its pixels again if needed.
+  texture.ReleasePixels();
   _textures.push_back(t);
   texture.backendHandle = t;
   texture.backendOwner = _id;
