@@ -126,6 +126,7 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
     Screen::SetSize(_desc.width, _desc.height);
     AppSceneOptions sceneOptions;
     sceneOptions.tableLook.pictureHeight = _desc.height;
+    _tableLook = sceneOptions.tableLook;
     _app = BuildAppScene(_scene, sceneOptions);
     Renderer::PrefetchTextures(_scene, _desc.width, _desc.height);
     _timings.Mark("scene");
@@ -153,6 +154,12 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
     int w = 0, h = 0;
     _window->DrawableSize(w, h);
     if (w > 0 && h > 0) Screen::SetSize(w, h);
+    if (h > 0 && h != _tableLook.pictureHeight) {
+      // A high-density display (or a window the desktop sized otherwise): the pips follow the
+      // pixels, not the points the scene was built for.
+      FitDiceTexturesToPicture(_tableLook, h);
+      Renderer::PrefetchTextures(_scene, w, h);
+    }
     if (Camera* camera = Camera::Main(_scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
     FitRollingAreaToView(_scene);  // only while the scene has no screen fitting of its own
     auto overlay = UiOverlay::Create(_scene, *_renderer);
@@ -248,6 +255,8 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   std::shared_ptr<StopHandoff> _stopHandoff = std::make_shared<StopHandoff>();
   std::unique_ptr<StopSignals> _stopSignals;
   WindowDesc _desc;
+  /// What the scene's table was built with (its pips for the window's height in points).
+  TableLookDesc _tableLook;
   // Destroyed in reverse: the interface and renderer before the window, the scene last.
   Scene _scene;
   AppScene _app;

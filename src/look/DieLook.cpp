@@ -185,6 +185,18 @@ void RegisterDiceTextures(int cellSize) {
     Resources::RegisterTexture(kPipsNormalPath, [cellSize] { return MakePipsNormalTexture(cellSize); });
 }
 
+void ResizeDiceTextures(int cellSize) {
+  using Make = std::shared_ptr<Texture> (*)(int);
+  for (auto [path, make] : {std::pair<const char*, Make>{kPipsTexturePath, MakePipsTexture},
+                            std::pair<const char*, Make>{kPipsNormalPath, MakePipsNormalTexture}}) {
+    auto made = Resources::Made(path);
+    if (made && made->Width() == cellSize * 3) continue;
+    std::shared_ptr<Texture> resized = make(cellSize);
+    if (made) made->Replace(*resized);
+    Resources::RegisterTexture(path, [made, resized] { return made ? made : resized; });
+  }
+}
+
 int PipsCellSizeFor(float facePixels) {
   int cell = 128;
   while (cell < kMaxPipsCellSize && static_cast<float>(cell) < 2.0f * facePixels) cell *= 2;

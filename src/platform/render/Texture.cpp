@@ -72,6 +72,18 @@ void Texture::ReleasePixels() const {
   _made = false;
 }
 
+void Texture::Replace(const Texture& lazy) {
+  TUMBO_ASSERT_MAIN_THREAD();
+  TUMBO_ASSERT(static_cast<bool>(lazy._fill), "texture '" + _desc.name + "' can only take the content of a lazy texture");
+  if (_filling.valid()) _filling.get();
+  _desc = lazy._desc;
+  _fill = lazy._fill;
+  std::vector<std::uint8_t>().swap(_pixels);
+  _made = false;
+  backendHandle = 0;
+  backendOwner = 0;
+}
+
 double Texture::FillSeconds() { return static_cast<double>(g_fillNanoseconds.load()) * 1e-9; }
 
 std::uint32_t Texture::TexelAt(int x, int y) const {

@@ -71,6 +71,10 @@ class Texture {
   /// Frees the CPU copy of a lazy texture's pixels (after the GPU upload); Pixels() makes them
   /// again. Does nothing for a texture made from given pixels or while a fill runs. Main thread.
   void ReleasePixels() const;
+  /// Takes the description and fill of the lazy texture `lazy` (a new size, say): everything
+  /// holding this texture shows the new content, made on next use and uploaded again (the GPU
+  /// copy of the old one stays with its backend until the backend goes). Main thread.
+  void Replace(const Texture& lazy);
   /// Seconds spent in fill functions so far, process-wide (start-up timings).
   static double FillSeconds();
   /// The RGBA texel at (x, y), wrapping or clamping like the sampler would.
