@@ -3,7 +3,9 @@
 // SIGTERM end it the same way, and the log and preferences are flushed on the way out.
 //
 // Start-up is ordered for the first frame: the scene is built before the window opens, so the
-// textures the first frame shows are made on worker threads while the GL context comes up.
+// textures the first frame shows are made on worker threads while the GL context comes up; once
+// the first frame is planned, threads of their own compile the shaders its later passes need
+// while it draws its first ones (with a cold shader cache only).
 
 #include <chrono>
 #include <cmath>
@@ -146,20 +148,21 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
       _ctx.Fail(message);
       return false;
     };
-    auto backend = MakeGlBackend({.samples = Settings::Current().msaa});
-    if (!backend) return fail(backend.Error());
-    _renderer = std::make_unique<Renderer>(std::move(*backend));
-    _timings.Mark("renderer");
-
     int w = 0, h = 0;
     _window->DrawableSize(w, h);
-    if (w > 0 && h > 0) Screen::SetSize(w, h);
     if (h > 0 && h != _tableLook.pictureHeight) {
       // A high-density display (or a window the desktop sized otherwise): the pips follow the
       // pixels, not the points the scene was built for.
       FitDiceTexturesToPicture(_tableLook, h);
       Renderer::PrefetchTextures(_scene, w, h);
     }
+    _backendDesc = {.samples = Settings::Current().msaa};
+    auto backend = MakeGlBackend(_backendDesc);
+    if (!backend) return fail(backend.Error());
+    _renderer = std::make_unique<Renderer>(std::move(*backend));
+    _timings.Mark("renderer");
+
+    if (w > 0 && h > 0) Screen::SetSize(w, h);
     if (Camera* camera = Camera::Main(_scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
     FitRollingAreaToView(_scene);  // only while the scene has no screen fitting of its own
     auto overlay = UiOverlay::Create(_scene, *_renderer);
@@ -181,12 +184,23 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   void DrawFrame() {
     int w = 0, h = 0;
     _window->DrawableSize(w, h);
+    if (_frame == 0 && w > 0 && h > 0) {
+      // What this frame draws is known only now, after the loop's first tick placed the dice.
+      FramePlan plan;
+      Renderer(MakeNullBackend()).Plan(_scene, w, h, plan);
+      _shaderWarmUp = ShaderWarmUp::Start(plan, _backendDesc);
+    }
     if (w > 0 && h > 0) {
       _renderer->Render(_scene, w, h);
       _renderer->BlitToWindow(w, h);
     }
     _window->Present();
-    if (_frame == 0 && _options.timings) PrintStartupTimings();
+    if (_frame == 0) {
+      if (_options.timings) PrintStartupTimings();
+      // The driver's cache holds what the frame drew: later starts need no warm-up.
+      ShaderWarmUp::MarkWarm();
+      if (_shaderWarmUp) _shaderWarmUp->Stop();
+    }
     ++_frame;
     if (_options.frames > 0) FrameRequests::Of(_scene).RequestFrames();
   }
@@ -240,6 +254,7 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   void Close() {
     if (_window->Driver() != "offscreen" && _window->Driver() != "dummy") SaveWindowPlacement(_window->Placement());
     Log::Info(_stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
+    _shaderWarmUp.reset();  // joins its threads (each ends after the pass it is drawing)
     _app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
     _stopHandoff->Attach(nullptr);
     // The overlay's GL objects go while the window's context still exists.
@@ -262,6 +277,8 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   AppScene _app;
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
+  std::unique_ptr<ShaderWarmUp> _shaderWarmUp;
+  GlBackendDesc _backendDesc;
   std::unique_ptr<UiOverlay> _overlay;
   SteadyFrameClock _clock;
   std::unique_ptr<FrameLoop> _loop;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/detail/FramePlan.h"
+
 #include "platform/host/Result.h"
 
 #include "platform/render/Renderer.h"
@@ -22,5 +24,35 @@ struct GlBackendDesc {
 /// The backend; fails when the context lacks what it needs (GL 3.3, sRGB framebuffers, the
 /// shader files).
 Result<std::unique_ptr<RenderBackend>> MakeGlBackend(const GlBackendDesc& desc);
+
+/// Compiles the shader variants of a coming frame ahead of it, on threads of their own. A
+/// software rasterizer (llvmpipe) compiles a program's machine code at its first draw, for the
+/// state it is drawn with; with a cold shader cache that is most of the first frame. Each thread
+/// draws some of the frame's passes into a 1 x 1 picture on an offscreen context, with the same
+/// formats and state as the frame, so the driver's disk cache holds them when the frame reaches
+/// them; the passes the frame draws last go first (the frame itself draws the first ones sooner).
+///
+/// The plan's materials and meshes are copied when it starts, so the scene goes on meanwhile;
+/// textures are stood in for by tiny ones of the same kind. Nothing is drawn when the shaders
+/// were warmed with this shader cache before (a marker in the cache directory says so).
+class ShaderWarmUp {
+ public:
+  /// Starts the threads; nullptr when there is nothing to warm (or no offscreen context).
+  static std::unique_ptr<ShaderWarmUp> Start(const FramePlan& plan, const GlBackendDesc& desc);
+  /// After a frame was drawn: the disk cache is warm for these shaders (writes the marker).
+  static void MarkWarm();
+  /// Asks the threads to stop after the pass each is drawing; does not wait.
+  void Stop();
+  /// Asks the threads to stop after the pass each is compiling and waits for them.
+  ~ShaderWarmUp();
+  ShaderWarmUp(const ShaderWarmUp&) = delete;
+  ShaderWarmUp& operator=(const ShaderWarmUp&) = delete;
+
+  struct Impl;
+
+ private:
+  explicit ShaderWarmUp(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> _impl;
+};
 
 }  // namespace tumbo

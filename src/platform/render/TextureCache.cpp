@@ -146,6 +146,8 @@ std::filesystem::path TextureCache::Directory() {
   return DirectoryLocked(s);
 }
 
+std::uint64_t TextureCache::Hash(std::string_view bytes) { return Fnv(kFnvOffset, bytes.data(), bytes.size()); }
+
 std::filesystem::path TextureCache::FileFor(const TextureDesc& desc) { return Directory() / FileName(desc); }
 
 bool TextureCache::Load(const TextureDesc& desc, std::uint8_t* rgba) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace tumbo {
 
@@ -29,6 +30,8 @@ class TextureCache {
   /// Fills `rgba` (width * height * 4 bytes) from the cache; false on a miss, when the file is
   /// unusable or without a cache. `rgba` may be overwritten on a false answer.
   static bool Load(const TextureDesc& desc, std::uint8_t* rgba);
+  /// The 64-bit hash the cache names its files by, for other entries of the cache directory.
+  [[nodiscard]] static std::uint64_t Hash(std::string_view bytes);
   /// Keeps the pixels for the next start; a failure is logged once and switches the cache off
   /// for the rest of the run.
   static void Store(const TextureDesc& desc, const std::uint8_t* rgba);
