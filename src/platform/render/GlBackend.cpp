@@ -583,6 +583,7 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
   SetSampling(d);
   // The driver holds its own copy now; a generated texture can make its pixels again if needed.
   texture.ReleasePixels();
+  for (auto& scratch : _mipScratch) std::vector<std::uint8_t>().swap(scratch);
   _textures.push_back(t);
   texture.backendHandle = t;
   texture.backendOwner = _id;
