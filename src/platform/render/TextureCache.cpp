@@ -7,11 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/log/Log.h"
 #include "platform/render/Texture.h"
@@ -24,7 +21,7 @@ namespace {
 constexpr std::array<char, 8> kMagic = {'T', 'U', 'M', 'B', 'O', 'T', 'E', 'X'};
 // Raise when the layout of the file changes.
 constexpr std::uint32_t kLayoutVersion = 1;
-// Longer keys are a programming error, and a header claiming more is damaged.
+// Longer content keys are a programming error.
 constexpr std::uint32_t kMaxKeyBytes = 4096;
 
 struct Header {
@@ -92,33 +89,6 @@ std::filesystem::path DirectoryLocked(State& s) {
   return *s.dir;
 }
 
-// Reads exactly n bytes; false at the end of the file or on an error.
-bool ReadExactly(int fd, void* out, std::size_t n) {
-  auto* p = static_cast<std::uint8_t*>(out);
-  while (n > 0) {
-    ssize_t got = ::read(fd, p, n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : _fd(fd) {}
-  ~Fd() {
-    if (_fd >= 0) ::close(_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int Get() const { return _fd; }
-
- private:
-  int _fd;
-};
-
 }  // namespace
 
 std::filesystem::path TextureCache::DefaultDirectory() {
@@ -153,30 +123,29 @@ std::filesystem::path TextureCache::FileFor(const TextureDesc& desc) { return Di
 bool TextureCache::Load(const TextureDesc& desc, std::uint8_t* rgba) {
   if (desc.contentKey.empty() || Directory().empty()) return false;
   const std::filesystem::path path = FileFor(desc);
-  // Non-blocking, and only a regular file is read: a FIFO or device put there is no cache.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.Get() < 0) return false;  // a miss (or an unreadable directory: no cache)
-  auto damaged = [&](const char* what) {
-    Log::Warning("Texture cache: " + path.string() + " " + what + "; the texture '" + desc.name +
-                 "' is made again");
+  if (KindOf(path) == FileKind::Missing) return false;
+  auto damaged = [&](const std::string& what) {
+    Log::Warning("Texture cache: " + path.string() + " " + what + "; the texture '" + desc.name + "' is made again");
     return false;
   };
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return damaged("is not a regular file");
   const std::size_t pixels = PixelBytes(desc);
   const std::size_t expected = sizeof(Header) + desc.contentKey.size() + pixels;
+  // Only a regular file is read (a FIFO put there would block), and nothing longer than the file
+  // this texture would be.
+  auto bytes = ReadWholeFile(path, expected);
+  if (!bytes) return damaged("cannot be used (" + bytes.Error() + ")");
+  if (bytes->size() != expected) return damaged("has the wrong size (cut short or foreign)");
   Header h{};
-  if (static_cast<std::size_t>(st.st_size) != expected || !ReadExactly(fd.Get(), &h, sizeof h))
-    return damaged("has the wrong size (cut short or foreign)");
+  std::memcpy(&h, bytes->data(), sizeof h);
   if (h.magic != kMagic || h.layout != kLayoutVersion) return damaged("is not a texture cache file of this version");
+  const char* key = reinterpret_cast<const char*>(bytes->data() + sizeof h);
   if (h.width != static_cast<std::uint32_t>(desc.width) || h.height != static_cast<std::uint32_t>(desc.height) ||
       h.encoding != static_cast<std::uint32_t>(desc.encoding) || h.keyBytes != desc.contentKey.size() ||
-      h.keyBytes > kMaxKeyBytes)
+      std::string_view(key, desc.contentKey.size()) != desc.contentKey)
     return damaged("holds another texture");
-  std::string key(h.keyBytes, '\0');
-  if (!ReadExactly(fd.Get(), key.data(), key.size()) || key != desc.contentKey) return damaged("holds another texture");
-  if (!ReadExactly(fd.Get(), rgba, pixels)) return damaged("cannot be read whole");
-  if (Checksum(rgba, pixels) != h.checksum) return damaged("is damaged (checksum)");
+  const std::uint8_t* stored = bytes->data() + sizeof h + desc.contentKey.size();
+  if (Checksum(stored, pixels) != h.checksum) return damaged("is damaged (checksum)");
+  std::memcpy(rgba, stored, pixels);
   return true;
 }
 

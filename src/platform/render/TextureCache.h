@@ -28,7 +28,7 @@ class TextureCache {
   /// The file that holds the texture `desc` describes (its content key must not be empty).
   [[nodiscard]] static std::filesystem::path FileFor(const TextureDesc& desc);
   /// Fills `rgba` (width * height * 4 bytes) from the cache; false on a miss, when the file is
-  /// unusable or without a cache. `rgba` may be overwritten on a false answer.
+  /// unusable or without a cache.
   static bool Load(const TextureDesc& desc, std::uint8_t* rgba);
   /// The 64-bit hash the cache names its files by, for other entries of the cache directory.
   [[nodiscard]] static std::uint64_t Hash(std::string_view bytes);
