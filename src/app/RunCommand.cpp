@@ -3,9 +3,9 @@
 // SIGTERM end it the same way, and the log and preferences are flushed on the way out.
 //
 // Start-up is ordered for the first frame: the scene is built before the window opens, so the
-// textures the first frame shows are made on worker threads while the GL context comes up; once
-// the first frame is planned, threads of their own compile the shaders its later passes need
-// while it draws its first ones (with a cold shader cache only).
+// textures the first frame shows are made on worker threads while the GL context comes up. With a
+// cold shader cache, threads of their own compile the first frame's shaders ahead of it: those of
+// its first passes from the window's opening, the later ones while it draws the first.
 
 #include <chrono>
 #include <cmath>
@@ -157,6 +157,11 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
       Renderer::PrefetchTextures(_scene, w, h);
     }
     _backendDesc = {.samples = Settings::Current().msaa};
+    if (w > 0 && h > 0) {
+      FramePlan plan;
+      Renderer(MakeNullBackend()).Plan(_scene, w, h, plan);
+      _earlyWarmUp = ShaderWarmUp::Start(plan, _backendDesc, WarmUpPasses::Early);
+    }
     auto backend = MakeGlBackend(_backendDesc);
     if (!backend) return fail(backend.Error());
     _renderer = std::make_unique<Renderer>(std::move(*backend));
@@ -200,6 +205,7 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
       // The driver's cache holds what the frame drew: later starts need no warm-up.
       ShaderWarmUp::MarkWarm();
       if (_shaderWarmUp) _shaderWarmUp->Stop();
+      if (_earlyWarmUp) _earlyWarmUp->Stop();
     }
     ++_frame;
     if (_options.frames > 0) FrameRequests::Of(_scene).RequestFrames();
@@ -254,7 +260,9 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   void Close() {
     if (_window->Driver() != "offscreen" && _window->Driver() != "dummy") SaveWindowPlacement(_window->Placement());
     Log::Info(_stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
-    _shaderWarmUp.reset();  // joins its threads (each ends after the pass it is drawing)
+    // Join their threads (each ends after the pass it is drawing).
+    _shaderWarmUp.reset();
+    _earlyWarmUp.reset();
     _app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
     _stopHandoff->Attach(nullptr);
     // The overlay's GL objects go while the window's context still exists.
@@ -277,6 +285,9 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   AppScene _app;
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
+  /// The first frame's shaders, compiled ahead: its first passes from the window's opening, the
+  /// rest once the frame is planned.
+  std::unique_ptr<ShaderWarmUp> _earlyWarmUp;
   std::unique_ptr<ShaderWarmUp> _shaderWarmUp;
   GlBackendDesc _backendDesc;
   std::unique_ptr<UiOverlay> _overlay;

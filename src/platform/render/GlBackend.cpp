@@ -124,10 +124,10 @@ struct GpuMesh {
   GLsizei indexCount = 0;
 };
 
-/// One pass of a coming frame, drawn ahead by ShaderWarmUp: the edge pass, the glow halos, or
-/// one draw of the plan's opaque or transparent list.
+/// One pass of a coming frame, drawn ahead by ShaderWarmUp: the shadow map, the floor's baked
+/// light, the edge pass, the glow halos, or one draw of the plan's opaque or transparent list.
 struct WarmPassJob {
-  enum Kind { Edges, Halos, Item } kind = Item;
+  enum Kind { Shadows, Bake, Edges, Halos, Item } kind = Item;
   bool transparent = false;
   std::size_t index = 0;
 };
@@ -1015,6 +1015,14 @@ void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
     if (SmoothsEdges()) EdgePass(plan);
     return;
   }
+  if (job.kind == WarmPassJob::Shadows) {
+    ShadowPass(plan);
+    return;
+  }
+  if (job.kind == WarmPassJob::Bake) {
+    BakeLight(plan, plan.opaque[job.index]);
+    return;
+  }
   // What the frame's earlier passes leave for these draws: the shadow map, the baked light.
   if (plan.hasLight) EnsureShadowMap(plan.shadowMapSize);
   if (!_bakeUnavailable && !EnsureBakeTargets(plan.width, plan.height)) _bakeUnavailable = true;
@@ -1233,11 +1241,13 @@ struct ShaderWarmUp::Impl {
   }
 };
 
-std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const GlBackendDesc& desc) {
+std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const GlBackendDesc& desc,
+                                                 WarmUpPasses passes) {
 #ifdef __EMSCRIPTEN__
   // The browser compiles in its own process, and a page has no offscreen context to spare.
   (void)frame;
   (void)desc;
+  (void)passes;
   return nullptr;
 #endif
   std::filesystem::path marker = WarmMarker();
@@ -1262,19 +1272,35 @@ std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const 
     item.material = m;
     item.mesh = g;
   };
-  // The frame draws shadows, baked light, opaque, transparent, halos, edges; the last go first.
-  // The shadow and bake passes are left out: the frame reaches them before a thread could.
-  std::vector<WarmPassJob> jobs{{WarmPassJob::Edges, false, 0}};
-  if (!plan.glowLights.empty()) jobs.push_back({WarmPassJob::Halos, false, 0});
-  std::set<std::pair<const Shader*, std::uint32_t>> variants;
-  for (bool transparent : {true, false}) {
-    auto& list = transparent ? plan.transparent : plan.opaque;
-    for (std::size_t i = list.size(); i-- > 0;) {
-      own(list[i]);
-      if (variants.insert({list[i].material->GetShader().get(), VariantKey(list[i].switches, plan)}).second)
-        jobs.push_back({WarmPassJob::Item, transparent, i});
+  for (auto* list : {&plan.opaque, &plan.transparent})
+    for (DrawItem& item : *list) own(item);
+  std::vector<WarmPassJob> jobs;
+  if (passes == WarmUpPasses::Early) {
+    // Neither depends on what the first tick does to the scene: one caster of any mesh (they all
+    // have the same vertex layout) and the floor's material are enough.
+    if (plan.hasLight && !plan.opaque.empty()) {
+      plan.shadowCasters = {plan.opaque.front()};
+      plan.shadowBatches = {{plan.shadowCasters.front().mesh, 0, 1}};
+      jobs.push_back({WarmPassJob::Shadows, false, 0});
+    }
+    for (std::size_t i = 0; i < plan.opaque.size(); ++i)
+      if (plan.opaque[i].switches & kBakedLight) {
+        jobs.push_back({WarmPassJob::Bake, false, i});
+        break;
+      }
+  } else {
+    // The frame draws shadows, baked light, opaque, transparent, halos, edges; the last go first.
+    jobs.push_back({WarmPassJob::Edges, false, 0});
+    if (!plan.glowLights.empty()) jobs.push_back({WarmPassJob::Halos, false, 0});
+    std::set<std::pair<const Shader*, std::uint32_t>> variants;
+    for (bool transparent : {true, false}) {
+      auto& list = transparent ? plan.transparent : plan.opaque;
+      for (std::size_t i = list.size(); i-- > 0;)
+        if (variants.insert({list[i].material->GetShader().get(), VariantKey(list[i].switches, plan)}).second)
+          jobs.push_back({WarmPassJob::Item, transparent, i});
     }
   }
+  if (jobs.empty()) return nullptr;
   std::size_t threads = std::min(jobs.size(), kMostWarmUpThreads);
   impl->jobsByThread.resize(threads);
   for (std::size_t i = 0; i < jobs.size(); ++i) impl->jobsByThread[i % threads].push_back(jobs[i]);

@@ -35,10 +35,19 @@ Result<std::unique_ptr<RenderBackend>> MakeGlBackend(const GlBackendDesc& desc);
 /// The plan's materials and meshes are copied when it starts, so the scene goes on meanwhile;
 /// textures are stood in for by tiny ones of the same kind. Nothing is drawn when the shaders
 /// were warmed with this shader cache before (a marker in the cache directory says so).
+enum class WarmUpPasses {
+  /// The shadow map and the floor's baked light, the frame's first passes: they need neither
+  /// the dice nor where they are, so a plan of the scene before its first tick serves.
+  Early,
+  /// The rest, from the plan of the frame itself.
+  Late,
+};
+
 class ShaderWarmUp {
  public:
-  /// Starts the threads; nullptr when there is nothing to warm (or no offscreen context).
-  static std::unique_ptr<ShaderWarmUp> Start(const FramePlan& plan, const GlBackendDesc& desc);
+  /// Starts the threads; nullptr when there is nothing to warm.
+  static std::unique_ptr<ShaderWarmUp> Start(const FramePlan& plan, const GlBackendDesc& desc,
+                                             WarmUpPasses passes = WarmUpPasses::Late);
   /// After a frame was drawn: the disk cache is warm for these shaders (writes the marker).
   static void MarkWarm();
   /// Asks the threads to stop after the pass each is drawing; does not wait.
