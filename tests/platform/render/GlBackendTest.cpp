@@ -287,10 +287,10 @@ TEST_F(GlTest, ShaderWarmUpDrawsOnItsOwnAndLeavesTheScenesObjectsAlone) {
   FramePlan plan;
   Renderer(MakeNullBackend()).Plan(scene, 64, 64, plan);
   LogCapture log;
-  {
-    auto warmUp = ShaderWarmUp::Start(plan, {.samples = 4});
+  for (WarmUpPasses passes : {WarmUpPasses::Early, WarmUpPasses::Late}) {
+    auto warmUp = ShaderWarmUp::Start(plan, {.samples = 4}, passes);
     ASSERT_NE(warmUp, nullptr) << "no marker yet: the cache counts as cold";
-  }  // waits for its threads
+  }  // each waits for its threads
   for (const auto& line : log.Lines(LogLevel::Error)) ADD_FAILURE() << line;
   EXPECT_FALSE(texture->HasPixels()) << "stood in for, never made";
   EXPECT_EQ(texture->backendOwner, 0u);
@@ -300,7 +300,8 @@ TEST_F(GlTest, ShaderWarmUpDrawsOnItsOwnAndLeavesTheScenesObjectsAlone) {
   auto px = Shoot(64, 64);
   EXPECT_EQ(px[3], 255);
   ShaderWarmUp::MarkWarm();
-  EXPECT_EQ(ShaderWarmUp::Start(plan, {.samples = 4}), nullptr);
+  EXPECT_EQ(ShaderWarmUp::Start(plan, {.samples = 4}, WarmUpPasses::Early), nullptr);
+  EXPECT_EQ(ShaderWarmUp::Start(plan, {.samples = 4}, WarmUpPasses::Late), nullptr);
   TextureCache::SetDirectory({});
 }
 
