@@ -5,7 +5,7 @@
 // Start-up is ordered for the first frame: the scene is built before the window opens, so the
 // textures the first frame shows are made on worker threads while the GL context comes up. With a
 // cold shader cache, threads of their own compile the first frame's shaders ahead of it: those of
-// its first passes from the window's opening, the later ones while it draws the first.
+// its first passes while the window opens, the later ones while it draws the first.
 
 #include <chrono>
 #include <cmath>
@@ -131,6 +131,11 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
     _tableLook = sceneOptions.tableLook;
     _app = BuildAppScene(_scene, sceneOptions);
     Renderer::PrefetchTextures(_scene, _desc.width, _desc.height);
+    // The first passes' shaders need no window: they compile while it opens.
+    _backendDesc = {.samples = Settings::Current().msaa};
+    FramePlan plan;
+    Renderer(MakeNullBackend()).Plan(_scene, _desc.width, _desc.height, plan);
+    _earlyWarmUp = ShaderWarmUp::Start(plan, _backendDesc, WarmUpPasses::Early);
     _timings.Mark("scene");
   }
 
@@ -155,12 +160,6 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
       // pixels, not the points the scene was built for.
       FitDiceTexturesToPicture(_tableLook, h);
       Renderer::PrefetchTextures(_scene, w, h);
-    }
-    _backendDesc = {.samples = Settings::Current().msaa};
-    if (w > 0 && h > 0) {
-      FramePlan plan;
-      Renderer(MakeNullBackend()).Plan(_scene, w, h, plan);
-      _earlyWarmUp = ShaderWarmUp::Start(plan, _backendDesc, WarmUpPasses::Early);
     }
     auto backend = MakeGlBackend(_backendDesc);
     if (!backend) return fail(backend.Error());
@@ -285,8 +284,8 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   AppScene _app;
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
-  /// The first frame's shaders, compiled ahead: its first passes from the window's opening, the
-  /// rest once the frame is planned.
+  /// The first frame's shaders, compiled ahead: its first passes while the window opens, the rest
+  /// once the frame is planned.
   std::unique_ptr<ShaderWarmUp> _earlyWarmUp;
   std::unique_ptr<ShaderWarmUp> _shaderWarmUp;
   GlBackendDesc _backendDesc;

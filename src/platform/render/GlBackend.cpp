@@ -1257,7 +1257,11 @@ std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const 
   impl->desc = desc;
   FramePlan& plan = impl->plan;
   plan = frame;
-  plan.width = plan.height = 64;
+  // Small targets, but each side a power of two only where the frame's is: the driver's code for
+  // reading a screen-sized target (the baked light, the edge pass's input) depends on it.
+  auto small = [](int n) { return n > 0 && (n & (n - 1)) == 0 ? 64 : 60; };
+  plan.width = small(frame.width);
+  plan.height = small(frame.height);
   plan.shadowMapSize = 64;
   plan.shadowCasters.clear();
   plan.shadowBatches.clear();
