@@ -63,6 +63,8 @@ void EncodeSrgbWrites(bool on) {
 constexpr int kGpuSamples = 4;
 constexpr int kSoftwareSamples = 0;
 
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
 float ToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
 // A shader variant: its ShaderSwitch bits, and the loop lengths of those that have one.
@@ -606,8 +608,7 @@ void GlBackend::SetSampling(const TextureDesc& d) {
 GLuint GlBackend::StandInFor(const TextureDesc& d) {
   // The driver's code for a sampler depends on the format, the filtering and wrapping, whether
   // each side is a power of two and whether there is more than one level; not on the size.
-  auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
-  auto kind = std::tuple{static_cast<int>(d.encoding), d.repeat, d.mipmaps, pot(d.width), pot(d.height)};
+  auto kind = std::tuple{static_cast<int>(d.encoding), d.repeat, d.mipmaps, IsPowerOfTwo(d.width), IsPowerOfTwo(d.height)};
   auto it = _standIns.find(kind);
   if (it != _standIns.end()) return it->second;
   GLuint t = 0;
@@ -616,7 +617,7 @@ GLuint GlBackend::StandInFor(const TextureDesc& d) {
   glBindTexture(GL_TEXTURE_2D, t);
   GLint internal = d.encoding == TextureEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
   const std::array<std::uint8_t, 9 * 4> texels{};
-  int w = pot(d.width) ? 2 : 3, h = pot(d.height) ? 2 : 3;
+  int w = IsPowerOfTwo(d.width) ? 2 : 3, h = IsPowerOfTwo(d.height) ? 2 : 3;
   for (GLint level = 0;; ++level) {
     glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     if (!d.mipmaps || (w == 1 && h == 1)) break;
@@ -1259,9 +1260,8 @@ std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const 
   plan = frame;
   // Small targets, but each side a power of two only where the frame's is: the driver's code for
   // reading a screen-sized target (the baked light, the edge pass's input) depends on it.
-  auto small = [](int n) { return n > 0 && (n & (n - 1)) == 0 ? 64 : 60; };
-  plan.width = small(frame.width);
-  plan.height = small(frame.height);
+  plan.width = IsPowerOfTwo(frame.width) ? 64 : 60;
+  plan.height = IsPowerOfTwo(frame.height) ? 64 : 60;
   plan.shadowMapSize = 64;
   plan.shadowCasters.clear();
   plan.shadowBatches.clear();

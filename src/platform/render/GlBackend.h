@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/detail/FramePlan.h"
-
 #include "platform/host/Result.h"
 
 #include "platform/render/Renderer.h"
@@ -25,16 +23,7 @@ struct GlBackendDesc {
 /// shader files).
 Result<std::unique_ptr<RenderBackend>> MakeGlBackend(const GlBackendDesc& desc);
 
-/// Compiles the shader variants of a coming frame ahead of it, on threads of their own. A
-/// software rasterizer (llvmpipe) compiles a program's machine code at its first draw, for the
-/// state it is drawn with; with a cold shader cache that is most of the first frame. Each thread
-/// draws some of the frame's passes into a 1 x 1 picture on an offscreen context, with the same
-/// formats and state as the frame, so the driver's disk cache holds them when the frame reaches
-/// them; the passes the frame draws last go first (the frame itself draws the first ones sooner).
-///
-/// The plan's materials and meshes are copied when it starts, so the scene goes on meanwhile;
-/// textures are stood in for by tiny ones of the same kind. Nothing is drawn when the shaders
-/// were warmed with this shader cache before (a marker in the cache directory says so).
+/// Which passes of the first frame a ShaderWarmUp compiles.
 enum class WarmUpPasses {
   /// The shadow map and the floor's baked light, the frame's first passes: they need neither
   /// the dice nor where they are, so a plan of the scene before its first tick serves.
@@ -43,6 +32,16 @@ enum class WarmUpPasses {
   Late,
 };
 
+/// Compiles the shader variants of a coming frame ahead of it, on threads of their own. A
+/// software rasterizer (llvmpipe) compiles a program's machine code at its first draw, for the
+/// state it is drawn with; with a cold shader cache that is most of the first frame. Each thread
+/// draws some of the frame's passes into a small picture on an offscreen context, with the same
+/// formats and state as the frame, so the driver's disk cache holds them when the frame reaches
+/// them; the passes the frame draws last go first (the frame itself draws the first ones sooner).
+///
+/// The plan's materials and meshes are copied when it starts, so the scene goes on meanwhile;
+/// textures are stood in for by tiny ones of the same kind. Nothing is drawn when the shaders
+/// were warmed with this shader cache before (a marker in the cache directory says so).
 class ShaderWarmUp {
  public:
   /// Starts the threads; nullptr when there is nothing to warm.
