@@ -65,6 +65,13 @@ constexpr int kSoftwareSamples = 0;
 
 bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+/// The current context renders on the CPU (Mesa's llvmpipe or softpipe).
+bool SoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string_view n = name ? name : "";
+  return n.find("llvmpipe") != std::string_view::npos || n.find("softpipe") != std::string_view::npos;
+}
+
 float ToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
 // A shader variant: its ShaderSwitch bits, and the loop lengths of those that have one.
@@ -334,9 +341,7 @@ Status GlBackend::Init() {
     return Failure{probe.Error() + " (set TUMBO_SHADER_DIR to the assets/shaders folder)"};
   // Software rasterizers (llvmpipe) pay dearly for anisotropic filtering: a 540 x 960 frame
   // took 60 % longer with it. GPUs get it for free.
-  std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  bool software = rendererName.find("llvmpipe") != std::string::npos ||
-                  rendererName.find("softpipe") != std::string::npos;
+  bool software = SoftwareRenderer();
   _copyImage = gl::Version() >= 43 || gl::HasExtension("GL_ARB_copy_image");
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -1229,7 +1234,8 @@ struct ShaderWarmUp::Impl {
 
   void Run(const std::vector<WarmPassJob>& jobs) {
     auto context = OffscreenContext::Create(/*surfacelessOnly=*/true);
-    if (!context) return;
+    // A GPU's driver compiles when the program is linked: there is nothing to draw ahead.
+    if (!context || !SoftwareRenderer()) return;
     {
       GlBackend backend(desc, /*warmUp=*/true);
       if (!backend.Init()) return;
