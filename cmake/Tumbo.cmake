@@ -47,5 +47,5 @@ function(tumbo_test name)
     # (and the tumbo processes they start) keep every other sanitizer check.
     set(_asan "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_asan}TUMBO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;SDL_VIDEODRIVER=offscreen;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-cache;LP_NUM_THREADS=2")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_asan}TUMBO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache;SDL_VIDEODRIVER=offscreen;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-cache;LP_NUM_THREADS=2")
 endfunction()

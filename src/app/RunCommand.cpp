@@ -3,7 +3,9 @@
 // SIGTERM end it the same way, and the log and preferences are flushed on the way out.
 //
 // Start-up is ordered for the first frame: the scene is built before the window opens, so the
-// textures the first frame shows are made on worker threads while the GL context comes up.
+// textures the first frame shows are made on worker threads while the GL context comes up. With a
+// cold shader cache, threads of their own compile the first frame's shaders ahead of it: those of
+// its first passes while the window opens, the later ones while it draws the first.
 
 #include <chrono>
 #include <cmath>
@@ -134,8 +136,14 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
     Screen::SetSize(_desc.width, _desc.height);
     AppSceneOptions sceneOptions;
     sceneOptions.tableLook.pictureHeight = _desc.height;
+    _tableLook = sceneOptions.tableLook;
     _app = BuildAppScene(_scene, sceneOptions);
     Renderer::PrefetchTextures(_scene, _desc.width, _desc.height);
+    // The first passes' shaders need no window: they compile while it opens.
+    _backendDesc = {.samples = Settings::Current().msaa};
+    FramePlan plan;
+    Renderer(MakeNullBackend()).Plan(_scene, _desc.width, _desc.height, plan);
+    _earlyWarmUp = ShaderWarmUp::Start(plan, _backendDesc, WarmUpPasses::Early);
     _timings.Mark("scene");
   }
 
@@ -153,13 +161,19 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
       _ctx.Fail(message);
       return false;
     };
-    auto backend = MakeGlBackend({.samples = Settings::Current().msaa});
+    int w = 0, h = 0;
+    _window->DrawableSize(w, h);
+    if (h > 0 && h != _tableLook.pictureHeight) {
+      // A high-density display (or a window the desktop sized otherwise): the pips follow the
+      // pixels, not the points the scene was built for.
+      FitDiceTexturesToPicture(_tableLook, h);
+      Renderer::PrefetchTextures(_scene, w, h);
+    }
+    auto backend = MakeGlBackend(_backendDesc);
     if (!backend) return fail(backend.Error());
     _renderer = std::make_unique<Renderer>(std::move(*backend));
     _timings.Mark("renderer");
 
-    int w = 0, h = 0;
-    _window->DrawableSize(w, h);
     if (w > 0 && h > 0) Screen::SetSize(w, h);
     if (Camera* camera = Camera::Main(_scene)) camera->SetPixelSize(Screen::Width(), Screen::Height());
     FitRollingAreaToView(_scene);  // only while the scene has no screen fitting of its own
@@ -201,12 +215,24 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   void DrawFrame() {
     int w = 0, h = 0;
     _window->DrawableSize(w, h);
+    if (_frame == 0 && w > 0 && h > 0) {
+      // What this frame draws is known only now, after the loop's first tick placed the dice.
+      FramePlan plan;
+      Renderer(MakeNullBackend()).Plan(_scene, w, h, plan);
+      _shaderWarmUp = ShaderWarmUp::Start(plan, _backendDesc);
+    }
     if (w > 0 && h > 0) {
       _renderer->Render(_scene, w, h);
       _renderer->BlitToWindow(w, h);
     }
     _window->Present();
-    if (_frame == 0 && _options.timings) PrintStartupTimings();
+    if (_frame == 0) {
+      if (_options.timings) PrintStartupTimings();
+      // The driver's cache holds what the frame drew: later starts need no warm-up.
+      ShaderWarmUp::MarkWarm();
+      if (_shaderWarmUp) _shaderWarmUp->Stop();
+      if (_earlyWarmUp) _earlyWarmUp->Stop();
+    }
     ++_frame;
     if (_options.frames > 0) FrameRequests::Of(_scene).RequestFrames();
   }
@@ -261,6 +287,9 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
     if (_window->Driver() != "offscreen" && _window->Driver() != "dummy") SaveWindowPlacement(_window->Placement());
     Log::Info(_stopHandoff->Asked() ? "Window closed (stop signal)" : "Window closed");
     _raiseRequests.reset();  // no request posted for a window about to go
+    // Join their threads (each ends after the pass it is drawing).
+    _shaderWarmUp.reset();
+    _earlyWarmUp.reset();
     _app.sound->SetOutput(nullptr);  // the device closes before SDL's other parts
     _stopHandoff->Attach(nullptr);
     // The overlay's GL objects go while the window's context still exists.
@@ -276,11 +305,18 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
   std::shared_ptr<StopHandoff> _stopHandoff = std::make_shared<StopHandoff>();
   std::unique_ptr<StopSignals> _stopSignals;
   WindowDesc _desc;
+  /// What the scene's table was built with (its pips for the window's height in points).
+  TableLookDesc _tableLook;
   // Destroyed in reverse: the interface and renderer before the window, the scene last.
   Scene _scene;
   AppScene _app;
   std::unique_ptr<Window> _window;
   std::unique_ptr<Renderer> _renderer;
+  /// The first frame's shaders, compiled ahead: its first passes while the window opens, the rest
+  /// once the frame is planned.
+  std::unique_ptr<ShaderWarmUp> _earlyWarmUp;
+  std::unique_ptr<ShaderWarmUp> _shaderWarmUp;
+  GlBackendDesc _backendDesc;
   std::unique_ptr<UiOverlay> _overlay;
   std::unique_ptr<RaiseRequests> _raiseRequests;
   SteadyFrameClock _clock;

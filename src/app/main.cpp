@@ -6,6 +6,10 @@
 #include <exception>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/BuildInfo.h"
 #include "app/Cli.h"
 #include "platform/host/MainLoop.h"
@@ -84,6 +88,12 @@ int Run(int argc, char** argv) {
 }  // namespace tumbo
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Large buffers (texture pixels, pattern samples, the driver's scratch) are made once at start
+  // and freed. glibc raises its mmap threshold to the size of each freed block, so the next ones
+  // come from the heap and stay resident after they are freed; a fixed threshold hands them back.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   const int code = tumbo::Run(argc, argv);
   // Before the libraries' exit handlers tear down what a transfer still running would use. Where
   // the page goes on after main (the browser), the check goes on with it.

@@ -26,6 +26,9 @@ constexpr float kPipRadius = 0.082f;
 constexpr float kCentrePipRadius = 0.11f;
 /// Depth of a dimple relative to its radius.
 constexpr float kDimpleDepth = 0.42f;
+/// Part of the pips textures' content key: raise it whenever their pixels change, so the texture
+/// cache makes them again.
+constexpr int kPipsGeneratorVersion = 1;
 
 struct Pip {
   float s, t, radius;
@@ -125,7 +128,8 @@ struct PipTexel {
 template <class Shade>
 std::shared_ptr<Texture> PipsAtlas(std::string_view name, int cell, Shade shade) {
   TextureDesc desc{.name = std::string(name), .width = cell * 3, .height = cell * 2,
-                   .encoding = TextureEncoding::Linear};
+                   .encoding = TextureEncoding::Linear,
+                   .contentKey = std::string(name) + " v" + std::to_string(kPipsGeneratorVersion)};
   return Texture::CreateLazy(desc, [cell, shade](std::uint8_t* px, int w, int h) {
     const float soft = 0.8f / static_cast<float>(cell);
     detail::ParallelRows(h, [&](int y0, int y1) {
@@ -179,6 +183,18 @@ void RegisterDiceTextures(int cellSize) {
     Resources::RegisterTexture(kPipsTexturePath, [cellSize] { return MakePipsTexture(cellSize); });
   if (!Resources::HasTexture(kPipsNormalPath))
     Resources::RegisterTexture(kPipsNormalPath, [cellSize] { return MakePipsNormalTexture(cellSize); });
+}
+
+void ResizeDiceTextures(int cellSize) {
+  using Make = std::shared_ptr<Texture> (*)(int);
+  for (auto [path, make] : {std::pair<const char*, Make>{kPipsTexturePath, MakePipsTexture},
+                            std::pair<const char*, Make>{kPipsNormalPath, MakePipsNormalTexture}}) {
+    auto made = Resources::Made(path);
+    if (made && made->Width() == cellSize * 3) continue;
+    std::shared_ptr<Texture> resized = make(cellSize);
+    if (made) made->Replace(*resized);
+    Resources::RegisterTexture(path, [made, resized] { return made ? made : resized; });
+  }
 }
 
 int PipsCellSizeFor(float facePixels) {

@@ -27,6 +27,10 @@ inline constexpr int kMaxPipsCellSize = 512;
 /// Registers both pips textures in Resources (made lazily on first load), `cellSize` texels per
 /// face. Idempotent: the first registration stays.
 void RegisterDiceTextures(int cellSize = kMaxPipsCellSize);
+/// Makes the pips textures `cellSize` texels per face from now on; those already made take the
+/// new size in place, so every material holding them follows (a window on a high-density
+/// display shows more pixels than its size in points promised).
+void ResizeDiceTextures(int cellSize);
 /// Texels per face that look the same as the finest for a face drawn at most `facePixels` tall:
 /// the power of two at least twice that (the mip chain filters it down like the finest), from 128
 /// to kMaxPipsCellSize.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -26,38 +28,47 @@ constexpr int kPictureSize = 128;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-/// One floor's pattern sampled over a square tile; shared by its colour and normal textures so
-/// the pattern is computed once whichever is needed first. Safe to use from the worker threads
-/// that make both textures at once.
+/// Part of the floor textures' content key: raise it whenever a floor's pixels change, so the
+/// texture cache makes them again.
+constexpr int kFloorGeneratorVersion = 2;
+
+/// One floor's pattern sampled over a square tile, shared by its colour and normal textures so the
+/// pattern is computed once when both are made together (as at start, on worker threads); the
+/// samples go when the last fill using them is done. Safe to use from any thread.
 struct FloorImage {
+  using Samples = std::vector<detail::FloorSample>;
   detail::FloorPattern pattern;
   int size = 0;
-  std::vector<detail::FloorSample> samples;
-  std::once_flag made;
+  std::mutex mutex;
+  std::weak_ptr<const Samples> samples;
 
-  const std::vector<detail::FloorSample>& Get() {
-    std::call_once(made, [this] {
-      samples.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-      detail::ParallelRows(size, [this](int y0, int y1) {
-        for (int y = y0; y < y1; ++y)
-          for (int x = 0; x < size; ++x)
-            samples[static_cast<std::size_t>(y * size + x)] =
-                pattern((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
-                        (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
-      });
+  std::shared_ptr<const Samples> Get() {
+    std::lock_guard lock(mutex);
+    if (auto held = samples.lock()) return held;
+    auto made = std::make_shared<Samples>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    detail::ParallelRows(size, [this, &made](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < size; ++x)
+          (*made)[static_cast<std::size_t>(y * size + x)] =
+              pattern((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                      (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
     });
-    return samples;
+    samples = made;
+    return made;
   }
 };
+
+std::string FloorContentKey(const std::string& name) { return name + " v" + std::to_string(kFloorGeneratorVersion); }
 
 /// The floor's colours; with `glossInAlpha` the alpha channel carries the gloss (the floor
 /// shader's smoothness map), otherwise the texture is opaque (the picture on the floor's button,
 /// which is drawn with its alpha).
 std::shared_ptr<Texture> ColorTexture(std::string name, std::shared_ptr<FloorImage> image, bool glossInAlpha) {
-  TextureDesc desc{.name = std::move(name), .width = image->size, .height = image->size,
-                   .encoding = TextureEncoding::Srgb, .repeat = true};
+  TextureDesc desc{.name = name, .width = image->size, .height = image->size, .encoding = TextureEncoding::Srgb,
+                   .repeat = true, .contentKey = FloorContentKey(name) + (glossInAlpha ? " gloss" : " opaque")};
   return Texture::CreateLazy(desc, [image, glossInAlpha](std::uint8_t* px, int w, int h) {
-    const auto& s = image->Get();
+    const auto held = image->Get();
+    const auto& s = *held;
     for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i) {
       px[i * 4 + 0] = Byte(s[i].color.r);
       px[i * 4 + 1] = Byte(s[i].color.g);
@@ -68,10 +79,11 @@ std::shared_ptr<Texture> ColorTexture(std::string name, std::shared_ptr<FloorIma
 }
 
 std::shared_ptr<Texture> NormalTexture(std::string name, std::shared_ptr<FloorImage> image) {
-  TextureDesc desc{.name = std::move(name), .width = image->size, .height = image->size,
-                   .encoding = TextureEncoding::Linear, .repeat = true};
+  TextureDesc desc{.name = name, .width = image->size, .height = image->size,
+                   .encoding = TextureEncoding::Linear, .repeat = true, .contentKey = FloorContentKey(name)};
   return Texture::CreateLazy(desc, [image](std::uint8_t* px, int w, int h) {
-    const auto& s = image->Get();
+    const auto held = image->Get();
+    const auto& s = *held;
     auto at = [&](int x, int y) {
       x = (x % w + w) % w;
       y = (y % h + h) % h;

@@ -31,17 +31,23 @@ TableLook AddTableLook(Scene& scene, const TableLookDesc& desc) {
   look.light = &sun.AddComponent<DirectionalLight>();
   look.light->SetDirection(desc.lightDirection);
 
-  if (desc.pictureHeight > 0) {
-    // A die (side 1) at the top of a throw (about 3 units up) is this many pixels tall.
-    float visible = 2.0f * (desc.cameraHeight - 3.0f) * std::tan(glm::radians(desc.fieldOfView) * 0.5f);
-    RegisterDiceTextures(PipsCellSizeFor(static_cast<float>(desc.pictureHeight) / std::max(visible, 0.1f)));
-  }
+  if (desc.pictureHeight > 0) RegisterDiceTextures(PipsCellSizeForPicture(desc, desc.pictureHeight));
   if (desc.addFloor) look.floor = &AddFloorRenderer(scene, {}, desc.floorParent);
   if (desc.addDiceCustomization) {
     SceneObject& o = scene.CreateObject("DiceCustomizationController");
     look.diceCustomization = &o.AddComponent<DiceCustomizationController>();
   }
   return look;
+}
+
+int PipsCellSizeForPicture(const TableLookDesc& desc, int pictureHeight) {
+  // A die (side 1) at the top of a throw (about 3 units up) is this many pixels tall.
+  float visible = 2.0f * (desc.cameraHeight - 3.0f) * std::tan(glm::radians(desc.fieldOfView) * 0.5f);
+  return PipsCellSizeFor(static_cast<float>(pictureHeight) / std::max(visible, 0.1f));
+}
+
+void FitDiceTexturesToPicture(const TableLookDesc& desc, int pictureHeight) {
+  if (pictureHeight > 0) ResizeDiceTextures(PipsCellSizeForPicture(desc, pictureHeight));
 }
 
 void FitRollingAreaToView(Scene& scene) {

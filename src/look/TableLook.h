@@ -42,6 +42,14 @@ struct TableLook {
 /// Adds "Main Camera", "Sun", and as asked "Floor" and "DiceCustomizationController".
 TableLook AddTableLook(Scene& scene, const TableLookDesc& desc = {});
 
+/// Texels per face of the pips textures for a picture `pictureHeight` pixels tall under the
+/// camera of `desc` (as fine as a die there shows).
+int PipsCellSizeForPicture(const TableLookDesc& desc, int pictureHeight);
+/// Once the picture's height in pixels is known (a window's drawable, which on a high-density
+/// display is larger than the points it was asked for): the pips textures take the size it needs,
+/// in place where they were made already.
+void FitDiceTexturesToPicture(const TableLookDesc& desc, int pictureHeight);
+
 /// Fits the "rollingArea" object to the whole picture of the main camera (its footprint on the
 /// floor), as the interface's screen fitting does for the part left free for the dice; does
 /// nothing when the scene has a "ResponsivityController" (which does it properly) or lacks the

@@ -10,6 +10,7 @@
 #include "engine/DieGeometry.h"
 #include "look/DieLook.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Resources.h"
 #include "platform/render/Texture.h"
 
 namespace tumbo {
@@ -99,6 +100,26 @@ TEST(DieLook, RenderMeshUsesEachFacesCellAndATangentAlongU) {
     }
   }
   EXPECT_GE(checked, 6 * 4) << "every face has its flat part";
+}
+
+TEST(DieLook, ResizedPipTexturesChangeInPlaceForEveryHolder) {
+  Resources::Clear();
+  RegisterDiceTextures(64);
+  auto mask = Resources::LoadTexture(kPipsTexturePath);
+  ASSERT_EQ(mask->Width(), 3 * 64);
+  ASSERT_EQ(mask->Pixels().size(), static_cast<std::size_t>(3 * 64 * 2 * 64 * 4));
+  // The normal map was not made yet: the next load makes it at the new size.
+  ResizeDiceTextures(128);
+  EXPECT_EQ(Resources::LoadTexture(kPipsTexturePath), mask) << "the same object, so materials holding it follow";
+  EXPECT_EQ(mask->Width(), 3 * 128);
+  EXPECT_EQ(mask->Height(), 2 * 128);
+  EXPECT_EQ(mask->Pixels().size(), static_cast<std::size_t>(3 * 128 * 2 * 128 * 4));
+  EXPECT_EQ(Resources::LoadTexture(kPipsNormalPath)->Width(), 3 * 128);
+  // The same size again changes nothing.
+  const auto* pixels = mask->Pixels().data();
+  ResizeDiceTextures(128);
+  EXPECT_EQ(mask->Pixels().data(), pixels);
+  Resources::Clear();
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <set>
+#include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,10 +24,13 @@
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/OffscreenContext.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderSource.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureCache.h"
 #include "platform/render/detail/MipChain.h"
+#include "platform/storage/Files.h"
 
 namespace tumbo {
 namespace {
@@ -53,6 +62,15 @@ void EncodeSrgbWrites(bool on) {
 // pass keeps the dice's outlines smooth. GPUs multisample in hardware.
 constexpr int kGpuSamples = 4;
 constexpr int kSoftwareSamples = 0;
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+/// The current context renders on the CPU (Mesa's llvmpipe or softpipe).
+bool SoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string_view n = name ? name : "";
+  return n.find("llvmpipe") != std::string_view::npos || n.find("softpipe") != std::string_view::npos;
+}
 
 float ToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
@@ -115,9 +133,20 @@ struct GpuMesh {
   GLsizei indexCount = 0;
 };
 
+/// One pass of a coming frame, drawn ahead by ShaderWarmUp: the shadow map, the floor's baked
+/// light, the edge pass, the glow halos, or one draw of the plan's opaque or transparent list.
+struct WarmPassJob {
+  enum Kind { Shadows, Bake, Edges, Halos, Item } kind = Item;
+  bool transparent = false;
+  std::size_t index = 0;
+};
+
 class GlBackend final : public RenderBackend {
  public:
-  explicit GlBackend(const GlBackendDesc& desc) : _desc(desc), _id(++_lastId) {}
+  /// `warmUp`: a backend of ShaderWarmUp, on a thread and context of its own: it never writes to
+  /// the scene's meshes, shaders and textures (their slots belong to the frame's backend) and
+  /// binds stand-ins of the textures' kind instead of their pixels.
+  explicit GlBackend(const GlBackendDesc& desc, bool warmUp = false) : _desc(desc), _id(++_lastId), _warmUp(warmUp) {}
   ~GlBackend() override;
 
   Status Init();
@@ -127,13 +156,25 @@ class GlBackend final : public RenderBackend {
   [[nodiscard]] std::string_view Name() const override { return "gl"; }
   [[nodiscard]] double ShaderCompileSeconds() const override { return _compileSeconds; }
   void Finish() override { glFinish(); }
+  /// Draws one pass of `plan` with the frame's formats and state (warm-up backends).
+  void WarmPass(const FramePlan& plan, const WarmPassJob& job);
 
  private:
   Program* ProgramFor(const Shader& shader, std::uint32_t switches, const FramePlan& plan);
   Program* Compile(const std::string& key, const std::string& vertexFile, const std::string& fragmentFile,
                    const std::string& defines = {});
   GLuint MeshFor(const Mesh& mesh, GLsizei& indexCount);
+  /// Uploads a mesh into _meshes; returns its index there.
+  std::size_t UploadMesh(const Mesh& mesh);
   GLuint TextureFor(const Texture& texture);
+  /// A texture that samples like one of `d`'s kind (format, wrapping, mipmaps, power-of-two
+  /// sides), a few texels big: what a warm-up binds.
+  GLuint StandInFor(const TextureDesc& d);
+  void SetSampling(const TextureDesc& d);
+  /// The floor's baked light targets at this size; false when they cannot be drawn into.
+  bool EnsureBakeTargets(int width, int height);
+  /// The scene's target and state, as the opaque and transparent draws find them.
+  void BeginScenePass(const FramePlan& plan);
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
   void EdgePass(const FramePlan& plan);
@@ -155,9 +196,14 @@ class GlBackend final : public RenderBackend {
   GLuint _plainProgram = 0;
 #endif
 
-  static inline std::uint32_t _lastId = 0;
+  static inline std::atomic<std::uint32_t> _lastId{0};
   GlBackendDesc _desc;
   std::uint32_t _id;
+  bool _warmUp = false;
+  std::unordered_map<const Mesh*, std::size_t> _warmMeshes;
+  std::map<std::tuple<int, bool, bool, bool, bool>, GLuint> _standIns;
+  /// Compile's result before it is stored.
+  Program _scratch;
   std::filesystem::path _shaderDir;
   /// Compiled variants by shader and variant key (see VariantKey).
   std::map<std::pair<const Shader*, std::uint32_t>, Program> _programs;
@@ -197,6 +243,7 @@ class GlBackend final : public RenderBackend {
   } _bakeKey;
   GLuint _bakeFbo = 0;
   std::array<GLuint, 3> _bakeTex{};
+  int _bakeWidth = 0, _bakeHeight = 0;
   /// The GPU cannot bake (no float colour targets, or the bake does not compile): the floor is
   /// shaded in full instead.
   bool _bakeUnavailable = false;
@@ -261,6 +308,7 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &m->ebo);
   }
   if (!_textures.empty()) glDeleteTextures(static_cast<GLsizei>(_textures.size()), _textures.data());
+  for (auto& [kind, t] : _standIns) glDeleteTextures(1, &t);
   glDeleteTextures(1, &_white);
   glDeleteTextures(1, &_flatNormal);
   glDeleteFramebuffers(1, &_msaaFbo);
@@ -293,9 +341,7 @@ Status GlBackend::Init() {
     return Failure{probe.Error() + " (set TUMBO_SHADER_DIR to the assets/shaders folder)"};
   // Software rasterizers (llvmpipe) pay dearly for anisotropic filtering: a 540 x 960 frame
   // took 60 % longer with it. GPUs get it for free.
-  std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  bool software = rendererName.find("llvmpipe") != std::string::npos ||
-                  rendererName.find("softpipe") != std::string::npos;
+  bool software = SoftwareRenderer();
   _copyImage = gl::Version() >= 43 || gl::HasExtension("GL_ARB_copy_image");
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -341,7 +387,8 @@ Status GlBackend::Init() {
   if (Status copy = InitPlainCopy(); !copy) return copy;
 #endif
   _programs.clear();
-  Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
+  if (!_warmUp)
+    Log::Info("Renderer: " + std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", GL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + (_samples > 0 ? std::to_string(_samples) + "x MSAA" : std::string(SmoothsEdges() ? "no MSAA, edges smoothed" : "no MSAA")));
   return {};
 }
@@ -354,8 +401,7 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
     std::chrono::steady_clock::time_point from;
     ~AddTime() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); }
   } addTime{_compileSeconds, started};
-  static Program scratch;
-  scratch = Program{};
+  _scratch = Program{};
   std::string log;
   auto vs = LoadShaderSource(_shaderDir, vertexFile);
   if (!vs) {
@@ -395,7 +441,7 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
     glDeleteProgram(prog);
     return nullptr;
   }
-  Program& p = scratch;
+  Program& p = _scratch;
   p.id = prog;
   auto loc = [&](const char* name) { return glGetUniformLocation(prog, name); };
   p.model = loc("uModel");
@@ -465,17 +511,33 @@ Program* GlBackend::ProgramFor(const Shader& shader, std::uint32_t switches, con
     return nullptr;
   }
   slot = *compiled;
-  shader.backendHandle = slot.id;
-  shader.backendOwner = _id;
+  if (!_warmUp) {
+    shader.backendHandle = slot.id;
+    shader.backendOwner = _id;
+  }
   return &slot;
 }
 
 GLuint GlBackend::MeshFor(const Mesh& mesh, GLsizei& indexCount) {
+  if (_warmUp) {
+    auto it = _warmMeshes.find(&mesh);
+    if (it == _warmMeshes.end()) it = _warmMeshes.emplace(&mesh, UploadMesh(mesh)).first;
+    indexCount = _meshes[it->second]->indexCount;
+    return _meshes[it->second]->vao;
+  }
   if (mesh.backendOwner == _id && mesh.backendHandle) {
     GpuMesh& g = *_meshes[mesh.backendHandle - 1];
     indexCount = g.indexCount;
     return g.vao;
   }
+  std::size_t index = UploadMesh(mesh);
+  indexCount = _meshes[index]->indexCount;
+  mesh.backendHandle = static_cast<std::uint32_t>(index + 1);
+  mesh.backendOwner = _id;
+  return _meshes[index]->vao;
+}
+
+std::size_t GlBackend::UploadMesh(const Mesh& mesh) {
   auto g = std::make_unique<GpuMesh>();
   glGenVertexArrays(1, &g->vao);
   glBindVertexArray(g->vao);
@@ -497,14 +559,12 @@ GLuint GlBackend::MeshFor(const Mesh& mesh, GLsizei& indexCount) {
   attr(3, 4, offsetof(MeshVertex, tangent));
   glBindVertexArray(0);
   g->indexCount = static_cast<GLsizei>(mesh.Indices().size());
-  indexCount = g->indexCount;
   _meshes.push_back(std::move(g));
-  mesh.backendHandle = static_cast<std::uint32_t>(_meshes.size());
-  mesh.backendOwner = _id;
-  return _meshes.back()->vao;
+  return _meshes.size() - 1;
 }
 
 GLuint GlBackend::TextureFor(const Texture& texture) {
+  if (_warmUp) return StandInFor(texture.Desc());
   if (texture.backendOwner == _id && texture.backendHandle) return texture.backendHandle;
   const TextureDesc& d = texture.Desc();
   GLuint t = 0;
@@ -514,10 +574,6 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLint internal = d.encoding == TextureEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
   glTexImage2D(GL_TEXTURE_2D, 0, internal, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.Pixels().data());
-  GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (d.mipmaps) {
     // Every level down to 1 x 1, made on the CPU (see detail/MipChain.h).
     const std::uint8_t* level = texture.Pixels().data();
@@ -530,14 +586,51 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
       w = nw;
       h = nh;
     }
+  }
+  SetSampling(d);
+  // The driver holds its own copy now; a generated texture can make its pixels again if needed.
+  texture.ReleasePixels();
+  for (auto& scratch : _mipScratch) std::vector<std::uint8_t>().swap(scratch);
+  _textures.push_back(t);
+  texture.backendHandle = t;
+  texture.backendOwner = _id;
+  return t;
+}
+
+void GlBackend::SetSampling(const TextureDesc& d) {
+  GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (d.mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     if (_maxAniso > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, _maxAniso);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
-  _textures.push_back(t);
-  texture.backendHandle = t;
-  texture.backendOwner = _id;
+}
+
+GLuint GlBackend::StandInFor(const TextureDesc& d) {
+  // The driver's code for a sampler depends on the format, the filtering and wrapping, whether
+  // each side is a power of two and whether there is more than one level; not on the size.
+  auto kind = std::tuple{static_cast<int>(d.encoding), d.repeat, d.mipmaps, IsPowerOfTwo(d.width), IsPowerOfTwo(d.height)};
+  auto it = _standIns.find(kind);
+  if (it != _standIns.end()) return it->second;
+  GLuint t = 0;
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  GLint internal = d.encoding == TextureEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+  const std::array<std::uint8_t, 9 * 4> texels{};
+  int w = IsPowerOfTwo(d.width) ? 2 : 3, h = IsPowerOfTwo(d.height) ? 2 : 3;
+  for (GLint level = 0;; ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    if (!d.mipmaps || (w == 1 && h == 1)) break;
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+  }
+  SetSampling(d);
+  _standIns.emplace(kind, t);
   return t;
 }
 
@@ -815,26 +908,10 @@ void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
     _bakeUnavailable = true;
     return;
   }
-  if (!_bakeFbo) {
-    glGenFramebuffers(1, &_bakeFbo);
-    glGenTextures(3, _bakeTex.data());
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, _bakeFbo);
-  if (key.width != _bakeKey.width || key.height != _bakeKey.height) {
-    for (int i = 0; i < 3; ++i) {
-      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-      glBindTexture(GL_TEXTURE_2D, _bakeTex[static_cast<std::size_t>(i)]);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, plan.width, plan.height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,
-                             _bakeTex[static_cast<std::size_t>(i)], 0);
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      Log::Warning("Renderer: no float colour targets for the floor's baked light; it is shaded in full");
-      _bakeUnavailable = true;
-      return;
-    }
+  if (!EnsureBakeTargets(plan.width, plan.height)) {
+    Log::Warning("Renderer: no float colour targets for the floor's baked light; it is shaded in full");
+    _bakeUnavailable = true;
+    return;
   }
   _bakeKey = key;
   const GLenum targets[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
@@ -853,6 +930,27 @@ void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
   glBindVertexArray(MeshFor(*item.mesh, indexCount));
   glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
+}
+
+bool GlBackend::EnsureBakeTargets(int width, int height) {
+  if (!_bakeFbo) {
+    glGenFramebuffers(1, &_bakeFbo);
+    glGenTextures(3, _bakeTex.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _bakeFbo);
+  if (width == _bakeWidth && height == _bakeHeight) return true;
+  _bakeWidth = width;
+  _bakeHeight = height;
+  for (int i = 0; i < 3; ++i) {
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(GL_TEXTURE_2D, _bakeTex[static_cast<std::size_t>(i)]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,
+                           _bakeTex[static_cast<std::size_t>(i)], 0);
+  }
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void GlBackend::HaloPass(const FramePlan& plan) {
@@ -875,21 +973,7 @@ void GlBackend::DrawScene(const FramePlan& plan) {
   if (plan.hasLight) ShadowPass(plan);
   for (const DrawItem& item : plan.opaque)
     if ((item.switches & kBakedLight) && !_bakeUnavailable) BakeLight(plan, item);
-  for (int i = 0; i < 3; ++i) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kBakedUnit + i));
-    glBindTexture(GL_TEXTURE_2D, _bakeFbo ? _bakeTex[static_cast<std::size_t>(i)] : _white);
-  }
-
-  glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
-  glViewport(0, 0, plan.width, plan.height);
-  EncodeSrgbWrites(true);
-  glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-  glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
+  BeginScenePass(plan);
 
   if (plan.hasCamera) {
     DrawItems(plan, plan.opaque, false);
@@ -911,6 +995,55 @@ void GlBackend::DrawScene(const FramePlan& plan) {
     EdgePass(plan);
   }
   _sceneValid = true;
+}
+
+void GlBackend::BeginScenePass(const FramePlan& plan) {
+  for (int i = 0; i < 3; ++i) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kBakedUnit + i));
+    glBindTexture(GL_TEXTURE_2D, _bakeFbo ? _bakeTex[static_cast<std::size_t>(i)] : _white);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
+  glViewport(0, 0, plan.width, plan.height);
+  EncodeSrgbWrites(true);
+  glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
+}
+
+void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
+  ++_frame;
+  EnsureTargets(plan.width, plan.height);
+  if (job.kind == WarmPassJob::Edges) {
+    if (SmoothsEdges()) EdgePass(plan);
+    return;
+  }
+  if (job.kind == WarmPassJob::Shadows) {
+    ShadowPass(plan);
+    return;
+  }
+  if (job.kind == WarmPassJob::Bake) {
+    BakeLight(plan, plan.opaque[job.index]);
+    return;
+  }
+  // What the frame's earlier passes leave for these draws: the shadow map, the baked light.
+  if (plan.hasLight) EnsureShadowMap(plan.shadowMapSize);
+  if (!_bakeUnavailable && !EnsureBakeTargets(plan.width, plan.height)) _bakeUnavailable = true;
+  BeginScenePass(plan);
+  if (job.kind == WarmPassJob::Halos) {
+    glDepthMask(GL_FALSE);
+    HaloPass(plan);
+  } else {
+    const auto& list = job.transparent ? plan.transparent : plan.opaque;
+    if (job.transparent) glDepthMask(GL_FALSE);
+    DrawItems(plan, {list[job.index]}, job.transparent);
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 void GlBackend::EdgePass(const FramePlan& plan) {
@@ -1055,5 +1188,152 @@ void GlBackend::CopySceneToFrame() {
 }
 
 #endif
+
+// ---- ShaderWarmUp ----
+
+namespace {
+
+// At most this many warm-up threads (each has a context of its own, with the driver's threads).
+constexpr std::size_t kMostWarmUpThreads = 4;
+
+/// The marker of a warm shader cache: named by the shader sources, the settings that choose the
+/// variants and where the driver keeps its cache (another cache directory is another cache).
+std::filesystem::path WarmMarker() {
+  std::filesystem::path dir = TextureCache::Directory();
+  if (dir.empty()) return {};
+  std::string key;
+  for (const char* name : {"MESA_SHADER_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE", "XDG_CACHE_HOME", "HOME"}) {
+    const char* v = std::getenv(name);
+    key += std::string(name) + "=" + (v ? v : "") + "\n";
+  }
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(ShaderDirectory(), ec))
+    if (e.is_regular_file(ec)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    auto text = LoadShaderSource(f.parent_path(), f.filename().string());
+    key += f.filename().string() + "\n" + (text ? *text : std::string()) + "\n";
+  }
+  char name[40];
+  std::snprintf(name, sizeof name, "shaders-warm-%016llx", static_cast<unsigned long long>(TextureCache::Hash(key)));
+  return dir / name;
+}
+
+}  // namespace
+
+struct ShaderWarmUp::Impl {
+  GlBackendDesc desc;
+  /// The frame's plan at 1 x 1, its draws pointing at the copies below.
+  FramePlan plan;
+  std::vector<std::shared_ptr<Material>> materials;
+  std::vector<std::shared_ptr<Mesh>> meshes;
+  std::vector<std::vector<WarmPassJob>> jobsByThread;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+
+  void Run(const std::vector<WarmPassJob>& jobs) {
+    auto context = OffscreenContext::Create(/*surfacelessOnly=*/true);
+    // A GPU's driver compiles when the program is linked: there is nothing to draw ahead.
+    if (!context || !SoftwareRenderer()) return;
+    {
+      GlBackend backend(desc, /*warmUp=*/true);
+      if (!backend.Init()) return;
+      for (const WarmPassJob& job : jobs) {
+        if (stop) break;
+        backend.WarmPass(plan, job);
+        glFinish();
+      }
+    }
+  }
+};
+
+std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const GlBackendDesc& desc,
+                                                 WarmUpPasses passes) {
+#ifdef __EMSCRIPTEN__
+  // The browser compiles in its own process, and a page has no offscreen context to spare.
+  (void)frame;
+  (void)desc;
+  (void)passes;
+  return nullptr;
+#endif
+  std::filesystem::path marker = WarmMarker();
+  std::error_code ec;
+  if (!marker.empty() && std::filesystem::exists(marker, ec)) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->desc = desc;
+  FramePlan& plan = impl->plan;
+  plan = frame;
+  // Small targets, but each side a power of two only where the frame's is: the driver's code for
+  // reading a screen-sized target (the baked light, the edge pass's input) depends on it.
+  plan.width = IsPowerOfTwo(frame.width) ? 64 : 60;
+  plan.height = IsPowerOfTwo(frame.height) ? 64 : 60;
+  plan.shadowMapSize = 64;
+  plan.shadowCasters.clear();
+  plan.shadowBatches.clear();
+  // Copies, so the scene may change its materials while the threads read them.
+  std::map<const Material*, const Material*> materialCopies;
+  std::map<const Mesh*, const Mesh*> meshCopies;
+  auto own = [&](DrawItem& item) {
+    auto& m = materialCopies[item.material];
+    if (!m) m = impl->materials.emplace_back(Material::CopyOf(*item.material)).get();
+    auto& g = meshCopies[item.mesh];
+    if (!g) g = impl->meshes.emplace_back(Mesh::Create(item.mesh->Name(), item.mesh->Vertices(), item.mesh->Indices())).get();
+    item.material = m;
+    item.mesh = g;
+  };
+  for (auto* list : {&plan.opaque, &plan.transparent})
+    for (DrawItem& item : *list) own(item);
+  std::vector<WarmPassJob> jobs;
+  if (passes == WarmUpPasses::Early) {
+    // Neither depends on what the first tick does to the scene: one caster of any mesh (they all
+    // have the same vertex layout) and the floor's material are enough.
+    if (plan.hasLight && !plan.opaque.empty()) {
+      plan.shadowCasters = {plan.opaque.front()};
+      plan.shadowBatches = {{plan.shadowCasters.front().mesh, 0, 1}};
+      jobs.push_back({WarmPassJob::Shadows, false, 0});
+    }
+    for (std::size_t i = 0; i < plan.opaque.size(); ++i)
+      if (plan.opaque[i].switches & kBakedLight) {
+        jobs.push_back({WarmPassJob::Bake, false, i});
+        break;
+      }
+  } else {
+    // The frame draws shadows, baked light, opaque, transparent, halos, edges; the last go first.
+    jobs.push_back({WarmPassJob::Edges, false, 0});
+    if (!plan.glowLights.empty()) jobs.push_back({WarmPassJob::Halos, false, 0});
+    std::set<std::pair<const Shader*, std::uint32_t>> variants;
+    for (bool transparent : {true, false}) {
+      auto& list = transparent ? plan.transparent : plan.opaque;
+      for (std::size_t i = list.size(); i-- > 0;)
+        if (variants.insert({list[i].material->GetShader().get(), VariantKey(list[i].switches, plan)}).second)
+          jobs.push_back({WarmPassJob::Item, transparent, i});
+    }
+  }
+  if (jobs.empty()) return nullptr;
+  std::size_t threads = std::min(jobs.size(), kMostWarmUpThreads);
+  impl->jobsByThread.resize(threads);
+  for (std::size_t i = 0; i < jobs.size(); ++i) impl->jobsByThread[i % threads].push_back(jobs[i]);
+  Impl* self = impl.get();
+  for (const auto& list : impl->jobsByThread) impl->threads.emplace_back([self, &list] { self->Run(list); });
+  return std::unique_ptr<ShaderWarmUp>(new ShaderWarmUp(std::move(impl)));
+}
+
+void ShaderWarmUp::MarkWarm() {
+  std::filesystem::path marker = WarmMarker();
+  std::error_code ec;
+  if (marker.empty() || std::filesystem::exists(marker, ec)) return;
+  std::filesystem::create_directories(marker.parent_path(), ec);
+  (void)WriteFileAtomic(marker, std::string_view("the shader cache holds this build's shaders\n"));
+}
+
+ShaderWarmUp::ShaderWarmUp(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+void ShaderWarmUp::Stop() { _impl->stop = true; }
+
+ShaderWarmUp::~ShaderWarmUp() {
+  _impl->stop = true;
+  for (auto& t : _impl->threads) t.join();
+}
 
 }  // namespace tumbo

@@ -3,8 +3,16 @@
 
 #include "platform/render/OffscreenContext.h"
 
+#include <map>
+#include <mutex>
+
 namespace tumbo {
 namespace {
+
+// Contexts on one display share it (EGL hands out one handle per platform and native display):
+// the display is terminated when the last of this process's contexts on it goes.
+std::mutex g_displaysMutex;
+std::map<void*, int> g_displayUsers;
 
 std::string EglError(const char* what) {
   char buf[64];
@@ -14,7 +22,7 @@ std::string EglError(const char* what) {
 
 }  // namespace
 
-Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(bool surfacelessOnly) {
   auto fail = [](const std::string& message) { return Failure{"offscreen OpenGL: " + message}; };
   std::unique_ptr<OffscreenContext> ctx(new OffscreenContext());
   EGLDisplay dpy = EGL_NO_DISPLAY;
@@ -26,11 +34,16 @@ Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
   }
   EGLint major = 0, minor = 0;
   if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) {
+    if (surfacelessOnly) return fail("no EGL surfaceless platform");
     dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     ctx->_kind = "EGL pbuffer";
     if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) return fail(EglError("no EGL display"));
   }
   ctx->_display = dpy;
+  {
+    std::lock_guard lock(g_displaysMutex);
+    ++g_displayUsers[dpy];
+  }
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                                   EGL_NONE};
@@ -59,7 +72,11 @@ OffscreenContext::~OffscreenContext() {
   eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (_surface) eglDestroySurface(_display, _surface);
   if (_context) eglDestroyContext(_display, _context);
-  eglTerminate(_display);
+  std::lock_guard lock(g_displaysMutex);
+  if (--g_displayUsers[_display] == 0) {
+    g_displayUsers.erase(_display);
+    eglTerminate(_display);
+  }
 }
 
 }  // namespace tumbo

@@ -13,8 +13,9 @@ namespace tumbo {
 class OffscreenContext {
  public:
   /// Creates the context and makes it current on this thread; fails when EGL or a suitable
-  /// configuration is missing.
-  static Result<std::unique_ptr<OffscreenContext>> Create();
+  /// configuration is missing. `surfacelessOnly` refuses the fallback to the default display,
+  /// which a window's context may be using (a helper beside a window asks for that).
+  static Result<std::unique_ptr<OffscreenContext>> Create(bool surfacelessOnly = false);
   ~OffscreenContext();
   OffscreenContext(const OffscreenContext&) = delete;
   OffscreenContext& operator=(const OffscreenContext&) = delete;

@@ -5,7 +5,7 @@
 
 namespace tumbo {
 
-Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(bool) {
   return Failure{"offscreen OpenGL: a browser has no GL context without a canvas (use the desktop build)"};
 }
 

@@ -48,6 +48,13 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
   return e.made;
 }
 
+std::shared_ptr<Texture> Resources::Made(std::string_view path) {
+  TUMBO_ASSERT_MAIN_THREAD();
+  auto& table = Table();
+  auto it = table.find(path);
+  return it == table.end() ? nullptr : it->second.made;
+}
+
 bool Resources::HasTexture(std::string_view path) {
   auto& table = Table();
   auto it = table.find(path);

@@ -22,6 +22,9 @@ class Resources {
   /// The texture at `path`: made on the first load, the same object afterwards. nullptr, with a
   /// warning in the log naming the path, when nothing is registered there.
   static std::shared_ptr<Texture> LoadTexture(std::string_view path);
+  /// The texture at `path` if a load made it already, else nullptr; never makes one nor counts
+  /// as a load.
+  static std::shared_ptr<Texture> Made(std::string_view path);
   /// Whether a maker is registered at `path`.
   static bool HasTexture(std::string_view path);
   /// How many times LoadTexture was called for `path` (tests check that callers cache).

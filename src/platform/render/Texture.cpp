@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/host/Assert.h"
+#include "platform/render/TextureCache.h"
 
 namespace tumbo {
 namespace {
@@ -12,7 +13,10 @@ std::atomic<std::int64_t> g_fillNanoseconds{0};
 }
 
 Texture::Texture(TextureDesc desc, std::vector<std::uint8_t> rgba, Fill fill)
-    : _desc(std::move(desc)), _pixels(std::move(rgba)), _fill(std::move(fill)) {}
+    : _desc(std::move(desc)),
+      _pixels(std::move(rgba)),
+      _fill(fill ? std::make_shared<const Fill>(std::move(fill)) : nullptr),
+      _made(!_fill) {}
 
 std::shared_ptr<Texture> Texture::Create(TextureDesc desc, std::vector<std::uint8_t> rgba) {
   TUMBO_ASSERT(desc.width > 0 && desc.height > 0, "texture '" + desc.name + "' needs a positive size");
@@ -28,9 +32,13 @@ std::shared_ptr<Texture> Texture::CreateLazy(TextureDesc desc, Fill fill) {
 }
 
 namespace {
-void RunFill(const Texture::Fill& fill, std::uint8_t* rgba, int width, int height) {
+// Runs on the main thread or a worker: touches only the buffer and the cache.
+void RunFill(const TextureDesc& desc, const Texture::Fill& fill, std::uint8_t* rgba) {
   auto start = std::chrono::steady_clock::now();
-  fill(rgba, width, height);
+  if (desc.contentKey.empty() || !TextureCache::Load(desc, rgba)) {
+    fill(rgba, desc.width, desc.height);
+    if (!desc.contentKey.empty()) TextureCache::Store(desc, rgba);
+  }
   g_fillNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
 }
 }  // namespace
@@ -39,22 +47,41 @@ const std::vector<std::uint8_t>& Texture::Pixels() const {
   TUMBO_ASSERT_MAIN_THREAD();
   if (_filling.valid()) {
     _filling.get();
-  } else if (_fill) {
+  } else if (!_made) {
     _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
-    RunFill(_fill, _pixels.data(), _desc.width, _desc.height);
-    _fill = nullptr;
+    RunFill(_desc, *_fill, _pixels.data());
+    _made = true;
   }
   return _pixels;
 }
 
 void Texture::StartFill() const {
   TUMBO_ASSERT_MAIN_THREAD();
-  if (!_fill || _filling.valid()) return;
+  if (_made) return;
   _pixels.assign(static_cast<std::size_t>(_desc.width) * static_cast<std::size_t>(_desc.height) * 4, 0);
-  // The worker owns the fill and writes only into the buffer, which nothing reads before get().
-  _filling = std::async(std::launch::async, [fill = std::move(_fill), rgba = _pixels.data(), w = _desc.width,
-                                             h = _desc.height] { RunFill(fill, rgba, w, h); });
-  _fill = nullptr;
+  // The worker shares the fill and writes only into the buffer, which nothing reads before get().
+  _filling = std::async(std::launch::async,
+                        [fill = _fill, desc = _desc, rgba = _pixels.data()] { RunFill(desc, *fill, rgba); });
+  _made = true;
+}
+
+void Texture::ReleasePixels() const {
+  TUMBO_ASSERT_MAIN_THREAD();
+  if (!_fill || _filling.valid()) return;
+  std::vector<std::uint8_t>().swap(_pixels);
+  _made = false;
+}
+
+void Texture::Replace(const Texture& lazy) {
+  TUMBO_ASSERT_MAIN_THREAD();
+  TUMBO_ASSERT(static_cast<bool>(lazy._fill), "texture '" + _desc.name + "' can only take the content of a lazy texture");
+  if (_filling.valid()) _filling.get();
+  _desc = lazy._desc;
+  _fill = lazy._fill;
+  std::vector<std::uint8_t>().swap(_pixels);
+  _made = false;
+  backendHandle = 0;
+  backendOwner = 0;
 }
 
 double Texture::FillSeconds() { return static_cast<double>(g_fillNanoseconds.load()) * 1e-9; }

@@ -1,11 +1,15 @@
 #pragma once
-// A 2-D texture made by code: RGBA8 pixels kept on the CPU (the GPU copy is the backend's).
+// A 2-D texture made by code: RGBA8 pixels on the CPU (the GPU copy is the backend's).
 //
 // Pixel rows are stored first row first; texture coordinate v = 0 is the first row. A texture can
 // be lazy: its pixels are computed by a fill function the first time anything needs them (the GPU
 // upload or Pixels()), so content that is never shown costs nothing. StartFill runs the fill on a
 // worker thread ahead of that first use (fill functions must then be safe to run on any thread,
-// alongside other textures' fills).
+// alongside other textures' fills). A lazy texture keeps its fill, so once uploaded its CPU copy
+// can be let go (ReleasePixels) and made again if anything asks for it.
+//
+// A lazy texture with a content key is kept in the texture cache (TextureCache.h): a fill first
+// looks there and stores what it made.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +37,10 @@ struct TextureDesc {
   bool repeat = false;
   /// Mipmaps with trilinear and anisotropic filtering.
   bool mipmaps = true;
+  /// Everything besides the size and encoding that decides a lazy texture's pixels: the
+  /// generator's name and version and its parameters ("D6Pips v3"). Bump the version whenever the
+  /// generator's output changes. Empty: never cached.
+  std::string contentKey = {};
 };
 
 class Texture {
@@ -56,10 +64,17 @@ class Texture {
   /// fill started by StartFill).
   [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;
   /// True once the pixels exist (a lazy texture that nothing used yet answers false).
-  [[nodiscard]] bool HasPixels() const { return !_fill && !_filling.valid(); }
+  [[nodiscard]] bool HasPixels() const { return _made && !_filling.valid(); }
   /// Starts computing a lazy texture's pixels on a worker thread; does nothing when they exist or
   /// are being made. Main thread, like Pixels().
   void StartFill() const;
+  /// Frees the CPU copy of a lazy texture's pixels (after the GPU upload); Pixels() makes them
+  /// again. Does nothing for a texture made from given pixels or while a fill runs. Main thread.
+  void ReleasePixels() const;
+  /// Takes the description and fill of the lazy texture `lazy` (a new size, say): everything
+  /// holding this texture shows the new content, made on next use and uploaded again (the GPU
+  /// copy of the old one stays with its backend until the backend goes). Main thread.
+  void Replace(const Texture& lazy);
   /// Seconds spent in fill functions so far, process-wide (start-up timings).
   static double FillSeconds();
   /// The RGBA texel at (x, y), wrapping or clamping like the sampler would.
@@ -74,7 +89,10 @@ class Texture {
   Texture(TextureDesc desc, std::vector<std::uint8_t> rgba, Fill fill);
   TextureDesc _desc;
   mutable std::vector<std::uint8_t> _pixels;
-  mutable Fill _fill;
+  /// The fill of a lazy texture (shared with a worker that runs it); null for given pixels.
+  std::shared_ptr<const Fill> _fill;
+  /// The pixels exist or are being made.
+  mutable bool _made = false;
   mutable std::future<void> _filling;
 };
 

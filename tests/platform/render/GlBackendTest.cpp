@@ -16,6 +16,9 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureCache.h"
+#include "support/TempDir.h"
 #include "platform/render/Renderer.h"
 
 namespace tumbo {
@@ -264,6 +267,42 @@ TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndSamplesOrTheEdgePassSoftenThem) 
   EXPECT_EQ(greys(0), 2u) << "render.msaa 0: each pixel is the box or the background";
   EXPECT_GT(greys(4), 3u) << "4 samples blend the edges";
   EXPECT_GT(greys(0, true), 3u) << "the edge pass blends them without samples";
+}
+
+TEST_F(GlTest, ShaderWarmUpDrawsOnItsOwnAndLeavesTheScenesObjectsAlone) {
+  testing::TempDir dir;
+  TextureCache::SetDirectory(dir.Path());
+  AddCamera();
+  scene.CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.4f, -1, 0.3f});
+  TextureDesc desc{.name = "Test/Lazy", .width = 6, .height = 4};
+  auto texture = Texture::CreateLazy(desc, [](std::uint8_t* px, int w, int h) {
+    for (int i = 0; i < w * h * 4; ++i) px[i] = 200;
+  });
+  auto floor = Material::Create(Shader::Find("Tumbo/Floor"));
+  floor->SetTexture(Shader::PropertyToID("MainTex"), texture);
+  auto plane = Mesh::Plane(40, 40);
+  scene.CreateObject("Floor").AddComponent<MeshRenderer>(plane, floor, false);
+  auto box = Box(0.5f);
+  scene.CreateObject("Box").AddComponent<MeshRenderer>(box, Material::Create(Shader::Find("Tumbo/Standard")), true);
+  FramePlan plan;
+  Renderer(MakeNullBackend()).Plan(scene, 64, 64, plan);
+  LogCapture log;
+  for (WarmUpPasses passes : {WarmUpPasses::Early, WarmUpPasses::Late}) {
+    auto warmUp = ShaderWarmUp::Start(plan, {.samples = 4}, passes);
+    ASSERT_NE(warmUp, nullptr) << "no marker yet: the cache counts as cold";
+  }  // each waits for its threads
+  for (const auto& line : log.Lines(LogLevel::Error)) ADD_FAILURE() << line;
+  EXPECT_FALSE(texture->HasPixels()) << "stood in for, never made";
+  EXPECT_EQ(texture->backendOwner, 0u);
+  EXPECT_EQ(plane->backendOwner, 0u);
+  EXPECT_EQ(box->backendOwner, 0u);
+  // The frame itself draws as ever, and once it did, later starts skip the warm-up.
+  auto px = Shoot(64, 64);
+  EXPECT_EQ(px[3], 255);
+  ShaderWarmUp::MarkWarm();
+  EXPECT_EQ(ShaderWarmUp::Start(plan, {.samples = 4}, WarmUpPasses::Early), nullptr);
+  EXPECT_EQ(ShaderWarmUp::Start(plan, {.samples = 4}, WarmUpPasses::Late), nullptr);
+  TextureCache::SetDirectory({});
 }
 
 }  // namespace

@@ -74,7 +74,16 @@ struct PhysicsWorld::Impl {
   void DeliverReports();
   [[nodiscard]] Collider* ColliderById(std::uint32_t id) const;
 
-  btDefaultCollisionConfiguration config;
+  /// Bullet's default pools hold 4096 contact manifolds and collision algorithms (4 MB, all
+  /// touched when made); a table of dice has well under a hundred pairs. Past the pools Bullet
+  /// allocates one by one, so this bounds only what is reserved up front.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -102,6 +102,7 @@ struct UiGlRenderer::Impl {
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
+    tex->ReleasePixels();  // the driver's copy is the one drawn; a generated image can be made again
     return e.texture;
   }
 
