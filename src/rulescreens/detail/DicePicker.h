@@ -1,7 +1,7 @@
 #pragma once
 // How many faces a combination has (1 to the dice count) and which: a centred row of six die
-// pickers ("DiePicker0".."DiePicker5", the first `count` shown) between its own "MinusButton"
-// and "PlusButton". Hidden pickers keep their faces.
+// pickers ("DiePicker0".."DiePicker5", the first `count` shown) and its own "MinusButton" and
+// "PlusButton" (placed by the layout). Hidden pickers keep their faces.
 
 #include <array>
 #include <vector>
@@ -28,7 +28,7 @@ class DicePicker final : public Component {
   [[nodiscard]] std::vector<int> GetValues() const;
   void OnPlusButtonClicked();
   void OnMinusButtonClicked();
-  /// Shows and centres the first `count` pickers, 70 units apart; the row's width follows.
+  /// Shows and centres the first `count` pickers, DiePicker::kWidth apart; the row's width follows.
   void PositionChildren();
 
   [[nodiscard]] int AmountOfDice() const { return _amountOfDice; }
