@@ -180,6 +180,19 @@ struct Checker {
         small << "\n  " << c.object->Path() << ": " << w << " x " << h << " dp (" << c.hit.Width() << " x "
               << c.hit.Height() << " units)";
     }
+    // What lies on top counts too: a press a finger's half-width from the middle still reaches it
+    // (or a control on it), not the tour's dim or a neighbour drawn later.
+    const float reach = kMinDp / dpPerUnit * 0.5f - 0.5f;
+    for (const Control& c : controls) {
+      const glm::vec2 middle{(c.hit.x0 + c.hit.x1) * 0.5f, (c.hit.y0 + c.hit.y1) * 0.5f};
+      for (glm::vec2 d : {glm::vec2(reach, 0), glm::vec2(-reach, 0), glm::vec2(0, reach), glm::vec2(0, -reach)}) {
+        auto hits = ui.RaycastAll((middle + d) * scale);
+        SceneObject* owner = hits.empty() ? nullptr : OwnerOf(hits.front().object);
+        if (owner != c.object && !(owner && IsAncestor(c.object, owner)))
+          small << "\n  " << c.object->Path() << ": a press " << d.x << ", " << d.y << " units from its middle reaches "
+                << (hits.empty() ? std::string("nothing") : hits.front().object->Path());
+      }
+    }
     for (std::size_t i = 0; i < controls.size(); ++i)
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
         const Control &a = controls[i], &b = controls[j];

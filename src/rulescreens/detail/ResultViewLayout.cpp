@@ -73,21 +73,20 @@ void DiePickerTemplate(SceneObject& o, const UiPalette& palette) {
 }
 
 void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
-  // Six die pickers a finger wide each and the count's buttons beside them take the page's width:
-  // the count's + and - stand in a column of their own at the right, in line with the faces'
-  // arrows, and the row is centred in the rest.
+  // Six die pickers a finger wide each and the count's buttons beside them would take more than
+  // the page's width: the count's + and - stand in a column at the row's right end instead, in
+  // line with the faces' arrows (DicePicker places the row and the column).
   SceneObject& o = UiKit::Element(frame, "DicePicker");
   Layout::Pin(o, Anchor::Top, {kDicePickerWidth, 210}, {0, 116});
   auto& picker = o.AddComponent<DicePicker>();
   picker.diePickerTemplate = [palette](SceneObject& root) { DiePickerTemplate(root, palette); };
   SceneObject& row = UiKit::Element(o, "Row");
-  Layout::Pin(row, Anchor::Center, {DiePicker::kWidth, 210}, {-kMinTouch * 0.5f, 0});
-  const float columnInset = (kMinTouch - kArrowSize) * 0.5f;
+  Layout::Pin(row, Anchor::Center, {DiePicker::kWidth, 210});
   SceneObject& plus = UiKit::Element(o, "PlusButton");
-  Layout::Pin(plus, Anchor::TopRight, {kArrowSize, kArrowSize}, {columnInset, 0});
+  Layout::Pin(plus, Anchor::Top, {kArrowSize, kArrowSize});
   Bind(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT, 40), picker, &DicePicker::OnPlusButtonClicked);
   SceneObject& minus = UiKit::Element(o, "MinusButton");
-  Layout::Pin(minus, Anchor::BottomRight, {kArrowSize, kArrowSize}, {columnInset, 0});
+  Layout::Pin(minus, Anchor::Bottom, {kArrowSize, kArrowSize});
   Bind(UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT, 40), picker, &DicePicker::OnMinusButtonClicked);
   // What the two round buttons do: more or fewer faces.
   SceneObject& caption = UiKit::Element(frame, "FacesCaption");
