@@ -32,7 +32,6 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "randomize/RandomizeController.h"
-#include "randomize/RandomizeSideView.h"
 #include "rules/RuleController.h"
 #include "services/Stats.h"
 #include "shell/LoadingIndicator.h"
@@ -63,7 +62,8 @@ struct Box {
 Box CanvasBox(const RectTransform& rt, const UiRect& local) {
   const glm::mat4 m = rt.CanvasMatrix();
   Box b;
-  for (glm::vec2 c : {local.Min(), glm::vec2(local.x + local.width, local.y), local.Max(), glm::vec2(local.x, local.y + local.height)}) {
+  for (glm::vec2 c :
+       {local.Min(), glm::vec2(local.x + local.width, local.y), local.Max(), glm::vec2(local.x, local.y + local.height)}) {
     glm::vec2 p = glm::vec2(m * glm::vec4(c, 0.0f, 1.0f));
     b.Add({p.x, p.y, p.x, p.y});
   }
@@ -128,11 +128,14 @@ void Collect(SceneObject& o, Box clip, std::map<SceneObject*, Control>& out) {
     if (!owner) continue;
     auto box = HitBox(*g);
     if (!box) continue;
-    auto [it, fresh] = out.try_emplace(owner, Control{owner, {}, {}});
-    it->second.hit.Add(*box);
-    it->second.visible.Add(box->Intersect(clip));
+    Control& control = out.try_emplace(owner, Control{owner, {}, {}}).first->second;
+    control.hit.Add(*box);
+    if (const Box shown = box->Intersect(clip); !shown.Empty()) control.visible.Add(shown);
   }
-  if (o.GetComponent<RectMask>()) clip = clip.Intersect(CanvasBox(o.RequireComponent<RectTransform>(), o.RequireComponent<RectTransform>().GetRect()));
+  if (o.GetComponent<RectMask>()) {
+    const auto& rect = o.RequireComponent<RectTransform>();
+    clip = clip.Intersect(CanvasBox(rect, rect.GetRect()));
+  }
   for (const auto& child : o.Children())
     if (child->GetComponent<RectTransform>()) Collect(*child, clip, out);
 }
@@ -173,7 +176,7 @@ struct Checker {
     }
     // Canvas units to dp: pixels by the canvas's scale, dp by the density of a 390 dp wide phone.
     const float dpPerUnit = scale / (static_cast<float>(shape.width) / kNarrowestPhoneDp);
-    std::ostringstream small, overlaps;
+    std::ostringstream small, covered, overlaps;
     for (const Control& c : controls) {
       const float w = c.hit.Width() * dpPerUnit, h = c.hit.Height() * dpPerUnit;
       if (w < kMinDp - 0.01f || h < kMinDp - 0.01f)
@@ -181,16 +184,19 @@ struct Checker {
               << c.hit.Height() << " units)";
     }
     // What lies on top counts too: a press a finger's half-width from the middle still reaches it
-    // (or a control on it), not the tour's dim or a neighbour drawn later.
+    // (or a control on it), not the tour's dim or a neighbour drawn later. A list's card cut by
+    // the list's edge is asked only where it shows (the list scrolls it into view).
     const float reach = kMinDp / dpPerUnit * 0.5f - 0.5f;
     for (const Control& c : controls) {
       const glm::vec2 middle{(c.hit.x0 + c.hit.x1) * 0.5f, (c.hit.y0 + c.hit.y1) * 0.5f};
       for (glm::vec2 d : {glm::vec2(reach, 0), glm::vec2(-reach, 0), glm::vec2(0, reach), glm::vec2(0, -reach)}) {
-        auto hits = ui.RaycastAll((middle + d) * scale);
+        const glm::vec2 p = middle + d;
+        if (p.x < c.visible.x0 || p.x > c.visible.x1 || p.y < c.visible.y0 || p.y > c.visible.y1) continue;
+        auto hits = ui.RaycastAll(p * scale);
         SceneObject* owner = hits.empty() ? nullptr : OwnerOf(hits.front().object);
         if (owner != c.object && !(owner && IsAncestor(c.object, owner)))
-          small << "\n  " << c.object->Path() << ": a press " << d.x << ", " << d.y << " units from its middle reaches "
-                << (hits.empty() ? std::string("nothing") : hits.front().object->Path());
+          covered << "\n  " << c.object->Path() << ": a press " << d.x << ", " << d.y << " units from its middle reaches "
+                  << (hits.empty() ? std::string("nothing") : hits.front().object->Path());
       }
     }
     for (std::size_t i = 0; i < controls.size(); ++i)
@@ -203,6 +209,7 @@ struct Checker {
                    << both.Height() << " units";
       }
     EXPECT_TRUE(small.str().empty()) << at << ": hit areas under " << kMinDp << " dp:" << small.str();
+    EXPECT_TRUE(covered.str().empty()) << at << ": presses within 48 dp go elsewhere:" << covered.str();
     EXPECT_TRUE(overlaps.str().empty()) << at << ": hit areas overlap:" << overlaps.str();
   }
 
@@ -226,6 +233,13 @@ using Check = std::function<void(const std::string&)>;
 void Tap(AppRun& r, std::string_view name, float settle = 0.7f) {
   EXPECT_TRUE(r.driver.Tap(name)) << name;
   r.driver.Wait(settle);
+}
+
+void UntilTheRollEnds(AppRun& r) {
+  for (int frames = 0; r.app.dice->IsRolling(); ++frames) {
+    ASSERT_LT(frames, 60 * 60) << "the roll did not end within a minute";
+    r.driver.Frame();
+  }
 }
 
 void StoreRulesOfEveryKind(AppRun& r) {
@@ -252,7 +266,7 @@ const Route kRoutes[] = {
        check("one die");
        for (int i = 0; i < 5; ++i) Tap(r, "PlusButton", 0.1f);
        Tap(r, "RollButton", 0.0f);
-       while (r.app.dice->IsRolling()) r.driver.Frame();
+       UntilTheRollEnds(r);
        r.driver.Wait(0.6f);
        check("six dice rolled");
      }},
@@ -313,7 +327,8 @@ const Route kRoutes[] = {
        Tap(r, "ConfigButton");
        Tap(r, "Customization/RandomizeButton", 8.0f);
        check("side view");
-       while (randomize.randomizeCredit > 0) {
+       for (int spent = 0; randomize.randomizeCredit > 0; ++spent) {
+         ASSERT_LT(spent, RandomizeController::kStartCredits) << "a randomize took no credit";
          Tap(r, "SideRandomizeButton", 8.0f);
        }
        check("side view, no credits");
@@ -367,7 +382,7 @@ const Route kRoutes[] = {
        r.driver.Wait(0.3f);
        check("tour: armed");
        Tap(r, "RollButton", 0.0f);
-       while (r.app.dice->IsRolling()) r.driver.Frame();
+       UntilTheRollEnds(r);
        r.driver.Wait(0.5f);
        check("tour: the finish");
        Tap(r, "FinishButton");

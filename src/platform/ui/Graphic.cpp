@@ -1,7 +1,5 @@
 #include "platform/ui/Graphic.h"
 
-#include <algorithm>
-
 #include <glm/common.hpp>
 
 #include "platform/host/SceneObject.h"
