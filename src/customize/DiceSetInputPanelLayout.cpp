@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TouchTarget.h"
 #include "customize/detail/DiceIcon.h"
 #include "customize/DiceSetInputPanel.h"
 #include "customize/detail/DiceSetSelectors.h"
@@ -37,7 +38,7 @@ SceneObject& Slot(SceneObject& parent, std::string name, glm::vec2 size, const U
   SceneObject& slot = UiKit::Element(parent, std::move(name) + "Slot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
   UiKit::Panel(slot, palette.surface, 22);
   SceneObject& button = UiKit::Fill(slot, std::string(slot.Name().substr(0, slot.Name().size() - 4)));
-  UiKit::Panel(button, {0, 0, 0, 0}, 22);
+  UiKit::Panel(button, {0, 0, 0, 0}, 22).minHitSize = kMinTouchSize;
   auto& tap = button.AddComponent<Button>();
   tap.transition = Transition::None;
   return button;

@@ -7,6 +7,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TouchTarget.h"
 #include "shell/Popup.h"
 
 namespace tumbo {
@@ -30,11 +31,12 @@ StoreReviewPopup& StoreReviewPopup::Build(SceneObject& layer, const UiPalette& p
   SceneObject& content = *frame.content;
 
   SceneObject& stars = UiKit::Element(content, "Stars");
-  Layout::Pin(stars, Anchor::Top, {420, 84}, {0, frame.bodyTop});
+  // Side by side, each a finger wide.
+  Layout::Pin(stars, Anchor::Top, {5 * kMinTouch, kMinTouch}, {0, frame.bodyTop});
   for (int i = 0; i < 5; ++i) {
     SceneObject& star = UiKit::Element(stars, "Star" + std::to_string(i + 1));
-    Layout::Pin(star, Anchor::Left, {84, 84});
-    UiKit::RectOf(star).anchoredPosition.x = static_cast<float>(i) * 84.0f;
+    Layout::Pin(star, Anchor::Left, kMinTouchSize);
+    UiKit::RectOf(star).anchoredPosition.x = static_cast<float>(i) * kMinTouch;
     auto& image = UiKit::Panel(star, {0, 0, 0, 0});
     image.raycastTarget = true;
     SceneObject& glyph = UiKit::Fill(star, "Icon");

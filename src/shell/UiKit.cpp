@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/Scene.h"
+#include "platform/ui/TouchTarget.h"
 #include "shell/CustomizableButton.h"
 #include "shell/CustomizableContrast.h"
 
@@ -61,6 +62,7 @@ void SoftStates(Button& b) {
 
 Button& IconButton(SceneObject& o, std::string_view icon, glm::vec4 background, glm::vec4 iconColor, float iconSize) {
   auto& img = Panel(o, background, 1e4f);  // a circle
+  img.minHitSize = kMinTouchSize;
   img.shadowSoftness = 14.0f;
   img.shadowOffset = {0.0f, -4.0f};
   img.shadowColor = {0.0f, 0.0f, 0.0f, 0.30f};
@@ -85,7 +87,7 @@ Button& ThemedIconButton(SceneObject& o, std::string_view icon, UiColor role, fl
 }
 
 Button& TextButton(SceneObject& o, std::string caption, glm::vec4 background, glm::vec4 textColor, float fontSize) {
-  Panel(o, background, 1e4f);
+  Panel(o, background, 1e4f).minHitSize = kMinTouchSize;
   SceneObject& label = Fill(o, "Label");
   Text& text = Label(label, std::move(caption), fontSize, textColor, FontFace::SemiBold);
   auto& b = o.AddComponent<Button>();

@@ -2,7 +2,9 @@
 // Building blocks for the screens: the app's palette and small factories that make an element
 // with its rectangle, graphic and control in one call. Every factory places the new element with
 // RectTransform::Place semantics (anchor point, pivot, position, size); callers change the rect
-// afterwards for stretched layouts.
+// afterwards for stretched layouts. Every button they make takes presses over at least
+// kMinTouch x kMinTouch (TouchTarget.h), however small it looks: place neighbours at least that
+// far apart, centre to centre.
 
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TouchTarget.h"
 #include "customize/detail/DiceIcon.h"
 #include "shell/CardList.h"
 #include "shell/CustomizableGraphic.h"
@@ -33,8 +34,8 @@ Template DiceSetDisplay::MakeTemplate(const UiPalette& palette) {
 
     SceneObject& back = UiKit::Element(card, "Background");
     Layout::Fill(back, {.left = 4, .right = 4, .top = 8, .bottom = 8});
-    // The background takes the card's taps (the highlight is off on most cards).
-    UiKit::Panel(back, palette.surface, 22);
+    // The background takes the card's taps (the highlight is off on most cards), a finger high.
+    UiKit::Panel(back, palette.surface, 22).minHitSize = kMinTouchSize;
 
     SceneObject& icons = UiKit::Element(card, "DiceSetIcons");
     auto& iconsRect = UiKit::RectOf(icons);
@@ -45,7 +46,8 @@ Template DiceSetDisplay::MakeTemplate(const UiPalette& palette) {
     DiceSetIcons::Build(icons, 58);
 
     SceneObject& edit = UiKit::Element(card, "EditButton");
-    Layout::Pin(edit, Anchor::Right, {70, 70}, {104, 0});
+    // A finger's width from delete, centre to centre: their presses never meet.
+    Layout::Pin(edit, Anchor::Right, {70, 70}, {22 + kMinTouch, 0});
     UiKit::IconButton(edit, "edit", palette.control, palette.text, 36).onClick.Subscribe(display, [&display] {
       display.OnEditButtonClicked();
     });

@@ -1,5 +1,7 @@
 #include "platform/ui/Graphic.h"
 
+#include <glm/common.hpp>
+
 #include "platform/host/SceneObject.h"
 
 namespace tumbo {
@@ -7,6 +9,11 @@ namespace tumbo {
 void Graphic::OnCreated() {
   _rect = Object().GetComponent<RectTransform>();
   if (!_rect) _rect = &Object().AddComponent<RectTransform>();
+}
+
+UiRect Graphic::HitRect(const UiRect& rect) const {
+  const glm::vec2 grow = glm::max(minHitSize - rect.Size(), glm::vec2(0.0f)) * 0.5f;
+  return {rect.x - grow.x, rect.y - grow.y, rect.width + 2.0f * grow.x, rect.height + 2.0f * grow.y};
 }
 
 }  // namespace tumbo

@@ -3,7 +3,12 @@
 // its object is active in the hierarchy and the component is enabled (SetEnabled(false) hides it
 // without hiding its children). Its colour is multiplied by a tint that buttons animate for their
 // states, so a graphic's own colour stays what the scene or a theme set.
+//
+// What a finger must hit may be smaller to the eye than to the raycast: minHitSize grows the area
+// the raycast hits about the rectangle's centre (a small arrow glyph with a finger-sized target).
+// Neighbours are kept apart by their layout, so that grown areas never share a point.
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/host/Component.h"
@@ -19,6 +24,9 @@ class Graphic : public Component {
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
   /// Whether the pointer raycast can hit this graphic (fully transparent graphics still can).
   bool raycastTarget = true;
+  /// Canvas units: the raycast hits at least this much about the rectangle's centre (0: the
+  /// rectangle alone). Controls a finger must hit get kMinTouch (TouchTarget.h).
+  glm::vec2 minHitSize{0.0f, 0.0f};
 
   [[nodiscard]] glm::vec4 Tint() const { return _tint; }
   void SetTint(glm::vec4 tint) { _tint = tint; }
@@ -29,8 +37,12 @@ class Graphic : public Component {
 
   /// Emits the graphic's triangles for its rectangle `rect` (own space).
   virtual void Populate(UiPainter& painter, const UiRect& rect) = 0;
-  /// Whether a point of own space hits the graphic; the rectangle by default.
-  [[nodiscard]] virtual bool HitTest(glm::vec2 localPoint, const UiRect& rect) const { return rect.Contains(localPoint); }
+  /// The rectangle `rect` (own space) grown about its centre to at least minHitSize.
+  [[nodiscard]] UiRect HitRect(const UiRect& rect) const;
+  /// Whether a point of own space hits the graphic; HitRect by default.
+  [[nodiscard]] virtual bool HitTest(glm::vec2 localPoint, const UiRect& rect) const {
+    return HitRect(rect).Contains(localPoint);
+  }
 
   /// Adds a RectTransform to the object when it has none.
   void OnCreated() override;

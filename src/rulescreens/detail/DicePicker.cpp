@@ -69,8 +69,16 @@ void DicePicker::PositionChildren() {
     if (shown)
       _diePickerTransforms[index]->anchoredPosition = {(static_cast<float>(i) + 0.5f - count * 0.5f) * DiePicker::kWidth, 0.0f};
   }
-  SceneObject* row = Object().FindDescendant("Row");
-  if (row) row->RequireComponent<RectTransform>().SetWidth(count * DiePicker::kWidth);
+  // The count's + and - stand in a column one picker wide at the row's right end; the row and the
+  // column are centred together.
+  const float halfRow = count * DiePicker::kWidth * 0.5f;
+  if (SceneObject* row = Object().FindDescendant("Row")) {
+    auto& rowRect = row->RequireComponent<RectTransform>();
+    rowRect.SetWidth(count * DiePicker::kWidth);
+    rowRect.anchoredPosition.x = -DiePicker::kWidth * 0.5f;
+  }
+  for (Button* button : {_minusButton, _plusButton})
+    if (button) button->Object().RequireComponent<RectTransform>().anchoredPosition.x = halfRow;
 }
 
 void DicePicker::UpdateButtons() {

@@ -1,7 +1,8 @@
 #pragma once
-// How many faces a combination has (1 to the dice count) and which: a centred row of six die
-// pickers ("DiePicker0".."DiePicker5", the first `count` shown) between its own "MinusButton"
-// and "PlusButton". Hidden pickers keep their faces.
+// How many faces a combination has (1 to the dice count) and which: a row of six die pickers
+// ("DiePicker0".."DiePicker5", the first `count` shown) and, in a column at the row's right end,
+// its own "PlusButton" over its "MinusButton"; row and column centred together. Hidden pickers
+// keep their faces.
 
 #include <array>
 #include <vector>
@@ -28,7 +29,8 @@ class DicePicker final : public Component {
   [[nodiscard]] std::vector<int> GetValues() const;
   void OnPlusButtonClicked();
   void OnMinusButtonClicked();
-  /// Shows and centres the first `count` pickers, 70 units apart; the row's width follows.
+  /// Shows the first `count` pickers, DiePicker::kWidth apart, and centres them with the count's
+  /// column; the row's width follows.
   void PositionChildren();
 
   [[nodiscard]] int AmountOfDice() const { return _amountOfDice; }

@@ -3,6 +3,7 @@
 // "MinusButton" below.
 
 #include "platform/host/Component.h"
+#include "platform/ui/TouchTarget.h"
 
 namespace tumbo {
 
@@ -13,7 +14,7 @@ class SceneObject;
 class DiePicker final : public Component {
  public:
   /// Width of one picker in the combination row, canvas units.
-  static constexpr float kWidth = 70.0f;
+  static constexpr float kWidth = kMinTouch;
   /// The face; 4 until changed.
   int value = 4;
 

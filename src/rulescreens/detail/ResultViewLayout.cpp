@@ -4,6 +4,7 @@
 #include "platform/ui/ArrowKeySteps.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/TouchTarget.h"
 #include "rulescreens/detail/CombinationFrame.h"
 #include "rulescreens/detail/DicePicker.h"
 #include "rulescreens/detail/DieImage.h"
@@ -18,6 +19,10 @@ namespace tumbo {
 using Layout::Anchor;
 
 namespace {
+
+// The faces' arrows and the count's buttons look this big; each takes presses over kMinTouch.
+constexpr float kArrowSize = 64.0f;
+constexpr float kDicePickerWidth = 6 * DiePicker::kWidth + kMinTouch;
 
 template <class T>
 void Bind(Button& button, T& owner, void (T::*handler)()) {
@@ -56,30 +61,33 @@ void DiePickerTemplate(SceneObject& o, const UiPalette& palette) {
   Layout::Pin(o, Anchor::Center, {DiePicker::kWidth, 210});
   auto& picker = o.AddComponent<DiePicker>();
   SceneObject& plus = UiKit::Element(o, "PlusButton");
-  Layout::Pin(plus, Anchor::Top, {64, 64});
+  Layout::Pin(plus, Anchor::Top, {kArrowSize, kArrowSize});
   Button& plusButton = UiKit::IconButton(plus, "expand_less", palette.control, palette.text, 44);
   Bind(plusButton, picker, &DiePicker::OnPlusButtonClicked);
   DieImage::Build(o, "DieImage", 60);
   SceneObject& minus = UiKit::Element(o, "MinusButton");
-  Layout::Pin(minus, Anchor::Bottom, {64, 64});
+  Layout::Pin(minus, Anchor::Bottom, {kArrowSize, kArrowSize});
   Button& minusButton = UiKit::IconButton(minus, "expand_more", palette.control, palette.text, 44);
   Bind(minusButton, picker, &DiePicker::OnMinusButtonClicked);
   ArrowKeySteps::On(o, ArrowKeySteps::Axis::Vertical, plusButton, minusButton);
 }
 
 void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
+  // Six die pickers a finger wide each and the count's buttons beside them would take more than
+  // the page's width: the count's + and - stand in a column at the row's right end instead, in
+  // line with the faces' arrows (DicePicker places the row and the column).
   SceneObject& o = UiKit::Element(frame, "DicePicker");
-  Layout::Pin(o, Anchor::Top, {600, 210}, {0, 116});
+  Layout::Pin(o, Anchor::Top, {kDicePickerWidth, 210}, {0, 116});
   auto& picker = o.AddComponent<DicePicker>();
   picker.diePickerTemplate = [palette](SceneObject& root) { DiePickerTemplate(root, palette); };
   SceneObject& row = UiKit::Element(o, "Row");
   Layout::Pin(row, Anchor::Center, {DiePicker::kWidth, 210});
-  SceneObject& minus = UiKit::Element(o, "MinusButton");
-  Layout::Pin(minus, Anchor::Left, {80, 80}, {0, 0});
-  Bind(UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT), picker, &DicePicker::OnMinusButtonClicked);
   SceneObject& plus = UiKit::Element(o, "PlusButton");
-  Layout::Pin(plus, Anchor::Right, {80, 80}, {0, 0});
-  Bind(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT), picker, &DicePicker::OnPlusButtonClicked);
+  Layout::Pin(plus, Anchor::Top, {kArrowSize, kArrowSize});
+  Bind(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT, 40), picker, &DicePicker::OnPlusButtonClicked);
+  SceneObject& minus = UiKit::Element(o, "MinusButton");
+  Layout::Pin(minus, Anchor::Bottom, {kArrowSize, kArrowSize});
+  Bind(UiKit::ThemedIconButton(minus, "remove", UiColor::ACCENT, 40), picker, &DicePicker::OnMinusButtonClicked);
   // What the two round buttons do: more or fewer faces.
   SceneObject& caption = UiKit::Element(frame, "FacesCaption");
   Layout::Pin(caption, Anchor::Top, {560, 30}, {0, 326});

@@ -61,6 +61,26 @@ TEST(Raycast, MaskClipsDescendants) {
   EXPECT_EQ(ctx.HitNames({360, 760}), "");
 }
 
+TEST(Raycast, MinHitSizeGrowsTheTargetAboutItsCentreAlone) {
+  // A 40 x 120 element asking for 90 x 90: 25 more on each side across, nothing more up and down.
+  UiTestContext ctx;
+  SceneObject& arrow = ctx.Box("Arrow", {360, 640}, {40, 120});
+  arrow.GetComponent<Image>()->minHitSize = {90, 90};
+  struct Case {
+    glm::vec2 at;
+    const char* hits;
+  } cases[] = {
+      {{360, 640}, "Arrow"}, {{316, 640}, "Arrow"}, {{404, 640}, "Arrow"},  // inside the grown width
+      {{314, 640}, ""},      {{406, 640}, ""},                               // past it
+      {{360, 699}, "Arrow"}, {{360, 702}, ""},                               // taller already: unchanged
+  };
+  for (const Case& c : cases) EXPECT_EQ(ctx.HitNames(c.at), c.hits) << c.at.x << ", " << c.at.y;
+  // A scaled element grows with its scale (the margin is in its own units).
+  arrow.transform().SetLocalScale({2, 2, 1});
+  EXPECT_EQ(ctx.HitNames({272, 640}), "Arrow");
+  EXPECT_EQ(ctx.HitNames({268, 640}), "");
+}
+
 TEST(Raycast, HigherSortOrderCanvasFirst) {
   UiTestContext ctx;
   ctx.Box("Low", {360, 640}, {100, 100});
