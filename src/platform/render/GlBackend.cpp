@@ -137,6 +137,8 @@ class GlBackend final : public RenderBackend {
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
   void EdgePass(const FramePlan& plan);
+  /// Copies one whole picture of the frame's size to another, bytes as stored.
+  void CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture);
   [[nodiscard]] bool SmoothsEdges() const { return _samples == 0 && _edgeProgram.id != 0; }
   void SetItemUniforms(Program& p, const DrawItem& item);
   void BakeLight(const FramePlan& plan, const DrawItem& item);
@@ -593,13 +595,19 @@ void GlBackend::EnsureTargets(int width, int height) {
         glGenTextures(1, &_rawColor);
         glGenTextures(1, &_rawDepth);
       }
+      // Lookups past the picture's border take the border's texels: repeating would let an
+      // object at one edge soften pixels at the opposite one.
       colourTexture(_rawFbo, _rawColor);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       if (_edgesSkipDecode) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
       glBindTexture(GL_TEXTURE_2D, _rawDepth);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
                    nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _rawDepth, 0);
     } else {
       glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
@@ -762,32 +770,53 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
   const Shader* bound = nullptr;
   std::uint32_t boundSwitches = 0;
   Program* program = nullptr;
-  for (const DrawItem& item : items) {
-    const Shader& shader = *item.material->GetShader();
-    std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
-    if (&shader != bound || switches != boundSwitches) {
-      bound = &shader;
-      boundSwitches = switches;
-      program = ProgramFor(shader, switches, plan);
-      if (!program) continue;
-      glUseProgram(program->id);
-      SetFrameUniforms(*program, plan);
-      if (shader.Desc().cullBackFaces)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
-      if (transparent && shader.Desc().blend) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      } else {
-        glDisable(GL_BLEND);
-      }
+  // Binds the variant (with the frame's uniforms and the shader's state) unless it is bound.
+  auto use = [&](const Shader& shader, std::uint32_t switches) {
+    if (&shader == bound && switches == boundSwitches) return;
+    bound = &shader;
+    boundSwitches = switches;
+    program = ProgramFor(shader, switches, plan);
+    if (!program) return;
+    glUseProgram(program->id);
+    SetFrameUniforms(*program, plan);
+    if (shader.Desc().cullBackFaces)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+    if (transparent && shader.Desc().blend) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
     }
-    if (!program) continue;
+  };
+  auto draw = [&](const DrawItem& item) {
     SetItemUniforms(*program, item);
     GLsizei indexCount = 0;
     glBindVertexArray(MeshFor(*item.mesh, indexCount));
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  };
+  for (const DrawItem& item : items) {
+    const Shader& shader = *item.material->GetShader();
+    std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
+    if (!item.shadedInBands) {
+      use(shader, switches);
+      if (program) draw(item);
+      continue;
+    }
+    // Band by band: with shadows and contact shading where they can fall, without elsewhere.
+    glEnable(GL_SCISSOR_TEST);
+    for (auto [bands, parts] : {std::pair{&plan.shadeBands, switches},
+                                std::pair{&plan.plainBands, switches & ~(kShadowed | kContactShaded)}}) {
+      if (bands->empty()) continue;
+      use(shader, parts);
+      if (!program) continue;
+      for (const PictureRect& r : *bands) {
+        glScissor(r.x, r.y, r.width, r.height);
+        draw(item);
+      }
+    }
+    glDisable(GL_SCISSOR_TEST);
   }
 }
 
@@ -914,6 +943,9 @@ void GlBackend::DrawScene(const FramePlan& plan) {
 }
 
 void GlBackend::EdgePass(const FramePlan& plan) {
+  // Away from the outlines the pass gives every pixel back as it is: a copy does that for less.
+  if (!plan.outlinesEverywhere) CopyPicture(_rawFbo, _rawColor, _sceneFbo, _sceneColor);
+  if (!plan.outlinesEverywhere && plan.outlineRects.empty()) return;
   // Either reads and writes the bytes as stored, or decodes on reading and encodes on writing.
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
   glViewport(0, 0, plan.width, plan.height);
@@ -931,9 +963,36 @@ void GlBackend::EdgePass(const FramePlan& plan) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, _rawDepth);
   glBindVertexArray(_emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (plan.outlinesEverywhere) {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    for (const PictureRect& r : plan.outlineRects) {
+      glScissor(r.x, r.y, r.width, r.height);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void GlBackend::CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture) {
+  EncodeSrgbWrites(false);
+#ifndef __EMSCRIPTEN__
+  if (_copyImage) {
+    // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
+    glCopyImageSubData(fromTexture, GL_TEXTURE_2D, 0, 0, 0, 0, toTexture, GL_TEXTURE_2D, 0, 0, 0, 0, _width, _height,
+                       1);
+    return;
+  }
+#else
+  (void)fromTexture;
+  (void)toTexture;
+#endif
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fromFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toFbo);
+  glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
@@ -947,15 +1006,7 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
 #ifdef __EMSCRIPTEN__
   CopySceneToFrame();
 #else
-  if (_copyImage) {
-    // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
-    glCopyImageSubData(_sceneColor, GL_TEXTURE_2D, 0, 0, 0, 0, _frameColor, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
-                       plan.height, 1);
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _frameFbo);
-    glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  CopyPicture(_sceneFbo, _sceneColor, _frameFbo, _frameColor);
 #endif
 
   glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
