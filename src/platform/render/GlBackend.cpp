@@ -147,6 +147,7 @@ class GlBackend final : public RenderBackend {
   void SetMaterialUniforms(Program& p, const Material& m);
   void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
   void ShadowPass(const FramePlan& plan);
+  [[nodiscard]] PictureRect CastersInShadowMap(const FramePlan& plan) const;
   void HaloPass(const FramePlan& plan);
 #ifdef __EMSCRIPTEN__
   // GLES always encodes writes to an sRGB target, so the interface (which writes sRGB values as
@@ -204,6 +205,11 @@ class GlBackend final : public RenderBackend {
   bool _bakeUnavailable = false;
   GLuint _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
+  /// The shadow map's texels the last frame's casters can have written (the rest holds the
+  /// cleared depth), and the light matrix they were drawn with.
+  PictureRect _shadowWritten;
+  glm::mat4 _shadowWrittenWith{0.0f};
+  bool _shadowWrittenKnown = false;
   bool _hasFrame = false;
   std::uint64_t _frame = 0;
   double _compileSeconds = 0.0;
@@ -631,6 +637,7 @@ void GlBackend::EnsureTargets(int width, int height) {
 void GlBackend::EnsureShadowMap(int size) {
   if (size == _shadowSize && _shadowFbo) return;
   _shadowSize = size;
+  _shadowWrittenKnown = false;
   if (!_shadowFbo) {
     glGenFramebuffers(1, &_shadowFbo);
     glGenTextures(1, &_shadowTex);
@@ -662,6 +669,26 @@ void GlBackend::EnsureShadowMap(int size) {
     Log::Error("Renderer: the shadow framebuffer is incomplete");
 }
 
+PictureRect GlBackend::CastersInShadowMap(const FramePlan& plan) const {
+  glm::vec2 lo(static_cast<float>(_shadowSize));
+  glm::vec2 hi(0.0f);
+  for (const DrawItem& c : plan.shadowCasters)
+    for (int k = 0; k < 8; ++k) {
+      glm::vec4 p = plan.lightViewProjection * glm::vec4((k & 1) ? c.boundsMax.x : c.boundsMin.x,
+                                                         (k & 2) ? c.boundsMax.y : c.boundsMin.y,
+                                                         (k & 4) ? c.boundsMax.z : c.boundsMin.z, 1.0f);
+      glm::vec2 texel = (glm::vec2(p) / p.w * 0.5f + 0.5f) * static_cast<float>(_shadowSize);
+      lo = glm::min(lo, texel);
+      hi = glm::max(hi, texel);
+    }
+  // Two texels for rounding; clipped to the map.
+  int x0 = std::max(static_cast<int>(std::floor(lo.x)) - 2, 0);
+  int y0 = std::max(static_cast<int>(std::floor(lo.y)) - 2, 0);
+  int x1 = std::min(static_cast<int>(std::ceil(std::min(hi.x, 1e6f))) + 2, _shadowSize);
+  int y1 = std::min(static_cast<int>(std::ceil(std::min(hi.y, 1e6f))) + 2, _shadowSize);
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 void GlBackend::ShadowPass(const FramePlan& plan) {
   EnsureShadowMap(plan.shadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
@@ -669,7 +696,20 @@ void GlBackend::ShadowPass(const FramePlan& plan) {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // Under the same light matrix as the last frame only the texels its casters wrote need the
+  // clear (on a software rasterizer clearing the whole map cost more than drawing the dice).
+  PictureRect written = CastersInShadowMap(plan);
+  if (plan.regional && _shadowWrittenKnown && plan.lightViewProjection == _shadowWrittenWith) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(_shadowWritten.x, _shadowWritten.y, _shadowWritten.width, _shadowWritten.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  _shadowWritten = written;
+  _shadowWrittenWith = plan.lightViewProjection;
+  _shadowWrittenKnown = true;
   if (plan.shadowBatches.empty()) return;
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);

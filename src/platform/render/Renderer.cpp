@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -228,14 +229,30 @@ void ChooseShaderVariants(FramePlan& plan) {
     }
 }
 
-/// The pixels a world box can cover, grown by `pad` on every side and clipped to the picture;
-/// false when part of the box lies behind the camera (then it has no bounded picture).
-bool ScreenRectOf(glm::vec3 lo, glm::vec3 hi, const glm::mat4& viewProjection, const FramePlan& plan, int pad,
+using Corners = std::array<glm::vec3, 8>;
+
+/// The corners of a box between lo and hi, transformed by `model`.
+Corners BoxCorners(glm::vec3 lo, glm::vec3 hi, const glm::mat4& model = glm::mat4(1.0f)) {
+  Corners c;
+  for (int i = 0; i < 8; ++i)
+    c[static_cast<std::size_t>(i)] =
+        glm::vec3(model * glm::vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f));
+  return c;
+}
+
+/// The mesh's own box turned with the object: tighter around a tumbling die than the world box.
+Corners ObjectCorners(const DrawItem& item) {
+  return BoxCorners(item.mesh->BoundsMin(), item.mesh->BoundsMax(), item.model);
+}
+
+/// The pixels a convex shape with these corners can cover, grown by `pad` on every side and
+/// clipped to the picture; false when part of it lies behind the camera (no bounded picture).
+bool ScreenRectOf(const Corners& corners, const glm::mat4& viewProjection, const FramePlan& plan, int pad,
                   PictureRect& rect) {
   glm::vec2 a(std::numeric_limits<float>::max());
   glm::vec2 b(std::numeric_limits<float>::lowest());
-  for (int i = 0; i < 8; ++i) {
-    glm::vec4 clip = viewProjection * glm::vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
+  for (const glm::vec3& corner : corners) {
+    glm::vec4 clip = viewProjection * glm::vec4(corner, 1.0f);
     if (clip.w < 1e-3f) return false;
     glm::vec2 px = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(plan.width, plan.height);
     a = glm::min(a, px);
@@ -252,32 +269,6 @@ bool ScreenRectOf(glm::vec3 lo, glm::vec3 hi, const glm::mat4& viewProjection, c
   return true;
 }
 
-/// Grows rectangles that overlap into one, until none overlaps another (each pixel then goes
-/// through a pass once; a few pixels more than the rectangles' union).
-void MergeOverlapping(std::vector<PictureRect>& rects) {
-  auto overlap = [](const PictureRect& p, const PictureRect& q) {
-    return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
-  };
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-      for (std::size_t j = i + 1; j < rects.size(); ++j) {
-        if (!overlap(rects[i], rects[j])) continue;
-        PictureRect& p = rects[i];
-        const PictureRect& q = rects[j];
-        int x1 = std::max(p.x + p.width, q.x + q.width);
-        int y1 = std::max(p.y + p.height, q.y + q.height);
-        p.x = std::min(p.x, q.x);
-        p.y = std::min(p.y, q.y);
-        p.width = x1 - p.x;
-        p.height = y1 - p.y;
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-        merged = true;
-        break;
-      }
-  }
-}
-
 /// Where the edge pass can change anything: it softens only where depth jumps next to a pixel,
 /// at the outlines of opaque objects (transparent ones write no depth). Two pixels around an
 /// object's projected box hold every such pixel. An object as large as the picture (the floor)
@@ -287,7 +278,7 @@ void PlanOutlines(const glm::mat4& viewProjection, FramePlan& plan) {
   plan.outlinesEverywhere = false;
   for (const DrawItem& item : plan.opaque) {
     PictureRect r;
-    if (!ScreenRectOf(item.boundsMin, item.boundsMax, viewProjection, plan, 2, r)) {
+    if (!ScreenRectOf(ObjectCorners(item), viewProjection, plan, 2, r)) {
       plan.outlinesEverywhere = true;
       break;
     }
@@ -300,10 +291,15 @@ void PlanOutlines(const glm::mat4& viewProjection, FramePlan& plan) {
     }
     plan.outlineRects.push_back(r);
   }
-  if (plan.outlinesEverywhere)
+  if (plan.outlinesEverywhere) {
     plan.outlineRects.clear();
-  else
-    MergeOverlapping(plan.outlineRects);
+    return;
+  }
+  // Cut into bands that cover their union once: each pixel goes through the pass once.
+  thread_local std::vector<PictureRect> rects;
+  thread_local std::vector<PictureRect> rest;
+  rects.swap(plan.outlineRects);
+  SplitIntoBands(rects, plan.width, plan.height, plan.outlineRects, rest);
 }
 
 /// The floor-like receivers (flat, level, about the picture's size) get their shadows and contact
@@ -328,14 +324,14 @@ void PlanShadeBands(const glm::mat4& viewProjection, FramePlan& plan) {
     float y = receiver.boundsMin.y;
     if (receiver.boundsMax.y - y > 1e-3f) continue;
     PictureRect whole;
-    if (!ScreenRectOf(receiver.boundsMin, receiver.boundsMax, viewProjection, plan, 0, whole) ||
+    if (!ScreenRectOf(BoxCorners(receiver.boundsMin, receiver.boundsMax), viewProjection, plan, 0, whole) ||
         whole.width * whole.height * 4 < plan.width * plan.height)
       continue;
     receiver.shadedInBands = true;
     any = true;
     auto addArea = [&](glm::vec2 lo, glm::vec2 hi) {
       PictureRect r;
-      if (ScreenRectOf({lo.x, y, lo.y}, {hi.x, y, hi.y}, viewProjection, plan, 2, r))
+      if (ScreenRectOf(BoxCorners({lo.x, y, lo.y}, {hi.x, y, hi.y}), viewProjection, plan, 2, r))
         plan.shadeBands.push_back(r);
       else
         plan.shadeBands.push_back({0, 0, plan.width, plan.height});
@@ -346,9 +342,7 @@ void PlanShadeBands(const glm::mat4& viewProjection, FramePlan& plan) {
         float lookY = y + 0.03f;
         glm::vec2 lo(std::numeric_limits<float>::max());
         glm::vec2 hi(std::numeric_limits<float>::lowest());
-        for (int k = 0; k < 8; ++k) {
-          glm::vec3 c{(k & 1) ? caster.boundsMax.x : caster.boundsMin.x, (k & 2) ? caster.boundsMax.y : caster.boundsMin.y,
-                      (k & 4) ? caster.boundsMax.z : caster.boundsMin.z};
+        for (const glm::vec3& c : ObjectCorners(caster)) {
           glm::vec3 onPlane = c + light * ((lookY - c.y) / light.y);
           lo = glm::min(lo, glm::vec2(onPlane.x, onPlane.z));
           hi = glm::max(hi, glm::vec2(onPlane.x, onPlane.z));
@@ -415,6 +409,7 @@ void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) co
     FitShadowMap(*camera, plan);
   }
   ChooseShaderVariants(plan);
+  plan.regional = _regional;
   if (_regional) {
     glm::mat4 viewProjection = plan.projection * plan.view;
     PlanOutlines(viewProjection, plan);

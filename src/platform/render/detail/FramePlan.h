@@ -102,6 +102,8 @@ struct FramePlan {
   int glowSlots = 0;
   int contactSlots = 0;
 
+  /// Whether the backend may also limit its own work to what changes (Renderer::SetRegionalShading).
+  bool regional = true;
   /// Where the edge pass (no multisampling) can change the picture: around the outlines of the
   /// opaque objects (where depth jumps). Everywhere when `outlinesEverywhere`.
   std::vector<PictureRect> outlineRects;
