@@ -256,6 +256,40 @@ TEST(FramePlan, AFrameIsUnchangedUntilSomethingIn3DChanges) {
   EXPECT_FALSE(t.renderer.LastSceneUnchanged()) << "reuse switched off";
 }
 
+TEST(FramePlan, OutlinesAndTheFloorsShadowsArePlannedWhereTheDiceAre) {
+  auto area = [](const std::vector<PictureRect>& rects) {
+    int a = 0;
+    for (const PictureRect& r : rects) a += r.width * r.height;
+    return a;
+  };
+  Table t;
+  t.Die("A", {1, 0.5f, 2}, t.opaque);
+  t.Die("B", {-2, 2.5f, -1}, t.opaque);
+  const FramePlan& plan = t.Frame();
+  const int picture = 540 * 960;
+  EXPECT_FALSE(plan.outlinesEverywhere) << "the floor is flat and fills the picture: it has no outline in it";
+  EXPECT_GT(area(plan.outlineRects), 2 * 60 * 60);
+  EXPECT_LT(area(plan.outlineRects), picture / 10);
+  ASSERT_FALSE(plan.opaque.empty());
+  EXPECT_TRUE(plan.opaque.back().shadedInBands) << "the floor, drawn last";
+  EXPECT_FALSE(plan.opaque.front().shadedInBands) << "a die is shaded whole";
+  EXPECT_EQ(area(plan.shadeBands) + area(plan.plainBands), picture);
+  EXPECT_LT(area(plan.shadeBands), picture / 4);
+
+  // A large object that is not flat may have outlines anywhere; without regional shading
+  // everything runs over the whole picture.
+  SceneObject& block = t.scene.CreateObject("Block");
+  block.transform().SetLocalScale({30, 1, 30});
+  block.AddComponent<MeshRenderer>(Cube(), t.opaque, false);
+  EXPECT_TRUE(t.Frame().outlinesEverywhere);
+  block.SetActive(false);
+  t.renderer.SetRegionalShading(false);
+  const FramePlan& whole = t.Frame();
+  EXPECT_TRUE(whole.outlinesEverywhere);
+  EXPECT_TRUE(whole.shadeBands.empty());
+  for (const DrawItem& item : whole.opaque) EXPECT_FALSE(item.shadedInBands);
+}
+
 TEST(FramePlan, BandsCoverThePictureExactlyOnce) {
   struct Case {
     const char* name;
