@@ -178,6 +178,8 @@ class GlBackend final : public RenderBackend {
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
   void EdgePass(const FramePlan& plan);
+  /// Copies one whole picture of the frame's size to another, bytes as stored.
+  void CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture);
   [[nodiscard]] bool SmoothsEdges() const { return _samples == 0 && _edgeProgram.id != 0; }
   void SetItemUniforms(Program& p, const DrawItem& item);
   void BakeLight(const FramePlan& plan, const DrawItem& item);
@@ -186,6 +188,7 @@ class GlBackend final : public RenderBackend {
   void SetMaterialUniforms(Program& p, const Material& m);
   void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
   void ShadowPass(const FramePlan& plan);
+  [[nodiscard]] PictureRect CastersInShadowMap(const FramePlan& plan) const;
   void HaloPass(const FramePlan& plan);
 #ifdef __EMSCRIPTEN__
   // GLES always encodes writes to an sRGB target, so the interface (which writes sRGB values as
@@ -249,6 +252,11 @@ class GlBackend final : public RenderBackend {
   bool _bakeUnavailable = false;
   GLuint _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
+  /// The shadow map's texels the last frame's casters can have written (the rest holds the
+  /// cleared depth), and the light matrix they were drawn with.
+  PictureRect _shadowWritten;
+  glm::mat4 _shadowWrittenWith{0.0f};
+  bool _shadowWrittenKnown = false;
   bool _hasFrame = false;
   std::uint64_t _frame = 0;
   double _compileSeconds = 0.0;
@@ -686,13 +694,19 @@ void GlBackend::EnsureTargets(int width, int height) {
         glGenTextures(1, &_rawColor);
         glGenTextures(1, &_rawDepth);
       }
+      // Lookups past the picture's border take the border's texels: repeating would let an
+      // object at one edge soften pixels at the opposite one.
       colourTexture(_rawFbo, _rawColor);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       if (_edgesSkipDecode) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
       glBindTexture(GL_TEXTURE_2D, _rawDepth);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
                    nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _rawDepth, 0);
     } else {
       glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
@@ -716,6 +730,7 @@ void GlBackend::EnsureTargets(int width, int height) {
 void GlBackend::EnsureShadowMap(int size) {
   if (size == _shadowSize && _shadowFbo) return;
   _shadowSize = size;
+  _shadowWrittenKnown = false;
   if (!_shadowFbo) {
     glGenFramebuffers(1, &_shadowFbo);
     glGenTextures(1, &_shadowTex);
@@ -747,6 +762,26 @@ void GlBackend::EnsureShadowMap(int size) {
     Log::Error("Renderer: the shadow framebuffer is incomplete");
 }
 
+PictureRect GlBackend::CastersInShadowMap(const FramePlan& plan) const {
+  glm::vec2 lo(static_cast<float>(_shadowSize));
+  glm::vec2 hi(0.0f);
+  for (const DrawItem& c : plan.shadowCasters)
+    for (int k = 0; k < 8; ++k) {
+      glm::vec4 p = plan.lightViewProjection * glm::vec4((k & 1) ? c.boundsMax.x : c.boundsMin.x,
+                                                         (k & 2) ? c.boundsMax.y : c.boundsMin.y,
+                                                         (k & 4) ? c.boundsMax.z : c.boundsMin.z, 1.0f);
+      glm::vec2 texel = (glm::vec2(p) / p.w * 0.5f + 0.5f) * static_cast<float>(_shadowSize);
+      lo = glm::min(lo, texel);
+      hi = glm::max(hi, texel);
+    }
+  // Two texels for rounding; clipped to the map.
+  int x0 = std::max(static_cast<int>(std::floor(lo.x)) - 2, 0);
+  int y0 = std::max(static_cast<int>(std::floor(lo.y)) - 2, 0);
+  int x1 = std::min(static_cast<int>(std::ceil(std::min(hi.x, 1e6f))) + 2, _shadowSize);
+  int y1 = std::min(static_cast<int>(std::ceil(std::min(hi.y, 1e6f))) + 2, _shadowSize);
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 void GlBackend::ShadowPass(const FramePlan& plan) {
   EnsureShadowMap(plan.shadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
@@ -754,7 +789,20 @@ void GlBackend::ShadowPass(const FramePlan& plan) {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // Under the same light matrix as the last frame only the texels its casters wrote need the
+  // clear (on a software rasterizer clearing the whole map cost more than drawing the dice).
+  PictureRect written = CastersInShadowMap(plan);
+  if (plan.regional && _shadowWrittenKnown && plan.lightViewProjection == _shadowWrittenWith) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(_shadowWritten.x, _shadowWritten.y, _shadowWritten.width, _shadowWritten.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  _shadowWritten = written;
+  _shadowWrittenWith = plan.lightViewProjection;
+  _shadowWrittenKnown = true;
   if (plan.shadowBatches.empty()) return;
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -855,32 +903,53 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
   const Shader* bound = nullptr;
   std::uint32_t boundSwitches = 0;
   Program* program = nullptr;
-  for (const DrawItem& item : items) {
-    const Shader& shader = *item.material->GetShader();
-    std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
-    if (&shader != bound || switches != boundSwitches) {
-      bound = &shader;
-      boundSwitches = switches;
-      program = ProgramFor(shader, switches, plan);
-      if (!program) continue;
-      glUseProgram(program->id);
-      SetFrameUniforms(*program, plan);
-      if (shader.Desc().cullBackFaces)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
-      if (transparent && shader.Desc().blend) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      } else {
-        glDisable(GL_BLEND);
-      }
+  // Binds the variant (with the frame's uniforms and the shader's state) unless it is bound.
+  auto use = [&](const Shader& shader, std::uint32_t switches) {
+    if (&shader == bound && switches == boundSwitches) return;
+    bound = &shader;
+    boundSwitches = switches;
+    program = ProgramFor(shader, switches, plan);
+    if (!program) return;
+    glUseProgram(program->id);
+    SetFrameUniforms(*program, plan);
+    if (shader.Desc().cullBackFaces)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+    if (transparent && shader.Desc().blend) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
     }
-    if (!program) continue;
+  };
+  auto draw = [&](const DrawItem& item) {
     SetItemUniforms(*program, item);
     GLsizei indexCount = 0;
     glBindVertexArray(MeshFor(*item.mesh, indexCount));
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  };
+  for (const DrawItem& item : items) {
+    const Shader& shader = *item.material->GetShader();
+    std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
+    if (!item.shadedInBands) {
+      use(shader, switches);
+      if (program) draw(item);
+      continue;
+    }
+    // Band by band: with shadows and contact shading where they can fall, without elsewhere.
+    glEnable(GL_SCISSOR_TEST);
+    for (auto [bands, parts] : {std::pair{&plan.shadeBands, switches},
+                                std::pair{&plan.plainBands, switches & ~(kShadowed | kContactShaded)}}) {
+      if (bands->empty()) continue;
+      use(shader, parts);
+      if (!program) continue;
+      for (const PictureRect& r : *bands) {
+        glScissor(r.x, r.y, r.width, r.height);
+        draw(item);
+      }
+    }
+    glDisable(GL_SCISSOR_TEST);
   }
 }
 
@@ -1047,6 +1116,9 @@ void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
 }
 
 void GlBackend::EdgePass(const FramePlan& plan) {
+  // Away from the outlines the pass gives every pixel back as it is: a copy does that for less.
+  if (!plan.outlinesEverywhere) CopyPicture(_rawFbo, _rawColor, _sceneFbo, _sceneColor);
+  if (!plan.outlinesEverywhere && plan.outlineRects.empty()) return;
   // Either reads and writes the bytes as stored, or decodes on reading and encodes on writing.
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
   glViewport(0, 0, plan.width, plan.height);
@@ -1064,9 +1136,36 @@ void GlBackend::EdgePass(const FramePlan& plan) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, _rawDepth);
   glBindVertexArray(_emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (plan.outlinesEverywhere) {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    for (const PictureRect& r : plan.outlineRects) {
+      glScissor(r.x, r.y, r.width, r.height);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void GlBackend::CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture) {
+  EncodeSrgbWrites(false);
+#ifndef __EMSCRIPTEN__
+  if (_copyImage) {
+    // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
+    glCopyImageSubData(fromTexture, GL_TEXTURE_2D, 0, 0, 0, 0, toTexture, GL_TEXTURE_2D, 0, 0, 0, 0, _width, _height,
+                       1);
+    return;
+  }
+#else
+  (void)fromTexture;
+  (void)toTexture;
+#endif
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fromFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toFbo);
+  glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
@@ -1080,15 +1179,7 @@ void GlBackend::DrawFrame(const FramePlan& plan, const OverlayPass& overlay) {
 #ifdef __EMSCRIPTEN__
   CopySceneToFrame();
 #else
-  if (_copyImage) {
-    // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
-    glCopyImageSubData(_sceneColor, GL_TEXTURE_2D, 0, 0, 0, 0, _frameColor, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
-                       plan.height, 1);
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _frameFbo);
-    glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  CopyPicture(_sceneFbo, _sceneColor, _frameFbo, _frameColor);
 #endif
 
   glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);

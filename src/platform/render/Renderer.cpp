@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -62,6 +63,10 @@ void ClearPlan(FramePlan& plan, int fbWidth, int fbHeight) {
   plan.glowSlots = 0;
   plan.contactSlots = 0;
   plan.sceneUnchanged = false;
+  plan.outlineRects.clear();
+  plan.outlinesEverywhere = true;
+  plan.shadeBands.clear();
+  plan.plainBands.clear();
 }
 
 void TakeCamera(Camera& camera, FramePlan& plan) {
@@ -103,9 +108,9 @@ void CollectDrawItems(RenderScene& rs, glm::vec3 forward, FramePlan& plan) {
     item.material = r->material.get();
     item.materialRevision = item.material->Revision();
     item.model = r->transform().LocalToWorld();
-    glm::vec3 lo;
-    glm::vec3 hi;
-    WorldBounds(*item.mesh, item.model, lo, hi);
+    WorldBounds(*item.mesh, item.model, item.boundsMin, item.boundsMax);
+    glm::vec3 lo = item.boundsMin;
+    glm::vec3 hi = item.boundsMax;
     glm::vec3 centre = (lo + hi) * 0.5f;
     item.viewDepth = glm::dot(centre - plan.cameraPosition, forward);
     item.receiveShadows = r->receiveShadows;
@@ -180,9 +185,8 @@ void FitShadowMap(const Camera& camera, FramePlan& plan) {
     include({p.x, kFlightHeight, p.z});
   }
   for (const DrawItem& c : plan.shadowCasters) {
-    glm::vec3 a;
-    glm::vec3 b;
-    WorldBounds(*c.mesh, c.model, a, b);
+    const glm::vec3& a = c.boundsMin;
+    const glm::vec3& b = c.boundsMax;
     for (int k = 0; k < 8; ++k) include({(k & 1) ? b.x : a.x, (k & 2) ? b.y : a.y, (k & 4) ? b.z : a.z});
   }
   // Light-space z is negative in front; pad towards the light so casters above the box count.
@@ -223,6 +227,139 @@ void ChooseShaderVariants(FramePlan& plan) {
       if (item.material->GetFloat(smoothnessId) > 1.0f) want |= kLacquered;
       item.switches = want & item.material->GetShader()->Desc().switches;
     }
+}
+
+using Corners = std::array<glm::vec3, 8>;
+
+/// The corners of a box between lo and hi, transformed by `model`.
+Corners BoxCorners(glm::vec3 lo, glm::vec3 hi, const glm::mat4& model = glm::mat4(1.0f)) {
+  Corners c;
+  for (int i = 0; i < 8; ++i)
+    c[static_cast<std::size_t>(i)] =
+        glm::vec3(model * glm::vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f));
+  return c;
+}
+
+/// The mesh's own box turned with the object: tighter around a tumbling die than the world box.
+Corners ObjectCorners(const DrawItem& item) {
+  return BoxCorners(item.mesh->BoundsMin(), item.mesh->BoundsMax(), item.model);
+}
+
+/// The pixels a convex shape with these corners can cover, grown by `pad` on every side and
+/// clipped to the picture; false when part of it lies behind the camera (no bounded picture).
+bool ScreenRectOf(const Corners& corners, const glm::mat4& viewProjection, const FramePlan& plan, int pad,
+                  PictureRect& rect) {
+  glm::vec2 a(std::numeric_limits<float>::max());
+  glm::vec2 b(std::numeric_limits<float>::lowest());
+  for (const glm::vec3& corner : corners) {
+    glm::vec4 clip = viewProjection * glm::vec4(corner, 1.0f);
+    if (clip.w < 1e-3f) return false;
+    glm::vec2 px = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(plan.width, plan.height);
+    a = glm::min(a, px);
+    b = glm::max(b, px);
+  }
+  // Far outside the picture the float range of int is no concern: clip first.
+  a = glm::clamp(a, glm::vec2(-1.0f), glm::vec2(plan.width + 1, plan.height + 1));
+  b = glm::clamp(b, glm::vec2(-1.0f), glm::vec2(plan.width + 1, plan.height + 1));
+  int x0 = std::max(static_cast<int>(std::floor(a.x)) - pad, 0);
+  int y0 = std::max(static_cast<int>(std::floor(a.y)) - pad, 0);
+  int x1 = std::min(static_cast<int>(std::ceil(b.x)) + pad, plan.width);
+  int y1 = std::min(static_cast<int>(std::ceil(b.y)) + pad, plan.height);
+  rect = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+  return true;
+}
+
+/// Where the edge pass can change anything: it softens only where depth jumps next to a pixel,
+/// at the outlines of opaque objects (transparent ones write no depth). Two pixels around an
+/// object's projected box hold every such pixel. An object as large as the picture (the floor)
+/// has its outline outside it, and if it is flat its depth changes too little from one pixel to
+/// the next to count as a jump (unless seen almost edge-on); any other leaves the pass everywhere.
+void PlanOutlines(const glm::mat4& viewProjection, FramePlan& plan) {
+  plan.outlinesEverywhere = false;
+  for (const DrawItem& item : plan.opaque) {
+    PictureRect r;
+    if (!ScreenRectOf(ObjectCorners(item), viewProjection, plan, 2, r)) {
+      plan.outlinesEverywhere = true;
+      break;
+    }
+    if (r.width == 0 || r.height == 0) continue;
+    if (r.width == plan.width && r.height == plan.height) {
+      glm::vec3 extent = item.mesh->BoundsMax() - item.mesh->BoundsMin();
+      if (std::min({extent.x, extent.y, extent.z}) < 1e-6f) continue;
+      plan.outlinesEverywhere = true;
+      break;
+    }
+    plan.outlineRects.push_back(r);
+  }
+  if (plan.outlinesEverywhere) {
+    plan.outlineRects.clear();
+    return;
+  }
+  // Cut into bands that cover their union once: each pixel goes through the pass once.
+  thread_local std::vector<PictureRect> rects;
+  thread_local std::vector<PictureRect> rest;
+  rects.swap(plan.outlineRects);
+  SplitIntoBands(rects, plan.width, plan.height, plan.outlineRects, rest);
+}
+
+/// The floor-like receivers (flat, level, about the picture's size) get their shadows and contact
+/// shading only where any can fall; elsewhere the shadow filter and the contact loop would work
+/// out exactly 1 for every pixel. The place a caster's shadow can fall on a level plane is its
+/// box projected along the light onto the plane, grown by the shadow filter's reach; the contact
+/// shading of an occluder ends at 1.8 times its radius (see common.glsl).
+void PlanShadeBands(const glm::mat4& viewProjection, FramePlan& plan) {
+  constexpr std::uint32_t kBanded = kShadowed | kContactShaded;
+  const glm::vec3 light = plan.lightDirection;
+  // Texel size of the shadow map in world units (its light-space rows scale by 2 / extent).
+  const glm::mat4& lvp = plan.lightViewProjection;
+  float rowX = glm::length(glm::vec3(lvp[0][0], lvp[1][0], lvp[2][0]));
+  float rowY = glm::length(glm::vec3(lvp[0][1], lvp[1][1], lvp[2][1]));
+  float texel = 2.0f / (std::max(std::min(rowX, rowY), 1e-6f) * static_cast<float>(plan.shadowMapSize));
+  // Four bilinear taps half a softness off the centre; on the plane the light's image stretches
+  // by up to 1 / |light.y|. Two texels for rounding.
+  float reach = (0.5f * plan.shadowSoftness + 2.0f) * texel / std::max(std::abs(light.y), 1e-3f) + 0.02f;
+  bool any = false;
+  for (DrawItem& receiver : plan.opaque) {
+    if (!(receiver.switches & kBanded) || light.y > -0.05f) continue;
+    float y = receiver.boundsMin.y;
+    if (receiver.boundsMax.y - y > 1e-3f) continue;
+    PictureRect whole;
+    if (!ScreenRectOf(BoxCorners(receiver.boundsMin, receiver.boundsMax), viewProjection, plan, 0, whole) ||
+        whole.width * whole.height * 4 < plan.width * plan.height)
+      continue;
+    receiver.shadedInBands = true;
+    any = true;
+    auto addArea = [&](glm::vec2 lo, glm::vec2 hi) {
+      PictureRect r;
+      if (ScreenRectOf(BoxCorners({lo.x, y, lo.y}, {hi.x, y, hi.y}), viewProjection, plan, 2, r))
+        plan.shadeBands.push_back(r);
+      else
+        plan.shadeBands.push_back({0, 0, plan.width, plan.height});
+    };
+    if (receiver.switches & kShadowed)
+      for (const DrawItem& caster : plan.shadowCasters) {
+        // The shadow test looks from 0.03 above the surface (see ShadowFactor).
+        float lookY = y + 0.03f;
+        glm::vec2 lo(std::numeric_limits<float>::max());
+        glm::vec2 hi(std::numeric_limits<float>::lowest());
+        for (const glm::vec3& c : ObjectCorners(caster)) {
+          glm::vec3 onPlane = c + light * ((lookY - c.y) / light.y);
+          lo = glm::min(lo, glm::vec2(onPlane.x, onPlane.z));
+          hi = glm::max(hi, glm::vec2(onPlane.x, onPlane.z));
+        }
+        addArea(lo - reach, hi + reach);
+      }
+    if (receiver.switches & kContactShaded)
+      for (const Occluder& o : plan.occluders) {
+        float r = 1.8f * o.radius + 0.02f;
+        addArea(glm::vec2(o.centre.x, o.centre.z) - r, glm::vec2(o.centre.x, o.centre.z) + r);
+      }
+  }
+  if (!any) return;
+  // The bands hold the rectangles until they are cut.
+  thread_local std::vector<PictureRect> areas;
+  areas.swap(plan.shadeBands);
+  SplitIntoBands(areas, plan.width, plan.height, plan.shadeBands, plan.plainBands);
 }
 
 }  // namespace
@@ -272,6 +409,12 @@ void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) co
     FitShadowMap(*camera, plan);
   }
   ChooseShaderVariants(plan);
+  plan.regional = _regional;
+  if (_regional) {
+    glm::mat4 viewProjection = plan.projection * plan.view;
+    PlanOutlines(viewProjection, plan);
+    PlanShadeBands(viewProjection, plan);
+  }
 }
 
 }  // namespace tumbo

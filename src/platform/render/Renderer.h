@@ -89,6 +89,10 @@ class Renderer {
   /// Whether a frame whose 3-D scene equals the last one's keeps the last 3-D picture under the
   /// new overlay (on by default; off draws every frame in full, for comparison).
   void SetSceneReuse(bool reuse) { _reuseScene = reuse; }
+  /// Whether the edge pass and the floor's shadows and contact shading run only where they can
+  /// change the picture (on by default; off runs them over the whole picture, for comparison:
+  /// the pictures are the same byte for byte).
+  void SetRegionalShading(bool regional) { _regional = regional; }
   /// Whether the last frame's 3-D scene was unchanged (so the backend could keep its picture).
   [[nodiscard]] bool LastSceneUnchanged() const { return _plan.sceneUnchanged; }
 
@@ -99,6 +103,7 @@ class Renderer {
   FramePlan _previous;
   bool _hasPrevious = false;
   bool _reuseScene = true;
+  bool _regional = true;
 };
 
 }  // namespace tumbo

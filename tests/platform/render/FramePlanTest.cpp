@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -253,6 +254,74 @@ TEST(FramePlan, AFrameIsUnchangedUntilSomethingIn3DChanges) {
   t.renderer.SetSceneReuse(false);
   t.Frame();
   EXPECT_FALSE(t.renderer.LastSceneUnchanged()) << "reuse switched off";
+}
+
+TEST(FramePlan, OutlinesAndTheFloorsShadowsArePlannedWhereTheDiceAre) {
+  auto area = [](const std::vector<PictureRect>& rects) {
+    int a = 0;
+    for (const PictureRect& r : rects) a += r.width * r.height;
+    return a;
+  };
+  Table t;
+  t.Die("A", {1, 0.5f, 2}, t.opaque);
+  t.Die("B", {-2, 2.5f, -1}, t.opaque);
+  const FramePlan& plan = t.Frame();
+  const int picture = 540 * 960;
+  EXPECT_FALSE(plan.outlinesEverywhere) << "the floor is flat and fills the picture: it has no outline in it";
+  EXPECT_GT(area(plan.outlineRects), 2 * 60 * 60);
+  EXPECT_LT(area(plan.outlineRects), picture / 10);
+  ASSERT_FALSE(plan.opaque.empty());
+  EXPECT_TRUE(plan.opaque.back().shadedInBands) << "the floor, drawn last";
+  EXPECT_FALSE(plan.opaque.front().shadedInBands) << "a die is shaded whole";
+  EXPECT_EQ(area(plan.shadeBands) + area(plan.plainBands), picture);
+  EXPECT_LT(area(plan.shadeBands), picture / 4);
+
+  // A large object that is not flat may have outlines anywhere; without regional shading
+  // everything runs over the whole picture.
+  SceneObject& block = t.scene.CreateObject("Block");
+  block.transform().SetLocalScale({30, 1, 30});
+  block.AddComponent<MeshRenderer>(Cube(), t.opaque, false);
+  EXPECT_TRUE(t.Frame().outlinesEverywhere);
+  block.SetActive(false);
+  t.renderer.SetRegionalShading(false);
+  const FramePlan& whole = t.Frame();
+  EXPECT_TRUE(whole.outlinesEverywhere);
+  EXPECT_TRUE(whole.shadeBands.empty());
+  for (const DrawItem& item : whole.opaque) EXPECT_FALSE(item.shadedInBands);
+}
+
+TEST(FramePlan, BandsCoverThePictureExactlyOnce) {
+  struct Case {
+    const char* name;
+    std::vector<PictureRect> rects;
+    int covered;  // pixels inside any rectangle, clipped to the 20 x 10 picture
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, 0},
+      {"one inside", {{2, 3, 4, 5}}, 20},
+      {"overlapping", {{0, 0, 6, 6}, {4, 4, 6, 6}}, 68},
+      {"one inside another", {{1, 1, 10, 8}, {3, 3, 2, 2}}, 80},
+      {"past the edges", {{-5, -5, 10, 10}, {18, 8, 10, 10}}, 29},
+      {"side by side, touching", {{0, 0, 5, 10}, {5, 0, 5, 10}}, 100},
+      {"empty and outside", {{3, 3, 0, 4}, {30, 2, 5, 5}}, 0},
+  };
+  const int w = 20, h = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PictureRect> inside, outside;
+    SplitIntoBands(c.rects, w, h, inside, outside);
+    std::vector<int> hits(static_cast<std::size_t>(w * h), 0);
+    int insideArea = 0;
+    for (const auto* list : {&inside, &outside})
+      for (const PictureRect& r : *list) {
+        ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= w && r.y + r.height <= h);
+        for (int y = r.y; y < r.y + r.height; ++y)
+          for (int x = r.x; x < r.x + r.width; ++x) ++hits[static_cast<std::size_t>(y * w + x)];
+        if (list == &inside) insideArea += r.width * r.height;
+      }
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), w * h) << "every pixel once";
+    EXPECT_EQ(insideArea, c.covered);
+  }
 }
 
 }  // namespace

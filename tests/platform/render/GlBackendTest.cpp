@@ -245,6 +245,52 @@ TEST_F(GlTest, TheKept3DPictureUnderAMovingOverlayIsExactlyAFullRedraw) {
   }
 }
 
+TEST_F(GlTest, ShadingOnlyWhereItCanShowGivesTheWholePictureByteForByte) {
+  // The edge pass only around outlines, the floor's shadows and contact shading only where they
+  // can fall, the shadow map cleared only where its casters were: the same bytes as running all
+  // of it over the whole picture, as the dice fly, land and cross each other's shadows.
+  OverlaidTable table(scene);
+  AddCamera();
+  const glm::vec3 poses[][2] = {
+      {{0.0f, 0.5f, -3.0f}, {0.0f, 0.5f, -1.8f}},  // resting side by side
+      {{0.6f, 0.5f, -2.6f}, {-0.5f, 0.5f, -1.0f}},  // moved a little: the same light matrix
+      {{1.5f, 2.5f, -2.0f}, {0.2f, 0.6f, -1.8f}},  // one high: its shadow falls far off
+      {{-2.5f, 4.0f, 1.0f}, {0.4f, 1.2f, -2.5f}},  // higher still, and one over the other's spot
+      {{0.3f, 0.5f, 0.6f}, {3.6f, 0.5f, 2.4f}},    // into the others, and to the picture's edge
+  };
+  for (int samples : {0, 4}) {
+    SCOPED_TRACE("samples " + std::to_string(samples));
+    auto regionalBackend = MakeGlBackend({.samples = samples});
+    auto wholeBackend = MakeGlBackend({.samples = samples});
+    ASSERT_TRUE(regionalBackend && wholeBackend);
+    Renderer regional(std::move(*regionalBackend));
+    Renderer whole(std::move(*wholeBackend));
+    whole.SetRegionalShading(false);
+    const int w = 160, h = 240;
+    int sameLightMatrix = 0;
+    glm::mat4 lastLight{0.0f};
+    for (const auto& pose : poses) {
+      table.dice[0]->transform().SetPosition(pose[0]);
+      table.dice[1]->transform().SetPosition(pose[1]);
+      regional.Render(scene, w, h);
+      whole.Render(scene, w, h);
+      const FramePlan& plan = regional.LastPlan();
+      sameLightMatrix += plan.lightViewProjection == lastLight;
+      lastLight = plan.lightViewProjection;
+      EXPECT_FALSE(plan.shadeBands.empty());
+      EXPECT_FALSE(plan.plainBands.empty()) << "the dice leave most of the floor without shadows";
+      EXPECT_FALSE(plan.outlinesEverywhere);
+      auto a = Pixels(regional);
+      auto b = Pixels(whole);
+      ASSERT_EQ(a.size(), b.size());
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+      EXPECT_EQ(differ, 0u) << "die at " << pose[0].x << ", " << pose[0].y << ", " << pose[0].z;
+    }
+    EXPECT_GT(sameLightMatrix, 0) << "a frame that clears only part of the shadow map";
+  }
+}
+
 TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndSamplesOrTheEdgePassSoftenThem) {
   // A white box turned against a black background: its edges cross pixels at an angle.
   AddCamera({0.0f, 0.0f, 0.0f, 1.0f});

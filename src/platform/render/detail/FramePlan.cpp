@@ -1,5 +1,7 @@
 #include "platform/render/detail/FramePlan.h"
 
+#include <algorithm>
+
 namespace tumbo {
 namespace {
 
@@ -17,6 +19,43 @@ bool SameItems(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
 }
 
 }  // namespace
+
+void SplitIntoBands(const std::vector<PictureRect>& rects, int width, int height, std::vector<PictureRect>& inside,
+                    std::vector<PictureRect>& outside) {
+  inside.clear();
+  outside.clear();
+  // Scratch kept from call to call: planning allocates nothing once the lists have grown.
+  thread_local std::vector<int> edges;
+  thread_local std::vector<std::pair<int, int>> spans;
+  edges.assign({0, height});
+  for (const PictureRect& r : rects) {
+    edges.push_back(std::clamp(r.y, 0, height));
+    edges.push_back(std::clamp(r.y + r.height, 0, height));
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
+    int y0 = edges[b];
+    int y1 = edges[b + 1];
+    spans.clear();
+    for (const PictureRect& r : rects) {
+      int x0 = std::max(r.x, 0);
+      int x1 = std::min(r.x + r.width, width);
+      if (r.y <= y0 && r.y + r.height >= y1 && x0 < x1) spans.emplace_back(x0, x1);
+    }
+    std::sort(spans.begin(), spans.end());
+    int x = 0;
+    for (std::size_t i = 0; i < spans.size();) {
+      int from = spans[i].first;
+      int to = spans[i].second;
+      for (++i; i < spans.size() && spans[i].first <= to; ++i) to = std::max(to, spans[i].second);
+      if (from > x) outside.push_back({x, y0, from - x, y1 - y0});
+      inside.push_back({from, y0, to - from, y1 - y0});
+      x = to;
+    }
+    if (x < width) outside.push_back({x, y0, width - x, y1 - y0});
+  }
+}
 
 bool SameScene(const FramePlan& a, const FramePlan& b) {
   if (a.width != b.width || a.height != b.height || a.hasCamera != b.hasCamera || a.background != b.background)

@@ -14,10 +14,22 @@ namespace tumbo {
 class Material;
 class Mesh;
 
+/// A rectangle of the picture in pixels, as GL counts them: x from the left, y from the bottom.
+struct PictureRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PictureRect&) const = default;
+};
+
 struct DrawItem {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
   glm::mat4 model{1.0f};
+  /// The mesh's box in world space.
+  glm::vec3 boundsMin{0.0f};
+  glm::vec3 boundsMax{0.0f};
   /// Distance of the object's centre in front of the camera.
   float viewDepth = 0.0f;
   bool receiveShadows = true;
@@ -27,6 +39,9 @@ struct DrawItem {
   std::uint32_t switches = 0;
   /// The material's Revision() when planned: a changed property changes the picture.
   std::uint64_t materialRevision = 0;
+  /// Drawn with its variant's shadows and contact shading only inside FramePlan::shadeBands,
+  /// and without them (the same picture there: nothing falls on it) inside plainBands.
+  bool shadedInBands = false;
 };
 
 /// Consecutive shadow casters with the same mesh: one instanced draw.
@@ -87,6 +102,17 @@ struct FramePlan {
   int glowSlots = 0;
   int contactSlots = 0;
 
+  /// Whether the backend may also limit its own work to what changes (Renderer::SetRegionalShading).
+  bool regional = true;
+  /// Where the edge pass (no multisampling) can change the picture: around the outlines of the
+  /// opaque objects (where depth jumps). Everywhere when `outlinesEverywhere`.
+  std::vector<PictureRect> outlineRects;
+  bool outlinesEverywhere = true;
+  /// The picture cut into bands that cover it once: where shadows and contact shading can fall on
+  /// the items `shadedInBands` (shadeBands), and the rest (plainBands).
+  std::vector<PictureRect> shadeBands;
+  std::vector<PictureRect> plainBands;
+
   /// Set by the renderer when the 3-D scene is the same as the last frame's (only the overlay
   /// may differ): the backend may keep the last 3-D picture instead of drawing it again.
   bool sceneUnchanged = false;
@@ -96,6 +122,12 @@ struct FramePlan {
     return static_cast<int>(shadowBatches.size() + opaque.size() + transparent.size() + (glowLights.empty() ? 0 : 1));
   }
 };
+
+/// Cuts the picture (width x height) into rectangles that cover it exactly once: `inside` covers
+/// what any of `rects` covers (clipped to the picture), `outside` the rest. Rows of equal cover
+/// make one band each, so a handful of rectangles give a few dozen.
+void SplitIntoBands(const std::vector<PictureRect>& rects, int width, int height, std::vector<PictureRect>& inside,
+                    std::vector<PictureRect>& outside);
 
 /// Whether two plans draw the same 3-D picture: same size, camera, light, and the same objects
 /// with the same meshes, materials (and material revisions), poses and shading.
