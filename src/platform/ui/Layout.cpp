@@ -1,6 +1,7 @@
 #include "platform/ui/Layout.h"
 
 #include "platform/host/Assert.h"
+#include "platform/ui/Reflow.h"
 
 namespace tumbo::Layout {
 namespace {
@@ -99,6 +100,11 @@ void Column(SceneObject& parent, std::initializer_list<SceneObject*> items, floa
     rt.Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, rt.sizeDelta);
     y -= rt.sizeDelta.y + gap;
   }
+}
+
+void OnResize(SceneObject& o, std::function<void(glm::vec2 size)> place) {
+  RectOf(o);
+  o.AddComponent<Reflow>().onSize = std::move(place);
 }
 
 }  // namespace tumbo::Layout
