@@ -19,6 +19,9 @@ using Layout::Anchor;
 
 namespace {
 
+constexpr float kSumPickerWidth = 520;
+constexpr float kDicePickerWidth = 600;
+
 template <class T>
 void Bind(Button& button, T& owner, void (T::*handler)()) {
   button.onClick.Subscribe(owner, [&owner, handler] { (owner.*handler)(); });
@@ -27,15 +30,17 @@ void Bind(Button& button, T& owner, void (T::*handler)()) {
 // The explanation at the top of a page.
 void PageText(SceneObject& frame, const UiPalette& palette) {
   SceneObject& display = UiKit::Element(frame, "RuleDisplay");
-  Layout::Pin(display, Anchor::Top, {560, 120}, {0, 6});
+  Layout::Edge(display, Layout::Side::Top, 120, {40, 40}).anchoredPosition.y = -6;
   SceneObject& text = UiKit::Fill(display, "Text");
   Text& t = UiKit::Label(text, "", 28, palette.textDim);
   t.lineSpacing = 1.1f;
+  t.minFontSize = 20;
 }
 
 void SumPickerTemplate(SceneObject& frame, const UiPalette& palette) {
   SceneObject& o = UiKit::Element(frame, "SumPicker");
-  Layout::Pin(o, Anchor::Top, {520, 150}, {0, 150});
+  Layout::Pin(o, Anchor::Top, {kSumPickerWidth, 150}, {0, 150});
+  Layout::OnResize(frame, [&o](glm::vec2 size) { UiKit::RectOf(o).sizeDelta.x = Layout::AtMost(kSumPickerWidth, size.x); });
   auto& picker = o.AddComponent<SumPicker>();
   SceneObject& minus = UiKit::Element(o, "MinusButton");
   Layout::Pin(minus, Anchor::Left, {100, 100}, {20, 0});
@@ -69,7 +74,7 @@ void DiePickerTemplate(SceneObject& o, const UiPalette& palette) {
 
 void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
   SceneObject& o = UiKit::Element(frame, "DicePicker");
-  Layout::Pin(o, Anchor::Top, {600, 210}, {0, 116});
+  Layout::Pin(o, Anchor::Top, {kDicePickerWidth, 210}, {0, 116});
   auto& picker = o.AddComponent<DicePicker>();
   picker.diePickerTemplate = [palette](SceneObject& root) { DiePickerTemplate(root, palette); };
   SceneObject& row = UiKit::Element(o, "Row");
@@ -82,11 +87,24 @@ void DicePickerTemplate(SceneObject& frame, const UiPalette& palette) {
   Bind(UiKit::ThemedIconButton(plus, "add", UiColor::ACCENT), picker, &DicePicker::OnPlusButtonClicked);
   // What the two round buttons do: more or fewer faces.
   SceneObject& caption = UiKit::Element(frame, "FacesCaption");
-  Layout::Pin(caption, Anchor::Top, {560, 30}, {0, 326});
-  UiKit::Label(caption, "- and + set how many dice must show a face", 22, palette.textDim);
+  Layout::Edge(caption, Layout::Side::Top, 30, {40, 40}).anchoredPosition.y = -326;
+  UiKit::Label(caption, "- and + set how many dice must show a face", 22, palette.textDim).minFontSize = 16;
+  // Six faces and the two buttons need the whole width; on a narrower canvas the buttons go under
+  // the faces, one at each end of the caption.
+  Layout::OnResize(frame, [&o, &row, &minus, &plus, &caption](glm::vec2 size) {
+    const bool beside = size.x >= kDicePickerWidth;
+    Layout::Pin(row, beside ? Anchor::Center : Anchor::Top, {UiKit::RectOf(row).sizeDelta.x, 210});
+    Layout::Pin(o, Anchor::Top, {Layout::AtMost(kDicePickerWidth, size.x), beside ? 210.0f : 300.0f}, {0, 116});
+    Layout::Pin(minus, beside ? Anchor::Left : Anchor::BottomLeft, {80, 80});
+    Layout::Pin(plus, beside ? Anchor::Right : Anchor::BottomRight, {80, 80});
+    Layout::Edge(caption, Layout::Side::Top, beside ? 30.0f : 60.0f, beside ? glm::vec2{40, 40} : glm::vec2{90, 90}).anchoredPosition.y =
+        beside ? -326.0f : -346.0f;
+  });
 }
 
 }  // namespace
+
+float ResultView::MinHeight(float width) { return 112.0f + (width >= kDicePickerWidth ? 358.0f : 416.0f); }
 
 ResultView& ResultView::Build(SceneObject& parent, const UiPalette& palette) {
   SceneObject& o = UiKit::Element(parent, "ResultView");
@@ -106,7 +124,7 @@ ResultView& ResultView::Build(SceneObject& parent, const UiPalette& palette) {
 
   // The kind picker: previous, the kind's name, next.
   SceneObject& pickerObject = UiKit::Element(o, "RulePicker");
-  Layout::Pin(pickerObject, Anchor::Top, {640, 96});
+  Layout::Edge(pickerObject, Layout::Side::Top, 96);
   UiKit::Panel(pickerObject, palette.surface, 48);
   auto& picker = pickerObject.AddComponent<RulePicker>();
   SceneObject& previous = UiKit::Element(pickerObject, "PreviousButton");
@@ -114,8 +132,8 @@ ResultView& ResultView::Build(SceneObject& parent, const UiPalette& palette) {
   Button& previousButton = UiKit::IconButton(previous, "chevron_left", palette.control, palette.text, 52);
   Bind(previousButton, picker, &RulePicker::OnPreviousButtonClicked);
   SceneObject& display = UiKit::Element(pickerObject, "Display");
-  Layout::Pin(display, Anchor::Center, {440, 80});
-  UiKit::Label(display, "", 38, palette.text, FontFace::SemiBold);
+  Layout::Fill(display, {.left = 100, .right = 100, .top = 8, .bottom = 8});
+  UiKit::Label(display, "", 38, palette.text, FontFace::SemiBold).minFontSize = 26;
   SceneObject& next = UiKit::Element(pickerObject, "NextButton");
   Layout::Pin(next, Anchor::Right, {80, 80}, {8, 0});
   Button& nextButton = UiKit::IconButton(next, "chevron_right", palette.control, palette.text, 52);
