@@ -23,7 +23,9 @@
 #include "shell/Openable.h"
 #include "shell/Popup.h"
 #include "shell/UIController.h"
+#include "rules/RuleController.h"
 #include "support/AppTestScene.h"
+#include "support/RecordFixtures.h"
 
 namespace tumbo {
 namespace {
@@ -165,6 +167,7 @@ std::vector<std::string> Audit(UiSystem& ui, SceneObject& root, const UiRect& sa
 struct AuditCase {
   int scale;
   Shape shape;
+  friend void PrintTo(const AuditCase& c, std::ostream* out) { *out << c.scale << " % on " << c.shape.name; }
 };
 
 class LayoutAudit : public ::testing::TestWithParam<AuditCase> {
@@ -207,8 +210,17 @@ class LayoutAudit : public ::testing::TestWithParam<AuditCase> {
 
 TEST_P(LayoutAudit, EveryScreenFits) {
   ASSERT_EQ(InterfacePreferences::Of(run->scene)->InterfaceScale(), GetParam().scale);
+  // The overview with a sum card and a six-face card, the widest there is.
+  ASSERT_TRUE(run->app.rules->AddRule(testing::MakeSumRule(RuleClass::SumRule, Rule::Sum, 12, 2, Trigger::LeftTop)));
+  ASSERT_TRUE(run->app.rules->AddRule(
+      testing::MakeCombinationRule(RuleClass::CombinationRule, {6, 6, 6, 6, 6, 6}, 6, Trigger::RightBottom)));
   for (const ScreenEntry& entry : AllScreens()) {
-    Show(entry.screen);
+    if (entry.screen == UiScreen::DiceSetInput) {
+      Show(UiScreen::Customization);  // the editor opens on a set: the new one
+      run->TapAndSettle("AddDiceSetButton");
+    } else {
+      Show(entry.screen);
+    }
     Expect(Screens().GetOpenable(entry.screen).Object(), std::string(entry.name));
   }
 }
