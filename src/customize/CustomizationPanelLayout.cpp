@@ -50,7 +50,7 @@ constexpr float kSettingsPadding = 12;
 constexpr float kSettingsInset = 24;
 constexpr float kSettingHeight = 64;
 constexpr float kSettingRowGap = 8;
-constexpr float kSettingGap = 26;
+constexpr float kSettingGap = 20;
 
 struct Setting {
   SceneObject* label;

@@ -142,6 +142,8 @@ class UiSystem final : public SceneSystem {
     float canvasScale;
     ScrollRect* scroller;  // the scroll list it is in, or nullptr
     UiClipRect viewport;   // the part of the screen it can show in (pixels)
+    ScrollRect* outer = nullptr;  // the scroll view that holds that list (a scrolling page), or nullptr
+    UiClipRect outerViewport{};   // the outer view's part of the screen (pixels)
     [[nodiscard]] bool InView() const;
   };
   // The focus targets (only `only`, when given), unordered.
