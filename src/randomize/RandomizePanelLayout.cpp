@@ -41,14 +41,14 @@ RandomizePanel& RandomizePanel::Build(SceneObject& canvas, const UiPalette& pale
   icon.color = palette.accent;
 
   SceneObject& title = UiKit::Element(content, "Title");
-  Layout::Pin(title, Anchor::Center, {640, 80}, {0, 60});
-  UiKit::Label(title, "A new look", 52, palette.text, FontFace::SemiBold);
+  Layout::Across(title, 80, 60, 40);
+  UiKit::Label(title, "A new look", 52, palette.text, FontFace::SemiBold).minFontSize = 36;
   SceneObject& line = UiKit::Element(content, "Message");
-  Layout::Pin(line, Anchor::Center, {600, 90}, {0, -30});
-  UiKit::Label(line, "New colours for the dice, the floor and the buttons", 30, palette.textDim);
+  Layout::Across(line, 90, -30, 60);
+  UiKit::Label(line, "New colours for the dice, the floor and the buttons", 30, palette.textDim).minFontSize = 22;
 
   SceneObject& track = UiKit::Element(content, "ProgressTrack");
-  Layout::Pin(track, Anchor::Center, {460, 12}, {0, -130});
+  Layout::Across(track, 12, -130, 130);
   UiKit::Panel(track, {1, 1, 1, 0.14f});
   SceneObject& bar = UiKit::Fill(track, "ProgressBar");
   UiKit::RectOf(bar).pivot = {0.0f, 0.5f};

@@ -53,8 +53,8 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   Layout::Fill(result.Object(), {.left = kSideMargin, .right = kSideMargin, .top = kResultTop + 48, .bottom = kSaveRoom});
 
   SceneObject& title = UiKit::Element(screen, "Title");
-  Layout::Pin(title, Anchor::Top, {460, 90}, {0, 40});
-  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
+  Layout::Edge(title, Layout::Side::Top, 90, {130, 130}).anchoredPosition.y = -40;
+  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold).minFontSize = 30;
   SceneObject& exit = UiKit::Element(screen, "ExitButton");
   Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
   Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);

@@ -16,8 +16,9 @@ Button& Header(SceneObject& screen, Openable& owner, const ScreenEntry& entry, c
                std::function<void()> onExit) {
   UiKit::Panel(screen, palette.screen);
   SceneObject& title = UiKit::Element(screen, "Title");
-  Layout::Pin(title, Anchor::Top, {460, 90}, {0, 40});
-  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
+  // Between the corner buttons (460 wide at 100 %), smaller type before it would not fit.
+  Layout::Edge(title, Layout::Side::Top, 90, {130, 130}).anchoredPosition.y = -40;
+  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold).minFontSize = 30;
   SceneObject& exit = UiKit::Element(screen, "ExitButton");
   Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
   Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);

@@ -244,6 +244,36 @@ TEST_P(LayoutAudit, EveryPopupFits) {
   }
 }
 
+// What shows over the screens besides the popups, everything in it on as at the height of its
+// animation: the randomize animation (slid down into view), the side view's card on the rolling
+// screen, the message bar.
+TEST_P(LayoutAudit, EveryOverlayFits) {
+  SceneObject& canvas = run->scene.Require("Canvas");
+  for (const char* name : {"RandomizePanel", "RandomizeSideView", "MessageBar"}) {
+    SceneObject* root = canvas.FindDescendant(name);
+    ASSERT_NE(root, nullptr) << name;
+    std::vector<SceneObject*> shown;
+    for (RectTransform* r : root->GetComponentsInChildren<RectTransform>(true))
+      if (!r->Object().ActiveSelf()) {
+        r->Object().SetActive(true);
+        shown.push_back(&r->Object());
+      }
+    // In view: the randomize panel slid down, the side view's card slid in, the bar up.
+    auto& rect = (std::string_view(name) == "RandomizeSideView" ? *root->FindDescendant("Content")
+                  : std::string_view(name) == "MessageBar"      ? *root->FindDescendant("Bar")
+                                                                : *root)
+                     .RequireComponent<RectTransform>();
+    const glm::vec2 rest = rect.anchoredPosition;
+    const bool bar = std::string_view(name) == "MessageBar";
+    rect.anchoredPosition = {bar ? rest.x : 0.0f, bar ? 164.0f : 0.0f};
+    run->driver.Frame();
+    Expect(*root, name);
+    rect.anchoredPosition = rest;
+    for (SceneObject* o : shown) o->SetActive(false);
+    run->driver.Frame();
+  }
+}
+
 TEST_P(LayoutAudit, EveryTourStepFits) {
   auto& tour = run->scene.RequireComponent<TutorialController>(TutorialController::kObjectName);
   const struct {

@@ -69,6 +69,15 @@ RectTransform& Edge(SceneObject& o, Side side, float thickness, glm::vec2 ends) 
   return rt;
 }
 
+RectTransform& Across(SceneObject& o, float height, float centreY, float margin) {
+  RectTransform& rt = RectOf(o);
+  rt.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+  rt.pivot = {0.5f, 0.5f};
+  rt.sizeDelta = {-2.0f * margin, height};
+  rt.anchoredPosition = {0.0f, centreY};
+  return rt;
+}
+
 RectTransform& Fill(SceneObject& o, Padding padding) {
   RectTransform& rt = RectOf(o);
   rt.Stretch();

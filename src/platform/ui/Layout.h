@@ -38,6 +38,11 @@ RectTransform& Pin(SceneObject& o, Anchor anchor, glm::vec2 size, glm::vec2 inse
 /// (along a vertical side: {bottom, top}; along a horizontal side: {left, right}).
 RectTransform& Edge(SceneObject& o, Side side, float thickness, glm::vec2 ends = {0, 0});
 
+/// A band across the parent but for `margin` on each side, `height` high, its middle `centreY`
+/// above the parent's middle: a fixed-size element centred on a wide canvas that narrows with a
+/// narrow one.
+RectTransform& Across(SceneObject& o, float height, float centreY = 0.0f, float margin = 0.0f);
+
 /// Fills the parent but for `padding`.
 RectTransform& Fill(SceneObject& o, Padding padding = {});
 

@@ -44,6 +44,16 @@ void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width
     o.AddComponent<DieImage>();
   };
 
+  // On a narrow card the words move left, clear of the delete button.
+  Layout::OnResize(root, [&title, &sum, &dice](glm::vec2 size) {
+    const bool narrow = size.x < 600.0f;
+    const glm::vec2 ends = narrow ? glm::vec2{24, 124} : glm::vec2{100, 100};
+    for (SceneObject* o : {&title, &sum, &dice}) {
+      auto& r = o->RequireComponent<RectTransform>();
+      r.sizeDelta.x = -(ends.x + ends.y);
+      r.anchoredPosition.x = ends.x;
+    }
+  });
   SceneObject& remove = UiKit::Element(root, "DeleteButton");
   Layout::Pin(remove, Anchor::Right, {84, 84}, {28, 0});
   UiKit::ThemedIconButton(remove, "delete_outline", UiColor::WARN, 44).onClick.Subscribe(card, [&card] {
