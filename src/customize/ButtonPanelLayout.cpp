@@ -3,6 +3,7 @@
 
 #include "platform/ui/Layout.h"
 #include "customize/ButtonPanel.h"
+#include "customize/ColorPopup.h"
 #include "shell/ScreenLayout.h"
 #include "shell/ScreenTable.h"
 #include "shell/CustomizableContrast.h"
@@ -60,8 +61,8 @@ void ButtonPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiP
   // The example: a themed pill with a caption in the contrast colour. It is moved over the colour
   // popup's overlay when the screen is created, so the colour shows undimmed.
   SceneObject& example = UiKit::Element(screen, "ButtonExample");
-  // Just above the popup's box (760 high, centred).
-  Layout::Pin(example, Anchor::Center, {440, 100}, {0, 446});
+  // Just above the popup's box (placed again as the popup opens, to the box's size as drawn).
+  Layout::Pin(example, Anchor::Center, {440, 100}, {0, ColorPopup::kBoxSize.y * 0.5f + 66});
   UiKit::Panel(example, {1, 1, 1, 1}, 50).raycastTarget = false;
   SceneObject& caption = UiKit::Fill(example, "Label");
   UiKit::Label(caption, "Example", 34, {1, 1, 1, 1}, FontFace::SemiBold).raycastTarget = false;

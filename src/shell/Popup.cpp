@@ -34,7 +34,9 @@ float Popup::FitScale() const {
 
 void Popup::OnUpdate(float) {
   SceneObject* box = dialog.Get();
-  if (!box || _scale.IsActive()) return;
+  // Only a box this frame opened and animates (a dialog with an animation of its own fits its
+  // box itself).
+  if (!box || !_opened || _scale.IsActive()) return;
   const float fit = FitScale();
   if (box->transform().LocalScale().x != fit) box->transform().SetLocalScale({fit, fit, 1.0f});
 }

@@ -75,7 +75,7 @@ class Popup final : public Component {
   /// Canvas units kept free between a fitted box and the safe area's edges.
   static constexpr float kFitMargin = 16.0f;
 
-  /// Follows a change of the canvas (window, interface scale) while open.
+  /// Follows a change of the canvas (window, interface scale) while opened by Open.
   void OnUpdate(float dt) override;
 
  private:

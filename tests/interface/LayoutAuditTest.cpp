@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "customize/ColorPopup.h"
 #include "interface/Interface.h"
 #include "onboarding/TutorialController.h"
 #include "platform/prefs/Prefs.h"
@@ -230,7 +231,11 @@ TEST_P(LayoutAudit, EveryPopupFits) {
   for (const PopupEntry& entry : AllPopups()) {
     SceneObject& root = *layer.FindDescendant(entry.name);
     auto* popup = root.GetComponent<Popup>();
-    if (popup) {
+    auto* colour = root.GetComponent<ColorPopup>();  // opens with an animation of its own
+    if (colour) {
+      ASSERT_TRUE(colour->Open(std::nullopt, true));
+      popup = nullptr;
+    } else if (popup) {
       popup->Initialize();
       popup->Open();
     } else {
@@ -238,7 +243,9 @@ TEST_P(LayoutAudit, EveryPopupFits) {
     }
     run->driver.Wait(0.6f);
     Expect(root, std::string(entry.name));
+    if (colour) colour->Close();
     if (popup) popup->Close();
+    run->driver.Wait(0.6f);
     root.SetActive(false);
     run->driver.Wait(0.6f);
   }
