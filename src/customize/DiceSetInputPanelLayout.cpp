@@ -99,7 +99,7 @@ void DiceSetInputPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
 
   // The heading over the top band: way back (exit, the set goes back as it was) and save.
   SceneObject& title = UiKit::Element(screen, "Title");
-  Layout::Edge(title, Layout::Side::Top, 90, {180, 180}).anchoredPosition.y = -40;
+  Layout::Edge(title, Layout::Side::Top, 90, {130, 130}).anchoredPosition.y = -40;
   UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold).minFontSize = 30;
   SceneObject& exit = UiKit::Element(screen, "ExitButton");
   Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});

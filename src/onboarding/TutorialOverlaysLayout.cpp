@@ -185,6 +185,8 @@ void Creating(SceneObject& root, const UiPalette& palette) {
   UiKit::TextButton(link, "End tour", palette.control, palette.text, 26).onClick.Subscribe(finish, [&finish] {
     finish.Finish();
   });
+  // Narrower on a narrow canvas, clear of the centred title.
+  Layout::OnResize(root, [&link](glm::vec2 size) { UiKit::RectOf(link).sizeDelta.x = size.x < 600.0f ? 124.0f : 170.0f; });
 }
 
 void OverviewAfterCreate(SceneObject& root, const UiPalette& palette) {
