@@ -244,7 +244,7 @@ void MainFinish(SceneObject& root, const UiPalette& palette) {
   auto* tutorial = root.GetScene().FindComponent<TutorialController>(TutorialController::kObjectName);
   const bool followed = !tutorial || tutorial->RollFollowedTheRule();
   // "Got it" sits in the card, so it moves with it.
-  Text& text = Card(root, palette, Anchor::Center, {0, -20}, 330 + kFinishButtonRoom,
+  Card(root, palette, Anchor::Center, {0, -20}, 330 + kFinishButtonRoom,
        followed ? "That's the trick: the dice landed on your rule, and the throw looked like any other.\nMake a "
                   "rule for each zone and number of dice, and switch them all off on the rule screen whenever you "
                   "like."
