@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "customize/detail/FloorSelectors.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 #include "shell/InterfacePreferences.h"
 #include "support/AppTestScene.h"
 
@@ -83,6 +85,30 @@ TEST(InterfaceScale, TheSettingsFileGivesTheFirstValueAndAStoredValueOfNoStepFal
   EXPECT_EQ(InterfacePreferences::Of(r.scene)->InterfaceScale(), 125);
   EXPECT_TRUE(log.HasSubstring("the stored InterfaceScale 130 is not one of 100, 125, 150")) << "the log names the key";
   EXPECT_EQ(Prefs::GetInt(InterfacePreferences::InterfaceScaleKey, 0), 130) << "kept until the user picks a size";
+}
+
+// At 150 % the customization screen is taller than the window: the keyboard's focus scrolls its
+// page to what it lands on, through the dice-set list and out again.
+TEST(InterfaceScale, TheFocusScrollsAPageTallerThanTheWindow) {
+  testing::TestEnvironment env({.width = 540, .height = 960});
+  Prefs::SetInt(InterfacePreferences::InterfaceScaleKey, 150);
+  AppRun r;
+  OpenCustomization(r);
+  const UiRect view = Bounds(r, "Customization/Body");
+  ASSERT_FALSE(Bounds(r, "FloorButton").y >= view.y) << "the tile starts below the window's edge";
+  std::vector<std::string> order;
+  for (int i = 0; i < 30 && order.size() < 2; ++i) {
+    r.driver.PressKey(Key::Tab);
+    SceneObject* focused = UiSystem::Of(r.scene).Focused();
+    ASSERT_NE(focused, nullptr);
+    const UiRect at = focused->RequireComponent<RectTransform>().CanvasBounds();
+    // What lies in the page shows in the part under the header; the header's own buttons above it.
+    const UiRect in = focused->Path().find("/Body/") != std::string::npos ? view : Bounds(r, "Customization");
+    EXPECT_GE(at.y, in.y - 0.5f) << focused->Path() << " is in view";
+    EXPECT_LE(at.Max().y, in.Max().y + 0.5f) << focused->Path() << " is in view";
+    if (focused->Name() == "DiceSet0" || focused->Name() == "FloorButton") order.push_back(focused->Name());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"DiceSet0", "FloorButton"}));
 }
 
 // The zones are as large on the screen at every scale; at 100 % everything on the rolling screen

@@ -401,12 +401,13 @@ std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets(const SceneObject* onl
         (t.scroller ? t.outer : t.scroller) = scroll;
       }
       if (t.outer) {
-        const auto& r = t.outer->Object().RequireComponent<RectTransform>();
-        const UiRect b = r.CanvasBounds();
-        t.outerViewport = UiClipRect{b.x * sf, b.y * sf, (b.x + b.width) * sf, (b.y + b.height) * sf}.Intersect(screen);
+        auto onScreen = [&](const ScrollRect& view) {
+          const UiRect b = view.Object().RequireComponent<RectTransform>().CanvasBounds();
+          return UiClipRect{b.x * sf, b.y * sf, (b.x + b.width) * sf, (b.y + b.height) * sf}.Intersect(screen);
+        };
+        t.outerViewport = onScreen(*t.outer);
         // The list's own view, as far as it lies on the screen: the page brings it into view.
-        const UiRect l = t.scroller->Object().RequireComponent<RectTransform>().CanvasBounds();
-        t.viewport = UiClipRect{l.x * sf, l.y * sf, (l.x + l.width) * sf, (l.y + l.height) * sf}.Intersect(screen);
+        t.viewport = onScreen(*t.scroller);
       }
       const UiClipRect& room = t.outer ? t.outerViewport : t.viewport;
       if (!t.InView() && (!t.scroller || room.Empty())) return;
