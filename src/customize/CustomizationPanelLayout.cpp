@@ -1,5 +1,5 @@
 // The customization screen's look: the title and way back, the dice-set list with its add
-// button, the settings (sound, motion), the tiles that open the floor and interface-colour screens, and the links row.
+// button, the settings (sound, motion, interface size), the tiles that open the floor and interface-colour screens, and the links row.
 
 #include "platform/ui/Icon.h"
 #include "platform/ui/Image.h"
@@ -36,6 +36,7 @@ constexpr float kLinksBottom = 44;
 constexpr float kLinkSize = 210;
 constexpr float kLinkHeight = 70;
 constexpr float kLinkGap = 10;
+constexpr float kLinkPitch = 220;
 constexpr float kTilesBottom = 140;
 constexpr glm::vec2 kTile{310, 200};
 constexpr float kTileGap = 30;
@@ -251,7 +252,7 @@ void CustomizationPanel::Build(SceneObject& screen, const ScreenEntry& entry, co
                           dataUse = panel.dataUseButton](glm::vec2 size) {
     const float width = size.x;
     const float linkWidth = Layout::AtMost(kLinkSize, (width - 2 * kSideMargin - 2 * kLinkGap) / 3);
-    const float linkStep = Layout::AtMost(220, linkWidth + kLinkGap);
+    const float linkStep = Layout::AtMost(kLinkPitch, linkWidth + kLinkGap);
     Layout::Pin(contact, Anchor::Bottom, {linkWidth, kLinkHeight}, {-linkStep, kLinksBottom});
     Layout::Pin(*dataUse, Anchor::Bottom, {linkWidth, kLinkHeight}, {0, kLinksBottom});
     Layout::Pin(privacy, Anchor::Bottom, {linkWidth, kLinkHeight}, {linkStep, kLinksBottom});
