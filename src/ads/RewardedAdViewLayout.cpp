@@ -6,6 +6,7 @@
 #include "platform/ui/Text.h"
 #include "ads/RewardedAdView.h"
 #include "shell/PopupParts.h"
+#include "shell/SafeAreaScaler.h"
 
 namespace tumbo {
 
@@ -25,26 +26,32 @@ RewardedAdView& RewardedAdView::Build(SceneObject& layer, const UiPalette& palet
     view.shapes.emplace_back(&shape);
   }
 
-  SceneObject& sponsor = UiKit::Element(root, "AdLabel");
+  // The clip fills the screen; its words and controls stay inside the safe area (clear of a
+  // notch and a home indicator).
+  SceneObject& safe = UiKit::Fill(root, "SafeArea");
+  safe.AddComponent<SafeAreaScaler>();
+
+  SceneObject& sponsor = UiKit::Element(safe, "AdLabel");
   Layout::Pin(sponsor, Anchor::TopLeft, {200, 56}, {32, 40});
   UiKit::Panel(sponsor, {1, 1, 1, 0.16f}, 12);
   SceneObject& sponsorText = UiKit::Fill(sponsor, "Label");
   UiKit::Label(sponsorText, "Ad", 28, palette.text, FontFace::SemiBold);
 
-  SceneObject& count = UiKit::Element(root, "CountdownText");
-  Layout::Pin(count, Anchor::Top, {460, 70}, {0, 120});
+  SceneObject& count = UiKit::Element(safe, "CountdownText");
+  Layout::Edge(count, Layout::Side::Top, 70, {130, 130}).anchoredPosition.y = -120;
   view.countdown = &UiKit::Label(count, "Reward in 5", 44, palette.text, FontFace::SemiBold);
-  SceneObject& line = UiKit::Element(root, "CaptionText");
-  Layout::Pin(line, Anchor::Bottom, {640, 60}, {0, 150});
+  view.countdown->minFontSize = 30;
+  SceneObject& line = UiKit::Element(safe, "CaptionText");
+  Layout::Edge(line, Layout::Side::Bottom, 60, {40, 40}).anchoredPosition.y = 150;
   view.caption = &UiKit::Label(line, "A short video", 30, palette.textDim);
 
-  SceneObject& close = UiKit::Element(root, "AdCloseButton");
+  SceneObject& close = UiKit::Element(safe, "AdCloseButton");
   Layout::Pin(close, Anchor::TopRight, {88, 88}, {24, 24});
   UiKit::IconButton(close, "close", {1, 1, 1, 0.16f}, palette.text).onClick.Subscribe(view, [&view] {
     view.OnCloseClicked();
   });
 
-  SceneObject& track = UiKit::Element(root, "ProgressTrack");
+  SceneObject& track = UiKit::Element(safe, "ProgressTrack");
   Layout::Edge(track, Layout::Side::Bottom, 10);
   UiKit::Panel(track, {1, 1, 1, 0.12f});
   SceneObject& bar = UiKit::Fill(track, "ProgressBar");

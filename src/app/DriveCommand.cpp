@@ -2,6 +2,7 @@
 // line; blank lines and lines starting with '#' are skipped:
 //
 //   tap NAME                    press and release at the centre of NAME
+//   scroll-to NAME              scroll the views that hold NAME until it shows
 //   hold NAME SECONDS           press on NAME, keep it down SECONDS, release
 //   tap-at X Y                  press and release at canvas units from the bottom-left corner
 //   hold-at X Y SECONDS         press at canvas units, keep it down SECONDS, release
@@ -169,6 +170,8 @@ std::vector<Step> ParseScript(const std::string& name, std::istream& in, std::st
     const std::string& c = s.command;
     if (c == "tap") {
       if (!want(1) || !noMore()) return fail("tap takes one NAME");
+    } else if (c == "scroll-to") {
+      if (!want(1) || !noMore()) return fail("scroll-to takes one NAME");
     } else if (c == "hold") {
       if (!want(2) || !noMore()) return fail("hold takes NAME SECONDS");
       if (!seconds(s.args[1])) return fail("hold: '" + s.args[1] + "' is not a number of seconds from 0 to 3600");
@@ -262,6 +265,8 @@ class Driver {
     const std::string& c = s.command;
     if (c == "tap") {
       if (auto done = _driver.Tap(s.args[0]); !done) return Error(done.Error());
+    } else if (c == "scroll-to") {
+      if (auto done = _driver.ScrollTo(s.args[0]); !done) return Error(done.Error());
     } else if (c == "hold") {
       if (auto done = _driver.Hold(s.args[0], *Number(s.args[1])); !done) return Error(done.Error());
     } else if (c == "tap-at" || c == "hold-at") {

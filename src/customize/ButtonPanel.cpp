@@ -6,6 +6,7 @@
 #include "customize/ColorPopup.h"
 #include "services/AnalyticsController.h"
 #include "shell/CustomizableGraphic.h"
+#include "shell/Popup.h"
 #include "shell/UIController.h"
 
 namespace tumbo {
@@ -28,6 +29,11 @@ void ButtonPanel::OnUiColorButtonClicked(std::string_view key) {
   OnUiColorButtonClicked(role);
 }
 
+namespace {
+// From the popup box's top edge to the example's middle (the example is 100 high).
+constexpr float kExampleAboveBox = 66.0f;
+}  // namespace
+
 void ButtonPanel::OnUiColorButtonClicked(UiColor uiColor) {
   TUMBO_ASSERT(colorPopup && exampleGraphic, "the interface-colour screen needs the colour popup and its example");
   if (colorPopup->IsOpened()) return;  // a second tap while the popup is still closing
@@ -39,6 +45,10 @@ void ButtonPanel::OnUiColorButtonClicked(UiColor uiColor) {
   example.uiColor = uiColor;
   example.SetColor(color, contrast);
   colorPopup->Open(color, true);
+  // Just above the popup's box, however small the box is drawn to fit.
+  if (auto* frame = colorPopup->Object().GetComponent<Popup>())
+    example.Object().RequireComponent<RectTransform>().anchoredPosition.y =
+        ColorPopup::kBoxSize.y * 0.5f * frame->FitScale() + kExampleAboveBox;
   _changed = colorPopup->AddOnColorChanged(*this, [this](glm::vec4 c) { OnColorChanged(c); });
   _selected = colorPopup->AddOnColorSelected(*this, [this](glm::vec4 c) { OnColorSelected(c); });
 }

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/host/Event.h"
@@ -29,6 +30,8 @@ class ColorPicker;
 class ColorPopup final : public Component {
  public:
   static constexpr const char* kObjectName = "ColorPopup";
+  /// The box, canvas units (drawn smaller where it does not fit: Popup::FitScale).
+  static constexpr glm::vec2 kBoxSize{600.0f, 760.0f};
   static int TriggerPopup();
 
   /// Builds the closed popup into the popup layer (ColorPopupLayout.cpp).

@@ -22,7 +22,7 @@ const glm::vec3 kSmall{0.3f, 0.3f, 1.0f}, kLarge{1.05f, 1.05f, 1.0f}, kFull{1.0f
 }  // namespace
 
 ColorPopup& ColorPopup::Build(SceneObject& layer, const UiPalette& palette) {
-  Popup& frame = Popup::Build(layer, kObjectName, {600, 760}, palette);
+  Popup& frame = Popup::Build(layer, kObjectName, kBoxSize, palette);
   frame.dialog->RequireComponent<Image>().color.a = 1.0f;  // the picker needs a calm, opaque ground
   SceneObject& root = frame.Object();
   auto& popup = root.AddComponent<ColorPopup>();
@@ -61,17 +61,19 @@ ColorPopup& ColorPopup::Build(SceneObject& layer, const UiPalette& palette) {
   auto& animator = root.AddComponent<Animator>();
   SceneObject* box = frame.dialog.Get();
   animator.AddState("Closed", {});
-  animator.AddState("Open", [box](Scene& scene) {
-    box->transform().SetLocalScale(kSmall);
+  // Every scale relative to the box's fit to the safe area (smaller only on a small canvas).
+  auto fit = [&frame] { return glm::vec3(frame.FitScale(), frame.FitScale(), 1.0f); };
+  animator.AddState("Open", [box, fit](Scene& scene) {
+    box->transform().SetLocalScale(kSmall * fit());
     Sequence s = Tweens::NewSequence(scene);
-    s.Append(Tweens::Scale(*box, kLarge, kGrow).SetEase(Ease::Smooth));
-    s.Append(Tweens::Scale(*box, kFull, kSettle).SetEase(Ease::Smooth));
+    s.Append(Tweens::Scale(*box, kLarge * fit(), kGrow).SetEase(Ease::Smooth));
+    s.Append(Tweens::Scale(*box, kFull * fit(), kSettle).SetEase(Ease::Smooth));
     return s;
   });
-  animator.AddState("Closing", [box, &popup](Scene& scene) {
+  animator.AddState("Closing", [box, fit, &popup](Scene& scene) {
     Sequence s = Tweens::NewSequence(scene);
-    s.Append(Tweens::Scale(*box, kLarge, kSettle).SetEase(Ease::Smooth));
-    s.Append(Tweens::Scale(*box, kSmall, kGrow).SetEase(Ease::Smooth));
+    s.Append(Tweens::Scale(*box, kLarge * fit(), kSettle).SetEase(Ease::Smooth));
+    s.Append(Tweens::Scale(*box, kSmall * fit(), kGrow).SetEase(Ease::Smooth));
     s.AppendCallback([&popup] { popup.OnClosedAnimationFinished(); });
     return s;
   });

@@ -1,6 +1,8 @@
 // The floor screen's look: the grid of floors in a scroll view and, under it, the chosen floor's
 // colour button and its reset.
 
+#include <algorithm>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -21,6 +23,15 @@ using Layout::Anchor;
 namespace {
 
 constexpr float kPicture = 96.0f;  // side of a floor's picture in its 150-unit cell
+// The bar under the grid: the colour button (its caption, then the swatch) and the reset button.
+constexpr float kColorButtonWidth = 440;
+constexpr float kResetWidth = 200;
+constexpr float kBarGap = 16;
+constexpr float kSwatchWidth = 130;
+constexpr float kMinSwatchWidth = 50;
+constexpr float kNarrowResetWidth = 160;
+// The caption's share of the colour button: its left inset, the words and the swatch's margins.
+constexpr float kCaptionRoom = 32 + 150 + 20 + 12;
 
 Template FloorButtonTemplate(const UiPalette& palette) {
   return [palette](SceneObject& o) {
@@ -68,6 +79,7 @@ void FloorPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPa
   grid.floorSelectButtonTemplate = FloorButtonTemplate(palette);
   list.AddComponent<ScrollRect>().content = &contentRect;
   panel.adapter = &grid;
+  Layout::OnResize(list, [&grid](glm::vec2) { grid.Relayout(); });
 
   // The bottom bar: the colour button (a caption and the swatch) and the reset button.
   SceneObject& bar = UiKit::Element(screen, "ColorBar");
@@ -75,22 +87,34 @@ void FloorPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPa
   auto& selector = bar.AddComponent<FloorColorSelector>();
   panel.colorSelector = &selector;
   SceneObject& colorButton = UiKit::Element(bar, "FloorColorButton");
-  Layout::Pin(colorButton, Anchor::Left, {440, 110}, {0, 0});
+  Layout::Pin(colorButton, Anchor::Left, {kColorButtonWidth, 110}, {0, 0});
   Image& back = UiKit::Panel(colorButton, palette.surface, 30);
   auto& open = colorButton.AddComponent<Button>();
   open.targetGraphic = &back;
   open.onClick.Subscribe(selector, [&selector] { selector.OnColorButtonClicked(); });
   SceneObject& caption = UiKit::Element(colorButton, "Label");
-  Layout::Pin(caption, Anchor::Left, {240, 60}, {32, 0});
-  UiKit::Label(caption, "Floor colour", 30, palette.text, FontFace::Medium, TextAlign::MiddleLeft);
+  Layout::Fill(caption, {.left = 32, .right = 168, .top = 25, .bottom = 25});
+  UiKit::Label(caption, "Floor colour", 30, palette.text, FontFace::Medium, TextAlign::MiddleLeft).minFontSize = 22;
   SceneObject& swatch = UiKit::Element(colorButton, "Swatch");
-  Layout::Pin(swatch, Anchor::Right, {130, 70}, {20, 0});
+  Layout::Pin(swatch, Anchor::Right, {kSwatchWidth, 70}, {20, 0});
   Image& swatchImage = UiKit::Panel(swatch, {1, 1, 1, 1}, 35);
   swatchImage.raycastTarget = false;
   selector.colorPreview = &swatchImage;
 
   SceneObject& reset = UiKit::Element(bar, "FloorResetButton");
-  Layout::Pin(reset, Anchor::Right, {200, 110}, {0, 0});
+  Layout::Pin(reset, Anchor::Right, {kResetWidth, 110}, {0, 0});
+  // The colour button takes what the reset button leaves, up to its own width; on a narrow bar
+  // the reset button and the swatch give way first, then the caption wraps.
+  Layout::OnResize(bar, [&colorButton, &caption, &swatch, &reset](glm::vec2 size) {
+    const bool narrow = size.x < kColorButtonWidth + kBarGap + kResetWidth;
+    const float resetWidth = narrow ? kNarrowResetWidth : kResetWidth;
+    const float width = Layout::AtMost(kColorButtonWidth, size.x - resetWidth - kBarGap);
+    UiKit::RectOf(reset).sizeDelta.x = resetWidth;
+    UiKit::RectOf(colorButton).sizeDelta.x = width;
+    const float swatchWidth = std::clamp(width - kCaptionRoom, kMinSwatchWidth, kSwatchWidth);
+    UiKit::RectOf(swatch).sizeDelta.x = swatchWidth;
+    Layout::Fill(caption, {.left = 32, .right = swatchWidth + 38, .top = 25, .bottom = 25});
+  });
   UiKit::TextButton(reset, "Reset", palette.control, palette.text, 30).onClick.Subscribe(selector, [&selector] {
     selector.OnResetButtonClicked();
   });

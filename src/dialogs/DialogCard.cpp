@@ -37,6 +37,7 @@ DialogCard DialogCard::Build(SceneObject& layer, const DialogCardDesc& desc, con
     SceneObject& message = UiKit::Element(content, "Message");
     Layout::Pin(message, Anchor::Top, {width, desc.messageHeight}, {0, top});
     card.message = &UiKit::Label(message, desc.message, kMessageSize, palette.textDim);
+    card.message->minFontSize = kMinMessageSize;  // a smaller font rather than lost words
     top += desc.messageHeight;
   }
   card.bodyTop = top + kGap;

@@ -61,6 +61,7 @@ struct DialogCard {
   static constexpr float kTitleHeight = 70;
   static constexpr float kTitleSize = 40;
   static constexpr float kMessageSize = 28;
+  static constexpr float kMinMessageSize = 22;
   static constexpr float kGap = 16;
   static constexpr glm::vec2 kButtonSize{240, 88};
   static constexpr glm::vec2 kSingleButtonSize{260, 88};

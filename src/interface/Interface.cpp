@@ -31,6 +31,9 @@
 namespace tumbo {
 namespace {
 
+// The canvas at 100 %, portrait.
+constexpr glm::vec2 kReferenceResolution{720.0f, 1280.0f};
+
 SceneObject& FillerBar(SceneObject& canvas, std::string name, const UiPalette& palette) {
   SceneObject& bar = UiKit::Fill(canvas, std::move(name));
   UiKit::Panel(bar, palette.border);
@@ -47,14 +50,24 @@ Interface BuildInterface(Scene& scene, const UiDesc& desc) {
   TweenSystem::Of(scene);
   PointerRouting::Install(scene);
 
-  // Read before the screens are built: the customization screen shows it.
-  scene.CreateObject(std::string(InterfacePreferences::kObjectName)).AddComponent<InterfacePreferences>();
+  // Read before the screens are built: the customization screen shows them.
+  auto& preferences =
+      scene.CreateObject(std::string(InterfacePreferences::kObjectName)).AddComponent<InterfacePreferences>();
 
   Interface out;
   SceneObject& canvas = scene.Instantiate(
       [&](SceneObject& root) {
         root.AddComponent<RectTransform>();
         auto& scaler = root.AddComponent<CanvasScaler>();
+        // A larger interface is a smaller canvas on the same screen: every screen lays out in it
+        // again (anchors, reflowing rows and lists) as soon as the size changes.
+        // Finger-sized targets stay finger-sized: fewer of the smaller canvas's units.
+        auto fitCanvas = [&scaler, &scene] {
+          scaler.referenceResolution = kReferenceResolution / InterfacePreferences::ScaleOf(scene);
+          UiSystem::Of(scene).SetTouchScale(1.0f / InterfacePreferences::ScaleOf(scene));
+        };
+        fitCanvas();
+        preferences.OnChangedListener.Subscribe(scaler, fitCanvas);
         out.canvas = &root.AddComponent<Canvas>();
         root.AddComponent<CustomizableFocusRing>();
 

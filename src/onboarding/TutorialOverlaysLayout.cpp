@@ -31,8 +31,14 @@ using Layout::Anchor;
 
 constexpr glm::vec4 kDim{0.02f, 0.025f, 0.035f, 0.74f};
 constexpr float kArrowSize = 96.0f;
-constexpr float kFinishButtonRoom = 120.0f;
+constexpr float kFinishButtonRoom = 130.0f;
 constexpr float kFinishCardMinScale = 0.6f;
+// The cards: at most this wide, this far from the screen's sides, their words this far in.
+constexpr float kCardWidth = 600.0f;
+constexpr float kCardMargin = 24.0f;
+constexpr float kCardPadding = 34.0f;
+// The overview's first arrow sits this far left of the add-rule button's centre, beyond its edge.
+constexpr float kBesideButton = 65.0f;
 
 glm::quat AboutZ(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)); }
 
@@ -50,17 +56,26 @@ void Dim(SceneObject& root, std::string_view targetName, float padding, float co
     if (SceneObject* target = screen->FindDescendant(targetName)) spotlight.target = target->GetComponent<RectTransform>();
 }
 
-/// The instruction card; with `endTour` an "End tour" link under the text.
+/// The instruction card, at least `height` high and taller when its words need it (a narrow
+/// canvas wraps them into more lines); with `endTour` an "End tour" link under the text.
+/// `textBottom` < 0: room under the text for the link, or a plain margin without one. The card
+/// is `maxWidth` wide where the screen has room.
 Text& Card(SceneObject& root, const UiPalette& palette, Anchor anchor, glm::vec2 inset, float height,
-           std::string message, bool endTour, float width = 600) {
+           std::string message, bool endTour, float textBottom = -1.0f, float maxWidth = kCardWidth) {
   SceneObject& card = UiKit::Element(root, "Card");
-  Layout::Pin(card, anchor, {width, height}, inset);
+  Layout::Pin(card, anchor, {maxWidth, height}, inset);
   // Opaque: nothing behind may ghost through the words.
   UiKit::Panel(card, glm::vec4(glm::vec3(palette.surface), 1.0f), 28);
   SceneObject& textObject = UiKit::Element(card, "Text");
-  Layout::Fill(textObject, {.left = 34, .right = 34, .top = 26, .bottom = endTour ? 84.0f : 26.0f});
+  const float bottom = textBottom >= 0.0f ? textBottom : endTour ? 84.0f : 26.0f;
+  Layout::Fill(textObject, {.left = kCardPadding, .right = kCardPadding, .top = 26, .bottom = bottom});
   Text& text = UiKit::Label(textObject, std::move(message), 30, palette.text);
   text.lineSpacing = 1.15f;
+  Layout::OnResize(root, [&card, &text, height, bottom, maxWidth](glm::vec2 size) {
+    const float width = Layout::AtMost(maxWidth, size.x - 2 * kCardMargin);
+    const float words = text.PreferredSize(width - 2 * kCardPadding).y;
+    UiKit::RectOf(card).sizeDelta = {width, std::max(height, words + 26 + bottom + 8)};
+  });
   if (endTour) {
     SceneObject& link = UiKit::Element(card, "EndTourButton");
     Layout::Pin(link, Anchor::Bottom, {220, 64}, {0, 14});
@@ -152,7 +167,11 @@ void MainBeforeCreate(SceneObject& root, const UiPalette& palette) {
 
 void OverviewBeforeCreate(SceneObject& root, const UiPalette& palette) {
   Dim(root, "AddRuleButton", 12.0f, 60.0f);
-  Arrow(root, {-275.0f, 94.0f}, 0.0f);  // beside the button: the empty list's own hint is above it
+  RectTransform& arrow = Arrow(root, {-275.0f, 94.0f}, 0.0f);  // beside the button: the empty list's own hint is above it
+  if (SceneObject* button = root.Parent() ? root.Parent()->FindDescendant("AddRuleButton") : nullptr)
+    Layout::OnResize(root, [&arrow, &rect = button->RequireComponent<RectTransform>()](glm::vec2) {
+      arrow.anchoredPosition.x = -(rect.Size().x * 0.5f + kBesideButton);
+    });
   Card(root, palette, Anchor::Center, {0, 40}, 270,
        "These are your secret rules: nobody else knows this screen is here.\nTap \"Add rule\" to make your first one.",
        true);
@@ -168,11 +187,15 @@ void Creating(SceneObject& root, const UiPalette& palette) {
   UiKit::TextButton(link, "End tour", palette.control, palette.text, 26).onClick.Subscribe(finish, [&finish] {
     finish.Finish();
   });
+  // Narrower on a narrow canvas, clear of the centred title.
+  Layout::OnResize(root, [&link](glm::vec2 size) { UiKit::RectOf(link).sizeDelta.x = size.x < 600.0f ? 124.0f : 170.0f; });
 }
 
 void OverviewAfterCreate(SceneObject& root, const UiPalette& palette) {
   Dim(root, "ExitButton", 10.0f, 100.0f);
-  Arrow(root, {-200.0f, -190.0f}, 135.0f, true);
+  // Below and right of the back button in the top-left corner.
+  RectTransform& arrow = Arrow(root, {-200.0f, -190.0f}, 135.0f, true);
+  Layout::OnResize(root, [&arrow](glm::vec2 size) { arrow.anchoredPosition.x = -size.x * 0.5f + 160.0f; });
   Card(root, palette, Anchor::Bottom, {0, 200}, 250,
        "Saved. Your rule now waits behind its trigger zone.\nGo back to the dice.", true);
 }
@@ -225,14 +248,13 @@ void MainFinish(SceneObject& root, const UiPalette& palette) {
   // "Got it" sits in the card, so it moves with it.
   // Wide and no taller than its words need: the less room it takes, the less it must shrink
   // to stay off the dice.
-  Text& text = Card(root, palette, Anchor::Center, {0, -20}, 270 + kFinishButtonRoom,
+  Card(root, palette, Anchor::Center, {0, -20}, 270 + kFinishButtonRoom,
        followed ? "That's the trick: the dice landed on your rule, and the throw looked like any other.\nMake a "
                   "rule for each zone and number of dice, and switch them all off on the rule screen whenever you "
                   "like."
                 : "This roll was a free one: your rules are switched off, or a die was out of play.\nA rule "
                   "holds when rules are on and its number of dice is in play as you press its zone and roll.",
-       false, 660);
-  Layout::Fill(text.Object(), {.left = 34, .right = 34, .top = 26, .bottom = kFinishButtonRoom});
+       false, kFinishButtonRoom, 660);
   SceneObject& done = UiKit::Element(*root.FindDescendant("Card"), "FinishButton");
   Layout::Pin(done, Anchor::Bottom, {300, 96}, {0, 24});
   auto* finish = root.GetComponent<MainFinishTutorial>();

@@ -49,18 +49,20 @@ RandomizePanel& RandomizePanel::Build(SceneObject& canvas, const UiPalette& pale
   // The confetti flies behind the words (it comes first among the content's children); a halo
   // in the panel's grey keeps each flake clear of the letters' edges, so the words stay whole.
   SceneObject& title = UiKit::Element(content, "Title");
-  Layout::Pin(title, Anchor::Center, {640, 80}, {0, 60});
+  Layout::Across(title, 80, 60, 40);
   Text& titleText = UiKit::Label(title, "A new look", 52, palette.text, FontFace::SemiBold);
+  titleText.minFontSize = 36;
   titleText.haloColor = kPanelGrey;
   titleText.haloWidth = 10.0f;
   SceneObject& line = UiKit::Element(content, "Message");
-  Layout::Pin(line, Anchor::Center, {600, 90}, {0, -30});
+  Layout::Across(line, 90, -30, 60);
   Text& lineText = UiKit::Label(line, "New colours for the dice, the floor and the buttons", 30, palette.textDim);
+  lineText.minFontSize = 22;
   lineText.haloColor = kPanelGrey;
   lineText.haloWidth = 7.0f;
 
   SceneObject& track = UiKit::Element(content, "ProgressTrack");
-  Layout::Pin(track, Anchor::Center, {460, 12}, {0, -130});
+  Layout::Across(track, 12, -130, 130);
   UiKit::Panel(track, {1, 1, 1, 0.14f});
   SceneObject& bar = UiKit::Fill(track, "ProgressBar");
   UiKit::RectOf(bar).pivot = {0.0f, 0.5f};

@@ -3,6 +3,7 @@
 
 #include "platform/ui/ArrowKeySteps.h"
 #include "platform/ui/Layout.h"
+#include "shell/ScreenLayout.h"
 #include "onboarding/TourControls.h"
 #include "rulescreens/AddRulePanel.h"
 #include "rulescreens/detail/AmountPicker.h"
@@ -16,9 +17,21 @@ using Layout::Anchor;
 
 namespace {
 
+// The page under the header, from its top (canvas units): the dice count, the trigger zone, the
+// result view down to the save button. It scrolls when the screen is shorter.
+constexpr float kAmountTop = 20;
+constexpr float kTriggerTop = 186;
+constexpr float kResultTop = 482;
+constexpr float kSaveRoom = 150;
+constexpr float kSideMargin = 40;
+// The zone's picker and its help button side by side (the pair a little left of the middle).
+constexpr float kPickerWidth = 380;
+constexpr float kHelpSize = 84;
+constexpr float kPickerGap = 8;
+
 SceneObject& SectionLabel(SceneObject& parent, std::string name, std::string text, float top, const UiPalette& palette) {
   SceneObject& o = UiKit::Element(parent, std::move(name));
-  Layout::Pin(o, Anchor::Top, {640, 40}, {0, top});
+  Layout::Edge(o, Layout::Side::Top, 40).anchoredPosition.y = -top;
   UiKit::Label(o, std::move(text), 26, palette.textDim, FontFace::SemiBold);
   return o;
 }
@@ -31,15 +44,17 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
     b.onClick.Subscribe(panel, [&panel, handler] { (panel.*handler)(); });
   };
   UiKit::Panel(screen, palette.screen);
+  SceneObject& page = ScreenLayout::Body(
+      screen, [](float width) { return kResultTop + 48 + ResultView::MinHeight(width - 2 * kSideMargin) + kSaveRoom; });
 
   // Made first, so its frames exist when the amount picker sets its first count.
-  SectionLabel(screen, "ResultLabel", "WHAT THE DICE WILL SHOW", 612, palette);
-  ResultView& result = ResultView::Build(screen, palette);
-  Layout::Fill(result.Object(), {.left = 40, .right = 40, .top = 660, .bottom = 150});
+  SectionLabel(page, "ResultLabel", "WHAT THE DICE WILL SHOW", kResultTop, palette);
+  ResultView& result = ResultView::Build(page, palette);
+  Layout::Fill(result.Object(), {.left = kSideMargin, .right = kSideMargin, .top = kResultTop + 48, .bottom = kSaveRoom});
 
   SceneObject& title = UiKit::Element(screen, "Title");
-  Layout::Pin(title, Anchor::Top, {460, 90}, {0, 40});
-  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold);
+  Layout::Edge(title, Layout::Side::Top, 90, {130, 130}).anchoredPosition.y = -40;
+  UiKit::Label(title, std::string(entry.title), 44, palette.text, FontFace::SemiBold).minFontSize = 30;
   SceneObject& exit = UiKit::Element(screen, "ExitButton");
   Layout::Pin(exit, Anchor::TopLeft, {88, 88}, {26, 41});
   Button& back = UiKit::IconButton(exit, "arrow_back", palette.control, palette.text);
@@ -48,9 +63,9 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   TourControls::Of(screen.GetScene()).HandHidden(TourControl::AddRuleExit, exit);
 
   // The dice count.
-  SectionLabel(screen, "AmountLabel", "NUMBER OF DICE", 150, palette);
-  SceneObject& amountObject = UiKit::Element(screen, "AmountPicker");
-  Layout::Pin(amountObject, Anchor::Top, {400, 100}, {0, 196});
+  SectionLabel(page, "AmountLabel", "NUMBER OF DICE", kAmountTop, palette);
+  SceneObject& amountObject = UiKit::Element(page, "AmountPicker");
+  Layout::Pin(amountObject, Anchor::Top, {400, 100}, {0, kAmountTop + 46});
   auto& amount = amountObject.AddComponent<AmountPicker>();
   SceneObject& minus = UiKit::Element(amountObject, "MinusButton");
   Layout::Pin(minus, Anchor::Left, {92, 92});
@@ -66,11 +81,11 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   ArrowKeySteps::On(amountObject, ArrowKeySteps::Axis::Horizontal, plusButton, minusButton);
 
   // The trigger zone: a button that cycles the zones, the help button beside it, the sentence.
-  SceneObject& triggerView = UiKit::Element(screen, "TriggerView");
-  Layout::Pin(triggerView, Anchor::Top, {640, 290}, {0, 316});
+  SceneObject& triggerView = UiKit::Element(page, "TriggerView");
+  Layout::Edge(triggerView, Layout::Side::Top, 290, {kSideMargin, kSideMargin}).anchoredPosition.y = -kTriggerTop;
   SectionLabel(triggerView, "TriggerLabel", "TRIGGER ZONE", 0, palette);
   SceneObject& pickerObject = UiKit::Element(triggerView, "TriggerPicker");
-  Layout::Pin(pickerObject, Anchor::Top, {380, 84}, {-40, 46});
+  Layout::Pin(pickerObject, Anchor::Top, {kPickerWidth, 84}, {-40, 46});
   UiKit::TextButton(pickerObject, "", palette.control, palette.text, 32);
   auto& picker = pickerObject.AddComponent<TriggerPicker>();
   Button& cycleButton = pickerObject.RequireComponent<Button>();
@@ -82,16 +97,24 @@ void AddRulePanel::Build(SceneObject& screen, const ScreenEntry& entry, const Ui
   cycleIcon.SetIcon("autorenew");
   cycleIcon.color = palette.textDim;
   SceneObject& help = UiKit::Element(triggerView, "TriggerHelpButton");
-  Layout::Pin(help, Anchor::Top, {84, 84}, {200, 46});
+  Layout::Pin(help, Anchor::Top, {kHelpSize, kHelpSize}, {200, 46});
   bind(UiKit::IconButton(help, "help_outline", palette.control, palette.text, 48), &AddRulePanel::OnTriggerHelpButtonClicked);
+  // On a narrow canvas the picker gives way and the pair is centred.
+  Layout::OnResize(triggerView, [&pickerObject, &help](glm::vec2 size) {
+    const float picker = Layout::AtMost(kPickerWidth, size.x - kHelpSize - kPickerGap);
+    const float shift = picker < kPickerWidth ? 0.0f : 6.0f;
+    const float left = -(picker + kPickerGap + kHelpSize) * 0.5f + shift;
+    Layout::Pin(pickerObject, Anchor::Top, {picker, 84}, {left + picker * 0.5f, 46});
+    Layout::Pin(help, Anchor::Top, {kHelpSize, kHelpSize}, {left + picker + kPickerGap + kHelpSize * 0.5f, 46});
+  });
   SceneObject& sentence = UiKit::Element(triggerView, "TriggerDisplay");
-  Layout::Pin(sentence, Anchor::Top, {620, 150}, {0, 140});
+  Layout::Edge(sentence, Layout::Side::Top, 150, {10, 10}).anchoredPosition.y = -140;
   SceneObject& sentenceText = UiKit::Fill(sentence, "Text");
   Text& words = UiKit::Label(sentenceText, "", 27, palette.text);
   words.lineSpacing = 1.1f;
   words.minFontSize = 20;
 
-  SceneObject& save = UiKit::Element(screen, "SaveButton");
+  SceneObject& save = UiKit::Element(page, "SaveButton");
   Layout::Pin(save, Anchor::Bottom, {420, 100}, {0, 36});
   bind(UiKit::ThemedTextButton(save, "Save rule", UiColor::PRIMARY, 34), &AddRulePanel::OnSaveButtonClicked);
 }

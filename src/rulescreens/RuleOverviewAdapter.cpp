@@ -44,7 +44,7 @@ void RuleOverviewAdapter::Refresh() {
     SceneObject& card = GetScene().Instantiate(ruleDisplayTemplate, "RuleDisplay" + std::to_string(i), &Object());
     _ruleDisplays.push_back(&card);
     auto& rect = card.RequireComponent<RectTransform>();
-    rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect.SetAnchors({rect.anchorMin.x, 1.0f}, {rect.anchorMax.x, 1.0f});  // across as the card was built
     rect.anchoredPosition = {0.0f, -(static_cast<float>(i) + 0.5f) * RuleDisplay::kHeight};
     auto& display = card.RequireComponent<RuleDisplay>();
     display.SetAdapter(this);

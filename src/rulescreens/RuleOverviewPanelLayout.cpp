@@ -1,6 +1,8 @@
 // The rule overview's look: back and title at the top, the rules switch under them, the list of
 // cards in a scroll view and the add-rule button at the bottom.
 
+#include <algorithm>
+
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectMask.h"
@@ -17,6 +19,11 @@
 namespace tumbo {
 
 using Layout::Anchor;
+
+namespace {
+constexpr float kAddRuleWidth = 420;
+constexpr float kArrowRoom = 130;
+}  // namespace
 
 void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, const UiPalette& palette) {
   auto& panel = screen.AddComponent<RuleOverviewPanel>();
@@ -50,7 +57,7 @@ void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
   contentRect.sizeDelta = {0.0f, 0.0f};
   scroll.content = &contentRect;
   auto& adapter = content.AddComponent<RuleOverviewAdapter>();
-  adapter.ruleDisplayTemplate = [palette](SceneObject& root) { RuleDisplay::Build(root, palette, 640); };
+  adapter.ruleDisplayTemplate = [palette](SceneObject& root) { RuleDisplay::Build(root, palette, 0); };
   tour.Hand(TourControl::OverviewDelete, {[list = ComponentRef<RuleOverviewAdapter>(&adapter)] {
                                             if (list) list->SetAllowDelete(false);
                                           },
@@ -62,12 +69,18 @@ void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
   SceneObject& empty = UiKit::Element(screen, "EmptyNote");
   Layout::Fill(empty, {.left = 70, .right = 70, .top = 262, .bottom = 190});
   SceneObject& emptyText = UiKit::Element(empty, "Text");
-  Layout::Pin(emptyText, Anchor::Center, {560, 220}, {0, 40});
+  Layout::Fill(emptyText, {.left = 10, .right = 10});
+  Layout::OnResize(empty, [&emptyText](glm::vec2 size) {
+    // 220 high, 40 above the middle, where the note has the room.
+    const float margin = std::max(0.0f, (size.y - 220) * 0.5f);
+    Layout::Fill(emptyText, {.left = 10, .right = 10, .top = std::max(0.0f, margin - 40), .bottom = margin + 40});
+  });
   Text& note = UiKit::Label(emptyText,
                             "No rules yet.\nA rule decides what the dice show when you press its trigger zone before "
                             "a roll. Tap \"Add rule\" below to make your first one.",
                             30, palette.textDim);
   note.lineSpacing = 1.15f;
+  note.minFontSize = 20;
   SceneObject& arrow = UiKit::Element(empty, "Arrow");
   Layout::Pin(arrow, Anchor::Bottom, {80, 80}, {0, 10});
   auto& arrowIcon = arrow.AddComponent<Icon>();
@@ -75,8 +88,12 @@ void RuleOverviewPanel::Build(SceneObject& screen, const ScreenEntry& entry, con
   arrowIcon.color = palette.textDim;
   empty.SetActive(false);
 
+  // Room on each side for the tour's arrow beside it.
   SceneObject& add = UiKit::Element(screen, "AddRuleButton");
-  Layout::Pin(add, Anchor::Bottom, {420, 100}, {0, 44});
+  Layout::Pin(add, Anchor::Bottom, {kAddRuleWidth, 100}, {0, 44});
+  Layout::OnResize(screen, [&add](glm::vec2 size) {
+    UiKit::RectOf(add).sizeDelta.x = Layout::AtMost(kAddRuleWidth, size.x - 2 * kArrowRoom);
+  });
   Button& addButton = UiKit::ThemedTextButton(add, "Add rule", UiColor::PRIMARY, 34);
   addButton.onClick.Subscribe(panel, [&panel] { panel.OnAddRuleButtonClicked(); });
   tour.HandNotInteractable(TourControl::OverviewAddRule, addButton);

@@ -11,7 +11,7 @@ MessageBar& MessageBar::Build(SceneObject& canvas, const UiPalette& palette) {
   auto& bar = root.AddComponent<MessageBar>();
   SceneObject& box = UiKit::Element(root, "Bar");
   // Above the screens' bottom row of actions (add rule, save), which stay in view.
-  Layout::Pin(box, Layout::Anchor::Bottom, {672, 100}, {0, 164});
+  Layout::Edge(box, Layout::Side::Bottom, 100, {24, 24}).anchoredPosition.y = 164;  // 672 wide at 100 %
   // Only Undo takes presses: a tap anywhere else on the bar reaches the control beneath (the
   // save button a failed save asks the user to try again).
   UiKit::Panel(box, palette.control, 22).raycastTarget = false;
@@ -19,6 +19,7 @@ MessageBar& MessageBar::Build(SceneObject& canvas, const UiPalette& palette) {
   Layout::Fill(text, {.left = 32, .right = 200, .top = 0, .bottom = 0});
   bar._message = &UiKit::Label(text, "", 28, palette.text, FontFace::Regular, TextAlign::MiddleLeft);
   bar._message->raycastTarget = false;
+  bar._message->minFontSize = 20;
   SceneObject& undo = UiKit::Element(box, "UndoButton");
   Layout::Pin(undo, Layout::Anchor::Right, {170, 76}, {14, 0});
   UiKit::TextButton(undo, "UNDO", {0, 0, 0, 0}, palette.accent, 30).onClick.Subscribe(bar, [&bar] { bar.OnUndoClicked(); });

@@ -1,8 +1,12 @@
 #include "shell/Popup.h"
 
+#include <algorithm>
+
 #include "platform/host/Assert.h"
 #include "platform/host/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PressGate.h"
 #include "shell/InterfacePreferences.h"
@@ -14,6 +18,28 @@ constexpr float kGrow = 0.3333f, kSettle = 0.08333f, kCover = 0.25f, kReveal = 0
 const glm::vec3 kSmall{0.3f, 0.3f, 1.0f}, kLarge{1.05f, 1.05f, 1.0f}, kFull{1.0f, 1.0f, 1.0f};
 
 }  // namespace
+
+float Popup::FitScale() const {
+  SceneObject* box = dialog.Get();
+  auto* rect = box ? box->GetComponent<RectTransform>() : nullptr;
+  Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+  if (!canvas) return 1.0f;
+  const PixelRect safe = Screen::SafeArea();
+  const glm::vec2 room = glm::vec2(static_cast<float>(safe.width), static_cast<float>(safe.height)) / canvas->ScaleFactor() -
+                         2.0f * kFitMargin;
+  const glm::vec2 size = rect->Size();
+  if (size.x <= 0.0f || size.y <= 0.0f) return 1.0f;
+  return std::clamp(std::min(room.x / size.x, room.y / size.y), 0.05f, 1.0f);
+}
+
+void Popup::OnUpdate(float) {
+  SceneObject* box = dialog.Get();
+  // Only a box this frame opened and animates (a dialog with an animation of its own fits its
+  // box itself).
+  if (!box || !_opened || _scale.IsActive()) return;
+  const float fit = FitScale();
+  if (box->transform().LocalScale().x != fit) box->transform().SetLocalScale({fit, fit, 1.0f});
+}
 
 void Popup::Initialize() {
   SceneObject* box = dialog.Get();
@@ -46,11 +72,12 @@ void Popup::StartOpenAnimation() {
   _cover.Kill();
   // Reduced motion: the box shows at its size at once and only the cover's fade plays.
   const bool zoom = !InterfacePreferences::ReducesMotion(scene);
-  box.transform().SetLocalScale(zoom ? kSmall : kFull);
+  const float fit = FitScale();
+  box.transform().SetLocalScale((zoom ? kSmall : kFull) * glm::vec3(fit, fit, 1.0f));
   if (zoom) {
     _scale = Tweens::NewSequence(scene);
-    _scale.Append(Tweens::Scale(box, kLarge, kGrow).SetEase(Ease::Smooth));
-    _scale.Append(Tweens::Scale(box, kFull, kSettle).SetEase(Ease::Smooth));
+    _scale.Append(Tweens::Scale(box, kLarge * glm::vec3(fit, fit, 1.0f), kGrow).SetEase(Ease::Smooth));
+    _scale.Append(Tweens::Scale(box, kFull * glm::vec3(fit, fit, 1.0f), kSettle).SetEase(Ease::Smooth));
   }
 
   _background->color = _backgroundTransparent;
@@ -90,13 +117,14 @@ void Popup::StartCloseAnimation() {
   SceneObject& box = *dialog.Get();
   _scale.Kill();
   _cover.Kill();
-  box.transform().SetLocalScale(kFull);
+  const glm::vec3 fit{FitScale(), FitScale(), 1.0f};
+  box.transform().SetLocalScale(kFull * fit);
   _scale = Tweens::NewSequence(scene);
   if (InterfacePreferences::ReducesMotion(scene)) {
     _scale.AppendInterval(kSettle + kGrow);  // the box stays at its size while the cover fades
   } else {
-    _scale.Append(Tweens::Scale(box, kLarge, kSettle).SetEase(Ease::Smooth));
-    _scale.Append(Tweens::Scale(box, kSmall, kGrow).SetEase(Ease::Smooth));
+    _scale.Append(Tweens::Scale(box, kLarge * fit, kSettle).SetEase(Ease::Smooth));
+    _scale.Append(Tweens::Scale(box, kSmall * fit, kGrow).SetEase(Ease::Smooth));
   }
   _scale.AppendCallback([this] {
     Object().SetActive(false);

@@ -13,6 +13,11 @@
 // in 0.3333 s, then the popup hides (and opens again if an Open came meanwhile); after 0.1666 s the
 // box and the controls hide and the cover fades from the box colour in 0.25 s. From Close on the
 // popup takes no presses (its PressGate is shut until the next Open).
+//
+// A box larger than the safe area (less a margin) on a small canvas (a large interface scale) is
+// drawn smaller, uniformly, until it fits; every scale above is then relative to that fit. Since
+// the steps of the interface scale never shrink a box below its size at 100 %, a fitted popup is
+// still at least as large on the screen as it is at 100 %.
 
 #include <glm/vec4.hpp>
 
@@ -65,6 +70,13 @@ class Popup final : public Component {
   /// Whether a tap outside (or Escape) closes it, as allowed at Open.
   [[nodiscard]] bool ClosesFromOutside() const { return _opened && _closesFromOutside; }
   [[nodiscard]] bool ShouldReopen() const { return _shouldReopen; }
+  /// The box's scale at rest: 1, or less when the box does not fit the safe area.
+  [[nodiscard]] float FitScale() const;
+  /// Canvas units kept free between a fitted box and the safe area's edges.
+  static constexpr float kFitMargin = 16.0f;
+
+  /// Follows a change of the canvas (window, interface scale) while opened by Open.
+  void OnUpdate(float dt) override;
 
  private:
   friend class SceneObject;

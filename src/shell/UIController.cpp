@@ -58,7 +58,9 @@ Openable& UIController::GetOpenable(UiScreen screen) const {
 void UIController::OnFirstActive() { FitSafeArea(); }
 
 void UIController::OnUpdate(float) {
-  if (Screen::Width() != _fittedWidth || Screen::Height() != _fittedHeight || !(Screen::SafeArea() == _fittedArea)) {
+  const glm::vec2 reference = canvasScaler ? canvasScaler->referenceResolution : glm::vec2(0.0f);
+  if (Screen::Width() != _fittedWidth || Screen::Height() != _fittedHeight || !(Screen::SafeArea() == _fittedArea) ||
+      reference != _fittedReference) {
     FitSafeArea();
   } else if (float playableTop = PlayableTop(_playableSpan.y); playableTop != _playableTop) {
     _playableTop = playableTop;
@@ -102,6 +104,7 @@ void UIController::FitSafeArea() {
   _fittedWidth = W;
   _fittedHeight = H;
   _fittedArea = area;
+  _fittedReference = canvasScaler ? canvasScaler->referenceResolution : glm::vec2(0.0f);
   const auto fw = static_cast<float>(W), fh = static_cast<float>(H);
   const float bottom = area.y / fh;
   const float top = (area.y + area.height) / fh;

@@ -92,7 +92,8 @@ class UIController final : public Component {
 
   void OnCreated() override;
   void OnFirstActive() override;
-  /// Fits again when the window changed size or the simulated safe area changed.
+  /// Fits again when the window changed size, the simulated safe area changed or the canvas's
+  /// reference resolution changed (the interface scale).
   void OnUpdate(float dt) override;
   /// Escape closes the topmost popup that takes input as a tap outside it would (nothing when it
   /// may not be closed so), else goes back from the current screen (nothing on the rolling
@@ -134,6 +135,7 @@ class UIController final : public Component {
   int _fittedWidth = 0;
   int _fittedHeight = 0;
   PixelRect _fittedArea;
+  glm::vec2 _fittedReference{0.0f};
 };
 
 }  // namespace tumbo

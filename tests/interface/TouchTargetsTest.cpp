@@ -325,7 +325,7 @@ const Route kRoutes[] = {
      [](AppRun& r, const Check& check) {
        auto& randomize = r.scene.RequireComponent<RandomizeController>(RandomizeController::kObjectName);
        Tap(r, "ConfigButton");
-       Tap(r, "Customization/RandomizeButton", 8.0f);
+       Tap(r, "Customization/Body/Page/RandomizeButton", 8.0f);
        check("side view");
        for (int spent = 0; randomize.randomizeCredit > 0; ++spent) {
          ASSERT_LT(spent, RandomizeController::kStartCredits) << "a randomize took no credit";

@@ -74,7 +74,7 @@ TEST_F(Randomize, FirstStartHasThreeCreditsStoredAtOnceAndTheyLastARestart) {
   EXPECT_EQ(controller->randomizeCredit, 3);
   ASSERT_TRUE(Prefs::HasKey(RandomizeController::RandomizeCreditKey));
   EXPECT_EQ(Prefs::GetInt(RandomizeController::RandomizeCreditKey), 3);
-  EXPECT_EQ(run->driver.TextOf("Customization/RandomizeButton/CreditView/CountDownView/CreditCount").Value(), "3");
+  EXPECT_EQ(run->driver.TextOf("Customization/Body/Page/RandomizeButton/CreditView/CountDownView/CreditCount").Value(), "3");
 
   EXPECT_TRUE(controller->Randomize());
   Restart();
@@ -284,7 +284,7 @@ TEST_F(Randomize, PopupWithoutCreditSaysAnAdWillPlay) {
 
 TEST_F(Randomize, CreditBadgeShowsTheCountOrTheVideoIcon) {
   AppRun& r = Begin();
-  auto& badge = Find<RandomizeCreditView>("Customization/RandomizeButton/CreditView");
+  auto& badge = Find<RandomizeCreditView>("Customization/Body/Page/RandomizeButton/CreditView");
   struct Case {
     int credit;
     bool count;
@@ -334,7 +334,7 @@ TEST_F(Randomize, SideViewSlidesOutAndTheNextCreditChangeShowsItAtOnce) {
 TEST_F(Randomize, CustomizationButtonRandomizesOnTheRollingScreenOrOffersTheAd) {
   AppRun& r = Begin();
   r.TapAndSettle("ConfigButton");
-  ASSERT_TRUE(r.driver.Tap("Customization/RandomizeButton"));
+  ASSERT_TRUE(r.driver.Tap("Customization/Body/Page/RandomizeButton"));
   EXPECT_EQ(controller->randomizeCredit, 3) << "randomized before the slide ended";
   r.driver.Wait(0.5f);
   EXPECT_TRUE(*r.driver.IsActive("Main"));
@@ -346,7 +346,7 @@ TEST_F(Randomize, CustomizationButtonRandomizesOnTheRollingScreenOrOffersTheAd) 
 
   r.TapAndSettle("ConfigButton");
   controller->SetCredits(0);
-  ASSERT_TRUE(r.driver.Tap("Customization/RandomizeButton"));
+  ASSERT_TRUE(r.driver.Tap("Customization/Body/Page/RandomizeButton"));
   r.driver.Wait(0.5f);
   EXPECT_TRUE(*r.driver.IsActive("Customization")) << "the screen stays";
   EXPECT_EQ(env.analytics->Names().back(), "randomize_ad_opened_customization_panel");

@@ -1,5 +1,7 @@
 #include "customize/detail/FloorSelectors.h"
 
+#include <algorithm>
+
 #include "look/FloorCustomizationController.h"
 #include "platform/host/Assert.h"
 #include "platform/render/Material.h"
@@ -62,15 +64,6 @@ void FloorListAdapter::Initialize() {
   TUMBO_ASSERT(_floorCustomizationController, "the floor grid needs a \"FloorCustomizationController\" in the scene");
   TUMBO_ASSERT(floorSelectButtonTemplate, "the floor grid needs a button template");
   const std::vector<FloorSetting>& floors = _floorCustomizationController->GetFloorSettings();
-  const float h = _parentRect ? _parentRect->Size().y : 0.0f;
-  // Whole rows only, as many as the floors fill (24 floors: 6 rows).
-  const float H = static_cast<float>(static_cast<int>(floors.size()) / kColumns) * kCell;
-  if (h > H) {
-    _rect->sizeDelta.y = h;
-  } else {
-    _rect->sizeDelta.y = H;
-    _rect->anchoredPosition = {0, -(H - h) * 0.5f};
-  }
   for (SceneObject* o : _floorSelectButtons) {
     o->SetActive(false);
     GetScene().Destroy(*o);
@@ -82,9 +75,6 @@ void FloorListAdapter::Initialize() {
     const FloorSetting& floor = floors[i];
     SceneObject& o = GetScene().Instantiate(floorSelectButtonTemplate, "Floor" + std::to_string(i), &Object());
     _floorSelectButtons.push_back(&o);
-    auto& rect = o.RequireComponent<RectTransform>();
-    const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
-    rect.anchoredPosition = {kCell * (static_cast<float>(column) + 0.5f), -kCell * (static_cast<float>(row) + 0.5f)};
     auto& button = o.RequireComponent<FloorSelectButton>();
     button.SetAdapter(this);
     button.SetFloorSetting(floor);
@@ -92,8 +82,32 @@ void FloorListAdapter::Initialize() {
     button.SetSelected(selected);
     if (selected) _activeButton = &button;
   }
+  Relayout();
   if (_activeButton && OnFloorSettingSelectedListener.HasListeners())
     OnFloorSettingSelectedListener.Invoke(_activeButton->GetFloorSetting());
+}
+
+void FloorListAdapter::Relayout() {
+  if (!_rect) return;
+  const glm::vec2 view = _parentRect ? _parentRect->Size() : glm::vec2(kCell * kColumns, 0.0f);
+  _columns = std::clamp(static_cast<int>(view.x / kMinCell), 1, kColumns);
+  const float cell = std::min(kCell, view.x / static_cast<float>(_columns));
+  _rect->sizeDelta.x = cell * static_cast<float>(_columns);
+  // Whole rows only, as many as the floors fill (24 floors in four columns: 6 rows).
+  const float h = view.y;
+  const float H = static_cast<float>(static_cast<int>(_floorSelectButtons.size()) / _columns) * cell;
+  if (h > H) {
+    _rect->sizeDelta.y = h;
+  } else {
+    _rect->sizeDelta.y = H;
+    _rect->anchoredPosition = {0, -(H - h) * 0.5f};
+  }
+  for (std::size_t i = 0; i < _floorSelectButtons.size(); ++i) {
+    auto& rect = _floorSelectButtons[i]->RequireComponent<RectTransform>();
+    const int column = static_cast<int>(i) % _columns, row = static_cast<int>(i) / _columns;
+    rect.anchoredPosition = {cell * (static_cast<float>(column) + 0.5f), -cell * (static_cast<float>(row) + 0.5f)};
+    rect.sizeDelta = {cell, cell};
+  }
 }
 
 void FloorListAdapter::OnFloorSelectButtonClicked(FloorSelectButton& button) {

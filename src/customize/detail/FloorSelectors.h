@@ -60,9 +60,11 @@ class FloorSelectButton final : public Component {
 
 class FloorListAdapter final : public Component {
  public:
-  /// Side of one cell of the grid, canvas units; four columns.
+  /// Side of one cell of the grid, canvas units; four columns where they fit.
   static constexpr float kCell = 150.0f;
   static constexpr int kColumns = 4;
+  /// On a narrower list (a large interface scale) fewer columns, their cells no smaller than this.
+  static constexpr float kMinCell = 140.0f;
 
   Template floorSelectButtonTemplate;
   Event<FloorSetting> OnFloorSettingSelectedListener;
@@ -76,6 +78,11 @@ class FloorListAdapter final : public Component {
   /// and its colour since): the active floor's button is the chosen one, every picture shows its
   /// material's colour. Raises nothing; does nothing before Initialize.
   void ShowActiveFloor();
+  /// Places the built buttons in as many columns as the list's width holds (at most kColumns)
+  /// and sizes the grid to whole rows; Initialize calls it, and so does every change of the
+  /// list's size.
+  void Relayout();
+  [[nodiscard]] int Columns() const { return _columns; }
 
   [[nodiscard]] FloorSelectButton* ActiveButton() const { return _activeButton; }
   [[nodiscard]] const std::vector<SceneObject*>& Buttons() const { return _floorSelectButtons; }
@@ -91,6 +98,7 @@ class FloorListAdapter final : public Component {
   RectTransform* _parentRect = nullptr;
   std::vector<SceneObject*> _floorSelectButtons;
   FloorSelectButton* _activeButton = nullptr;
+  int _columns = kColumns;
 };
 
 class FloorColorSelector final : public Component {

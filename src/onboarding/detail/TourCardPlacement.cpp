@@ -1,5 +1,7 @@
 #include "onboarding/detail/TourCardPlacement.h"
 
+#include "platform/ui/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "platform/host/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Spotlight.h"
 
 namespace tumbo {
@@ -57,6 +60,11 @@ void TourCardPlacement::OnUpdate(float) {
   for (const ComponentRef<RectTransform>& ref : avoid)
     if (RectTransform* r = ref.Get(); r && r->Object().ActiveInHierarchy()) covered.push_back(r->CanvasBounds());
   const glm::vec2 size = canvas->Size();
+  // Where a card may go: the safe area (clear of a notch and the home bar), in canvas units.
+  const float unitsPerPixel = 1.0f / std::max(canvas->ScaleFactor(), 1e-6f);
+  const PixelRect area = Screen::SafeArea();
+  const UiRect safe{area.x * unitsPerPixel, area.y * unitsPerPixel, area.width * unitsPerPixel,
+                    area.height * unitsPerPixel};
   // The card's bounds at its designed place and size: shown at `_scale` about its pivot.
   UiRect shown = _card->CanvasBounds();
   shown.x += _designed.x - _card->anchoredPosition.x;
@@ -85,8 +93,8 @@ void TourCardPlacement::OnUpdate(float) {
       return n;
     };
     auto fits = [&](glm::vec2 d) {
-      return designed.x + d.x >= 0.0f && designed.x + designed.width + d.x <= size.x && designed.y + d.y >= 0.0f &&
-             designed.y + designed.height + d.y <= size.y;
+      return designed.x + d.x >= safe.x && designed.x + designed.width + d.x <= safe.x + safe.width &&
+             designed.y + d.y >= safe.y && designed.y + designed.height + d.y <= safe.y + safe.height;
     };
     Place best{scale, {0.0f, 0.0f}, hits({0.0f, 0.0f})};
     for (float d = 0.0f; best.hits > 0 && d < size.y; d += kStep) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <span>
 #include <sstream>
 
 #include "platform/log/Wording.h"
@@ -24,6 +25,7 @@ Settings& Installed() {
 constexpr std::uint64_t kMaxSettingsBytes = 1u << 20;
 // What an empty link setting means.
 constexpr std::string_view kNoLink = "or empty for no link";
+constexpr int kMsaaChoices[] = {0, 2, 4};
 // Longest text value (addresses, identifiers, URLs).
 constexpr std::size_t kMaxTextLength = 2048;
 
@@ -34,6 +36,7 @@ struct Key {
 
 constexpr Key kKnownKeys[] = {
     {"ui", "slide_duration"},          {"ui", "long_press_seconds"},    {"ui", "reduce_motion"},
+    {"ui", "interface_scale"},
     {"ads", "rewarded_ad_unit_id"},
     {"ads", "test_device_id"},         {"ads", "consent_endpoint"},     {"ads", "publisher_id"},
     {"ads", "load_seconds"},           {"ads", "fail_loading"},
@@ -85,7 +88,7 @@ class Reader {
   }
 
   // One of a few whole numbers.
-  Status Choice(std::string_view table, std::string_view key, std::initializer_list<int> allowed, int& out) const {
+  Status Choice(std::string_view table, std::string_view key, std::span<const int> allowed, int& out) const {
     const toml::node* node = Find(table, key);
     if (!node) return {};
     auto value = node->value<std::int64_t>();
@@ -252,6 +255,7 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.Seconds("ui", "slide_duration", s.slideDuration, 0.05, 5.0),
            read.Seconds("ui", "long_press_seconds", s.longPressSeconds, 0.05, 5.0),
            read.Flag("ui", "reduce_motion", s.reduceMotion),
+           read.Choice("ui", "interface_scale", Settings::kInterfaceScales, s.interfaceScale),
            read.Text("ads", "rewarded_ad_unit_id", s.rewardedAdUnitId),
            read.Text("ads", "test_device_id", s.testDeviceId),
            read.HttpAddress("ads", "consent_endpoint", s.consentEndpoint),
@@ -266,7 +270,7 @@ Result<Settings> Settings::Load(const std::filesystem::path& path, bool mustExis
            read.AnalyticsFile(s.analyticsFile),
            read.Flag("audio", "enabled", s.audioEnabled),
            read.Number("audio", "volume", s.audioVolume, 0.0, 1.0),
-           read.Choice("render", "msaa", {0, 2, 4}, s.msaa),
+           read.Choice("render", "msaa", kMsaaChoices, s.msaa),
        }) {
     if (!status) return Failure{status.Error()};
   }

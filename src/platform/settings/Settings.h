@@ -17,6 +17,11 @@ struct Settings {
   /// Screens fade instead of sliding and popups fade without zooming. The first-start value: the
   /// customization screen's choice, kept in the preferences, wins afterwards.
   bool reduceMotion = false;
+  /// How large the interface is drawn, in per cent of its normal size: one of kInterfaceScales.
+  /// The first-start value: the customization screen's choice, kept in the preferences, wins
+  /// afterwards.
+  int interfaceScale = 100;
+  static constexpr int kInterfaceScales[] = {100, 125, 150};
   // [ads]
   std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
   std::string testDeviceId = "TUMBO-DESKTOP-TEST-DEVICE";
@@ -50,7 +55,7 @@ struct Settings {
   static std::filesystem::path DefaultPath();
   /// Reads `path` over the defaults. A missing file gives the defaults unless `mustExist`. A path
   /// that is not a regular file, a malformed file, a value of the wrong type or outside its range
-  /// (durations 0.05 to 5 s, the ad load 0 to 30 s, `audio.volume` 0 to 1, `render.msaa` 0, 2 or 4; `ads.consent_endpoint` and the four web
+  /// (durations 0.05 to 5 s, the ad load 0 to 30 s, `ui.interface_scale` 100, 125 or 150, `audio.volume` 0 to 1, `render.msaa` 0, 2 or 4; `ads.consent_endpoint` and the four web
   /// links empty or an http or https address; `links.contact_address` one plain e-mail address;
   /// `analytics.file` a relative name that stays inside the data directory and names none of the
   /// app's own files) fails with a message naming the path, line and key.

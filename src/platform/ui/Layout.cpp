@@ -1,6 +1,7 @@
 #include "platform/ui/Layout.h"
 
 #include "platform/host/Assert.h"
+#include "platform/ui/Reflow.h"
 
 namespace tumbo::Layout {
 namespace {
@@ -68,6 +69,15 @@ RectTransform& Edge(SceneObject& o, Side side, float thickness, glm::vec2 ends) 
   return rt;
 }
 
+RectTransform& Across(SceneObject& o, float height, float centreY, float margin) {
+  RectTransform& rt = RectOf(o);
+  rt.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+  rt.pivot = {0.5f, 0.5f};
+  rt.sizeDelta = {-2.0f * margin, height};
+  rt.anchoredPosition = {0.0f, centreY};
+  return rt;
+}
+
 RectTransform& Fill(SceneObject& o, Padding padding) {
   RectTransform& rt = RectOf(o);
   rt.Stretch();
@@ -99,6 +109,11 @@ void Column(SceneObject& parent, std::initializer_list<SceneObject*> items, floa
     rt.Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, rt.sizeDelta);
     y -= rt.sizeDelta.y + gap;
   }
+}
+
+void OnResize(SceneObject& o, std::function<void(glm::vec2 size)> place) {
+  RectOf(o);
+  o.AddComponent<Reflow>().onSize = std::move(place);
 }
 
 }  // namespace tumbo::Layout

@@ -393,10 +393,24 @@ std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets(const SceneObject* onl
     WalkCanvas(*c, false, [&](SceneObject& o, const UiRect& rect, const glm::mat4& m, UiClipRect clip) {
       if ((only && &o != only) || !TakesFocus(o)) return;
       FocusTarget t{&o, PixelBounds(m, rect), sf, nullptr, clip.Intersect(screen)};
-      // A control of a scroll list takes the focus in or out of view: the list scrolls to it.
-      for (SceneObject* up = o.Parent(); up && !t.scroller; up = up->Parent())
-        if (auto* scroll = up->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled()) t.scroller = scroll;
-      if (!t.InView() && (!t.scroller || t.viewport.Empty())) return;
+      // A control of a scroll list takes the focus in or out of view: the list scrolls to it (and
+      // a scrolling page that holds the list scrolls to the list).
+      for (SceneObject* up = o.Parent(); up && !t.outer; up = up->Parent()) {
+        auto* scroll = up->GetComponent<ScrollRect>();
+        if (!scroll || !scroll->IsActiveAndEnabled()) continue;
+        (t.scroller ? t.outer : t.scroller) = scroll;
+      }
+      if (t.outer) {
+        auto onScreen = [&](const ScrollRect& view) {
+          const UiRect b = view.Object().RequireComponent<RectTransform>().CanvasBounds();
+          return UiClipRect{b.x * sf, b.y * sf, (b.x + b.width) * sf, (b.y + b.height) * sf}.Intersect(screen);
+        };
+        t.outerViewport = onScreen(*t.outer);
+        // The list's own view, as far as it lies on the screen: the page brings it into view.
+        t.viewport = onScreen(*t.scroller);
+      }
+      const UiClipRect& room = t.outer ? t.outerViewport : t.viewport;
+      if (!t.InView() && (!t.scroller || room.Empty())) return;
       found.push_back(t);
     });
   }
@@ -410,11 +424,13 @@ std::vector<UiSystem::FocusTarget> UiSystem::FocusTargets(const SceneObject* onl
 // what is behind its middle), or for a list anything in the list.
 bool UiSystem::Reachable(const FocusTarget& t) const {
   if (PressGate::HoldsOff(t.object)) return false;
-  SceneObject* owner = t.scroller ? &t.scroller->Object() : t.object;
-  auto hits = RaycastAll(t.scroller ? Centre(t.viewport) : Centre(t.bounds));
+  // A list inside a scrolling page is reached where the page shows.
+  ScrollRect* scroller = t.outer ? t.outer : t.scroller;
+  SceneObject* owner = scroller ? &scroller->Object() : t.object;
+  auto hits = RaycastAll(t.outer ? Centre(t.outerViewport) : t.scroller ? Centre(t.viewport) : Centre(t.bounds));
   SceneObject* hit = hits.empty() ? nullptr : hits.front().object;
   if (!hit || IsAncestorOrSelf(hit, owner)) return true;
-  if (t.scroller) return IsAncestorOrSelf(owner, hit);
+  if (scroller) return IsAncestorOrSelf(owner, hit);
   for (SceneObject* o = hit; o; o = o->Parent()) {
     if (o == t.object) return true;
     if (TakesFocus(*o)) return false;
@@ -436,29 +452,52 @@ std::optional<UiSystem::FocusTarget> UiSystem::FocusedTarget() const {
 }
 
 std::vector<UiSystem::FocusTarget> UiSystem::OrderedFocusTargets() const {
-  std::vector<FocusTarget> found = FocusTargets(nullptr);
   // Reading order; a scroll list's controls come together where the list shows, in their own
-  // reading order.
-  std::vector<FocusTarget> loose;
-  std::map<const ScrollRect*, std::vector<FocusTarget>> lists;
-  for (const FocusTarget& t : found) (t.scroller ? lists[t.scroller] : loose).push_back(t);
-  std::vector<std::vector<FocusTarget>> blocks;
-  std::vector<UiClipRect> blockBounds;
-  for (const FocusTarget& t : loose) {
-    blocks.push_back({t});
-    blockBounds.push_back(t.bounds);
-  }
-  for (auto& [list, targets] : lists) {
+  // reading order, and so do a scrolling page's (a list inside the page is one block of it).
+  struct Block {
+    std::vector<FocusTarget> targets;
+    UiClipRect bounds;
+  };
+  auto order = [](std::vector<Block>& blocks) {
     std::vector<UiClipRect> bounds;
-    for (const FocusTarget& t : targets) bounds.push_back(t.bounds);
-    std::vector<FocusTarget> inOrder;
-    for (std::size_t i : ReadingOrder(bounds)) inOrder.push_back(targets[i]);
-    blockBounds.push_back(targets.front().viewport);
-    blocks.push_back(std::move(inOrder));
+    for (const Block& b : blocks) bounds.push_back(b.bounds);
+    std::vector<FocusTarget> out;
+    for (std::size_t i : ReadingOrder(bounds)) out.insert(out.end(), blocks[i].targets.begin(), blocks[i].targets.end());
+    return out;
+  };
+  // Groups `targets` by the scroll view `key` gives (nullptr: each on its own), in their order.
+  auto group = [](const std::vector<FocusTarget>& targets, auto key, auto view) {
+    std::vector<Block> blocks;
+    std::map<const ScrollRect*, std::size_t> at;
+    for (const FocusTarget& t : targets) {
+      const ScrollRect* k = key(t);
+      if (!k) {
+        blocks.push_back({{t}, t.bounds});
+        continue;
+      }
+      auto [it, added] = at.emplace(k, blocks.size());
+      if (added) blocks.push_back({{}, view(t)});
+      blocks[it->second].targets.push_back(t);
+    }
+    return blocks;
+  };
+  std::vector<Block> top = group(
+      FocusTargets(nullptr), [](const FocusTarget& t) { return t.outer ? t.outer : t.scroller; },
+      [](const FocusTarget& t) { return t.outer ? t.outerViewport : t.viewport; });
+  for (Block& block : top) {
+    if (block.targets.size() < 2 && !block.targets.front().scroller) continue;
+    // Inside a view: its own controls one by one, a list in it as one block, each list in order.
+    std::vector<Block> inner = group(
+        block.targets, [](const FocusTarget& t) { return t.outer ? t.scroller : nullptr; },
+        [](const FocusTarget& t) { return t.viewport; });
+    for (Block& list : inner) {
+      std::vector<Block> cards;
+      for (const FocusTarget& t : list.targets) cards.push_back({{t}, t.bounds});
+      list.targets = order(cards);
+    }
+    block.targets = order(inner);
   }
-  std::vector<FocusTarget> ordered;
-  for (std::size_t i : ReadingOrder(blockBounds)) ordered.insert(ordered.end(), blocks[i].begin(), blocks[i].end());
-  return ordered;
+  return order(top);
 }
 
 std::vector<SceneObject*> UiSystem::FocusOrder() const {
@@ -484,6 +523,8 @@ void UiSystem::MoveFocus(int direction) {
   const FocusTarget& next = it == order.end() ? (direction > 0 ? order.front() : order.back())
                                               : order[static_cast<std::size_t>(((it - order.begin()) + direction + n) % n)];
   _focused = next.object;
+  // The page first (to the list's view), then the list to the control.
+  if (next.outer) next.outer->Reveal(next.scroller ? next.viewport : next.bounds, next.outerViewport);
   if (next.scroller) next.scroller->Reveal(next.bounds, next.viewport);
 }
 

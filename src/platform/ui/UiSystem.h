@@ -42,6 +42,12 @@ class UiSystem final : public SceneSystem {
   /// Pixels a press must travel before it turns into a drag.
   float dragThreshold = 10.0f;
 
+  /// Finger sizes (Graphic::minHitSize, kMinTouch) are canvas units of the interface at its base
+  /// size. A larger interface lays out in a smaller canvas, where the same finger covers fewer
+  /// units: this is canvas units per base unit (1 / the interface scale).
+  void SetTouchScale(float canvasUnitsPerBaseUnit) { _touchScale = canvasUnitsPerBaseUnit; }
+  [[nodiscard]] float TouchScale() const { return _touchScale; }
+
   // Input (pixels, bottom-left origin). Queued and turned into events at the next frame's start,
   // or at once by ProcessInput.
   void PointerDown(int pointerId, glm::vec2 pixel);
@@ -119,6 +125,7 @@ class UiSystem final : public SceneSystem {
   void BeforeFrame(float dt) override;
 
  private:
+  float _touchScale = 1.0f;
   struct Input {
     enum class Kind { Down, Move, Up, Scroll, Key } kind;
     int pointerId;
@@ -142,6 +149,8 @@ class UiSystem final : public SceneSystem {
     float canvasScale;
     ScrollRect* scroller;  // the scroll list it is in, or nullptr
     UiClipRect viewport;   // the part of the screen it can show in (pixels)
+    ScrollRect* outer = nullptr;  // the scroll view that holds that list (a scrolling page), or nullptr
+    UiClipRect outerViewport{};   // the outer view's part of the screen (pixels)
     [[nodiscard]] bool InView() const;
   };
   // The focus targets (only `only`, when given), unordered.

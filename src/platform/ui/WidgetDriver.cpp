@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -65,6 +66,29 @@ Result<glm::vec2> WidgetDriver::CentreOf(std::string_view name) {
   if (!canvas) return Fail(std::string(name) + " is not an interface element");
   UiSystem::Of(_scene).UpdateLayout();
   return canvas->CanvasToScreen(rt->CanvasBounds().Center());
+}
+
+Status WidgetDriver::ScrollTo(std::string_view name) {
+  auto found = Find(name);
+  if (!found) return Failure{found.Error()};
+  auto* rt = (*found)->GetComponent<RectTransform>();
+  Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+  if (!canvas) return Fail(std::string(name) + " is not an interface element");
+  std::vector<ScrollRect*> views;
+  for (SceneObject* up = (*found)->Parent(); up; up = up->Parent())
+    if (auto* scroll = up->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled()) views.insert(views.begin(), scroll);
+  auto pixels = [canvas](const RectTransform& r) {
+    const UiRect b = r.CanvasBounds();
+    const float k = canvas->ScaleFactor();
+    return UiClipRect{b.x * k, b.y * k, (b.x + b.width) * k, (b.y + b.height) * k};
+  };
+  for (ScrollRect* view : views) {
+    UiSystem::Of(_scene).UpdateLayout();
+    view->StopMovement();
+    view->Reveal(pixels(*rt), pixels(view->Object().RequireComponent<RectTransform>()));
+  }
+  Frame();
+  return {};
 }
 
 glm::vec2 WidgetDriver::CanvasToPixel(glm::vec2 canvasPoint) const {

@@ -56,6 +56,9 @@ class WidgetDriver {
   /// A canvas point of the first canvas ("Canvas") in screen pixels.
   [[nodiscard]] glm::vec2 CanvasToPixel(glm::vec2 canvasPoint) const;
 
+  /// Scrolls every scroll view that holds `name` (the outermost first) until `name` is in view,
+  /// as a user would before tapping it; nothing when it already is. Then one frame.
+  Status ScrollTo(std::string_view name);
   Status Tap(std::string_view name) { return Hold(name, 0.0f); }
   /// Presses the centre of `name`, keeps it down `seconds` more, releases.
   Status Hold(std::string_view name, float seconds);

@@ -62,21 +62,23 @@ void DicePicker::OnMinusButtonClicked() {
 void DicePicker::PositionChildren() {
   if (!_rect) return;  // not created yet: OnCreated places them
   const float count = static_cast<float>(_amountOfDice);
+  const float step = pitch > 0.0f ? pitch : DiePicker::kWidth;
   for (int i = 0; i < 6; ++i) {
     auto index = static_cast<std::size_t>(i);
     const bool shown = i < _amountOfDice;
     _diePickers[index]->Object().SetActive(shown);
     if (shown)
-      _diePickerTransforms[index]->anchoredPosition = {(static_cast<float>(i) + 0.5f - count * 0.5f) * DiePicker::kWidth, 0.0f};
+      _diePickerTransforms[index]->anchoredPosition = {(static_cast<float>(i) + 0.5f - count * 0.5f) * step, 0.0f};
   }
   // The count's + and - stand in a column one picker wide at the row's right end; the row and the
   // column are centred together.
-  const float halfRow = count * DiePicker::kWidth * 0.5f;
+  const float halfRow = count * step * 0.5f;
   if (SceneObject* row = Object().FindDescendant("Row")) {
     auto& rowRect = row->RequireComponent<RectTransform>();
-    rowRect.SetWidth(count * DiePicker::kWidth);
-    rowRect.anchoredPosition.x = -DiePicker::kWidth * 0.5f;
+    rowRect.SetWidth(count * step);
+    rowRect.anchoredPosition.x = countInColumn ? -step * 0.5f : 0.0f;
   }
+  if (!countInColumn) return;
   for (Button* button : {_minusButton, _plusButton})
     if (button) button->Object().RequireComponent<RectTransform>().anchoredPosition.x = halfRow;
 }

@@ -32,6 +32,9 @@ class ResultView final : public Component, public Slider::ISliderContentProvider
 
   /// Builds the result view `name` under `parent` with its picker, slider and frame templates.
   static ResultView& Build(SceneObject& parent, const UiPalette& palette);
+  /// The height the view needs at `width` (canvas units): on a narrow canvas the combination
+  /// page puts its buttons under the faces.
+  [[nodiscard]] static float MinHeight(float width);
 
   RectTransform* GetFrame(int index) override;
   int GetFrameCount() override;

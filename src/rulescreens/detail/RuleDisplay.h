@@ -22,8 +22,9 @@ class RuleDisplay final : public Component {
   static constexpr float kHeight = 220.0f;
 
   /// Builds a card into `root` (RuleDisplayLayout.cpp): the list's template and the replace
-  /// popup's card.
+  /// popup's card. `width` 0: across its parent but for kAcrossInset on each side.
   static void Build(SceneObject& root, const UiPalette& palette, float width);
+  static constexpr float kAcrossInset = 10.0f;
 
   /// The record shown (a reference into the rule book) and whether it may be deleted here.
   void SetRule(RulePtr baseRule, bool allowDelete);

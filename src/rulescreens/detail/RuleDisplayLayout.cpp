@@ -19,7 +19,14 @@ constexpr float kDieSide = 64.0f;  // the faces' row height
 
 void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width) {
   if (!root.GetComponent<RectTransform>()) root.AddComponent<RectTransform>();
-  Layout::Pin(root, Anchor::Center, {width, kHeight});
+  if (width > 0) {
+    Layout::Pin(root, Anchor::Center, {width, kHeight});
+  } else {
+    auto& rect = root.RequireComponent<RectTransform>();
+    rect.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    rect.pivot = {0.5f, 0.5f};
+    rect.sizeDelta = {-2 * kAcrossInset, kHeight};
+  }
   auto& card = root.AddComponent<RuleDisplay>();
   SceneObject& back = UiKit::Element(root, "Background");
   Layout::Fill(back, Layout::Padding{.left = 0, .right = 0, .top = 10, .bottom = 10});
@@ -30,14 +37,14 @@ void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width
   backImage.raycastTarget = false;
 
   SceneObject& title = UiKit::Element(root, "Title");
-  Layout::Pin(title, Anchor::Top, {width - 200, 54}, {0, 30});
-  UiKit::Label(title, "", 32, palette.textDim, FontFace::SemiBold);
+  Layout::Edge(title, Layout::Side::Top, 54, {100, 100}).anchoredPosition.y = -30;
+  UiKit::Label(title, "", 32, palette.textDim, FontFace::SemiBold).minFontSize = 24;
   SceneObject& sum = UiKit::Element(root, "SumDisplay");
-  Layout::Pin(sum, Anchor::Bottom, {width - 200, 90}, {0, 36});
-  UiKit::Label(sum, "", 58, palette.text, FontFace::Bold);
+  Layout::Edge(sum, Layout::Side::Bottom, 90, {100, 100}).anchoredPosition.y = 36;
+  UiKit::Label(sum, "", 58, palette.text, FontFace::Bold).minFontSize = 36;
   SceneObject& dice = UiKit::Element(root, "DiceDisplay");
   // Six faces fit between the card's centre and the delete button.
-  Layout::Pin(dice, Anchor::Bottom, {width - 200, kDieSide}, {0, 50});
+  Layout::Edge(dice, Layout::Side::Bottom, kDieSide, {100, 100}).anchoredPosition.y = 50;
   dice.AddComponent<DiceDisplay>().dieImageTemplate = [](SceneObject& o) {
     o.AddComponent<RectTransform>();
     UiKit::Panel(o, {1, 1, 1, 1}).raycastTarget = false;
@@ -51,6 +58,16 @@ void RuleDisplay::Build(SceneObject& root, const UiPalette& palette, float width
   UiKit::Label(mark, "\u2260", 58, palette.text, FontFace::Bold).raycastTarget = false;
   mark.SetActive(false);
 
+  // On a narrow card the words move left, clear of the delete button.
+  Layout::OnResize(root, [&title, &sum, &dice](glm::vec2 size) {
+    const bool narrow = size.x < 600.0f;
+    const glm::vec2 ends = narrow ? glm::vec2{24, 124} : glm::vec2{100, 100};
+    for (SceneObject* o : {&title, &sum, &dice}) {
+      auto& r = o->RequireComponent<RectTransform>();
+      r.sizeDelta.x = -(ends.x + ends.y);
+      r.anchoredPosition.x = ends.x;
+    }
+  });
   SceneObject& remove = UiKit::Element(root, "DeleteButton");
   Layout::Pin(remove, Anchor::Right, {84, 84}, {28, 0});
   UiKit::ThemedIconButton(remove, "delete_outline", UiColor::WARN, 44).onClick.Subscribe(card, [&card] {

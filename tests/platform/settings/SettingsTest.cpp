@@ -20,13 +20,15 @@ TEST(Settings, MissingFileGivesDefaultsAndFileOverridesOnlyWhatItNames) {
   EXPECT_EQ(defaults->consentEndpoint, "") << "no consent request leaves the machine until a user sets an endpoint";
 
   EXPECT_FALSE(defaults->reduceMotion);
+  EXPECT_EQ(defaults->interfaceScale, 100);
 
   Write(dir / "tumbo.toml",
-        "[ui]\nlong_press_seconds = 0.8\nreduce_motion = true\n[links]\ncontact_address = \"me@example.org\"\n");
+        "[ui]\nlong_press_seconds = 0.8\nreduce_motion = true\ninterface_scale = 125\n[links]\ncontact_address = \"me@example.org\"\n");
   auto s = Settings::Load(dir / "tumbo.toml", true);
   ASSERT_TRUE(s) << s.Error();
   EXPECT_FLOAT_EQ(s->longPressSeconds, 0.8f);
   EXPECT_TRUE(s->reduceMotion);
+  EXPECT_EQ(s->interfaceScale, 125);
   EXPECT_EQ(s->contactAddress, "me@example.org");
   EXPECT_FLOAT_EQ(s->slideDuration, defaults->slideDuration);
 }
@@ -59,6 +61,9 @@ TEST(Settings, ErrorsNameThePathLineAndKey) {
       {"[ads]\nfail_loading = 1\n", ":2: key 'ads.fail_loading' must be true or false"},
       {"[ads]\nfail_loading = \"yes\"\n", "ads.fail_loading' must be true or false"},
       {"[ui]\nreduce_motion = \"on\"\n", ":2: key 'ui.reduce_motion' must be true or false"},
+      {"[ui]\ninterface_scale = 200\n", ":2: key 'ui.interface_scale' must be one of 100, 125, 150"},
+      {"[ui]\ninterface_scale = 1.25\n", "ui.interface_scale' must be one of 100, 125, 150"},
+      {"[ui]\ninterface_scale = \"150%\"\n", "ui.interface_scale' must be one of 100, 125, 150"},
       {"[ads]\nload_seconds = 31\n", "ads.load_seconds' is 31; it must be from 0 to 30 seconds"},
       {"[audio]\nvolume = 1.5\n", ":2: key 'audio.volume' is 1.5; it must be from 0 to 1"},
       {"[audio]\nvolume = -0.1\n", "audio.volume' is -0.1"},
