@@ -1,7 +1,5 @@
 #include "onboarding/detail/TourCardPlacement.h"
 
-#include "platform/ui/Screen.h"
-
 #include <algorithm>
 #include <cmath>
 
