@@ -25,8 +25,8 @@ class Graphic : public Component {
   /// Whether the pointer raycast can hit this graphic (fully transparent graphics still can).
   bool raycastTarget = true;
   /// The raycast hits at least this much about the rectangle's centre (0: the rectangle alone), in
-  /// canvas units of the interface at its base size (UiSystem::TouchScale). Controls a finger must
-  /// hit get kMinTouch (TouchTarget.h).
+  /// canvas units of the interface at its base size (UiSystem::TouchScale), however its parents
+  /// are scaled. Controls a finger must hit get kMinTouch (TouchTarget.h).
   glm::vec2 minHitSize{0.0f, 0.0f};
 
   [[nodiscard]] glm::vec4 Tint() const { return _tint; }

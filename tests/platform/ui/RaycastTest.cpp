@@ -75,10 +75,19 @@ TEST(Raycast, MinHitSizeGrowsTheTargetAboutItsCentreAlone) {
       {{360, 699}, "Arrow"}, {{360, 702}, ""},                               // taller already: unchanged
   };
   for (const Case& c : cases) EXPECT_EQ(ctx.HitNames(c.at), c.hits) << c.at.x << ", " << c.at.y;
-  // A scaled element grows with its scale (the margin is in its own units).
-  arrow.transform().SetLocalScale({2, 2, 1});
-  EXPECT_EQ(ctx.HitNames({272, 640}), "Arrow");
-  EXPECT_EQ(ctx.HitNames({268, 640}), "");
+  // The target is finger-sized on the canvas whatever the element's scale: shown at half size
+  // (a popup fitted to a small screen) it still takes 90 x 90.
+  arrow.transform().SetLocalScale({0.5f, 0.5f, 1});
+  EXPECT_EQ(ctx.HitNames({316, 640}), "Arrow");
+  EXPECT_EQ(ctx.HitNames({360, 684}), "Arrow");
+  EXPECT_EQ(ctx.HitNames({314, 640}), "");
+  // A larger interface (a smaller canvas, 1.5 times the units' size) needs fewer canvas units for
+  // the same finger: 60 x 60.
+  UiSystem::Of(ctx.scene).SetTouchScale(1.0f / 1.5f);
+  EXPECT_EQ(ctx.HitNames({331, 640}), "Arrow");
+  EXPECT_EQ(ctx.HitNames({328, 640}), "");
+  EXPECT_EQ(ctx.HitNames({360, 669}), "Arrow");
+  EXPECT_EQ(ctx.HitNames({360, 672}), "");
 }
 
 TEST(Raycast, HigherSortOrderCanvasFirst) {
