@@ -18,6 +18,8 @@
 #include "platform/ui/UiSystem.h"
 #include "sound/SoundController.h"
 #include "shell/CardList.h"
+#include "shell/InterfacePreferences.h"
+#include "platform/settings/Settings.h"
 
 namespace tumbo {
 namespace {
@@ -185,6 +187,24 @@ TEST_F(CustomizationScreen, IconsShowColoursAndTheEffectPicture) {
   auto& glowIcon = (*r.driver.Find("DiceSet2/DiceSetIcons/Die0"))->RequireComponent<DiceIcon>();
   EXPECT_FLOAT_EQ(glowIcon.primaryImage->color.r, 0.5f);
   EXPECT_EQ(glowIcon.secondaryImage->color, glm::vec4(0, 0, 0, 1));
+}
+
+// At every interface size the six icons of a set's card stand side by side, never over one another.
+TEST_F(CustomizationScreen, EveryInterfaceSizeKeepsASetsIconsApart) {
+  for (int scale : Settings::kInterfaceScales) {
+    SCOPED_TRACE("interface at " + std::to_string(scale) + " %");
+    Prefs::SetInt(InterfacePreferences::InterfaceScaleKey, scale);
+    run.reset();
+    AppRun& r = OpenScreen();
+    float lastRight = -1e9f;
+    for (int i = 0; i < 6; ++i) {
+      auto& die = (*r.driver.Find("DiceSet0/DiceSetIcons/Die" + std::to_string(i)))->RequireComponent<RectTransform>();
+      const UiRect box = die.CanvasBounds();
+      EXPECT_GT(box.width, 20.0f) << "die " << i;
+      EXPECT_GE(box.x, lastRight) << "die " << i << " lies over the one before";
+      lastRight = box.x + box.width;
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,20 @@
 #include "customize/detail/DiceIcon.h"
 
+#include <algorithm>
+#include <string>
+
 #include "look/DiceIcons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "shell/UiKit.h"
 
 namespace tumbo {
+namespace {
+
+// The least room between two icons of a set's row.
+constexpr float kIconGap = 6.0f;
+
+}  // namespace
 
 DiceIcon& DiceIcon::Build(SceneObject& o) {
   auto& icon = o.AddComponent<DiceIcon>();
@@ -79,6 +88,12 @@ DiceSetIcons& DiceSetIcons::Build(SceneObject& o, float iconSize) {
                                       {0.5f, 0.5f}, {0, 0}, {iconSize, iconSize});
     DiceIcon::Build(die);
   }
+  // A narrow row (a larger interface) shrinks the icons, keeping a gap between them.
+  Layout::OnResize(o, [&o, iconSize](glm::vec2 size) {
+    const float side = std::max(1.0f, std::min(iconSize, size.x / kDiceInSet - kIconGap));
+    for (int i = 0; i < kDiceInSet; ++i)
+      if (SceneObject* die = o.FindDescendant("Die" + std::to_string(i))) UiKit::RectOf(*die).sizeDelta = {side, side};
+  });
   return row;
 }
 
