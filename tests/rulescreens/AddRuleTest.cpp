@@ -299,6 +299,16 @@ TEST_P(AddRuleReplace, SecondRuleForAPairAsksFirst) {
   }
 }
 
+// Opened before it is handed a rule (as a test or a script may), the popup still offers no delete.
+TEST_F(AddRule, TheReplacePopupNeverOffersADelete) {
+  auto& popup = app.scene.Require("RuleReplacePopup").RequireComponent<Popup>();
+  popup.Initialize();
+  popup.Open();
+  app.Frames(0.8f);
+  ASSERT_TRUE(*driver.IsActive("RuleReplacePopup/Dialog/Content"));
+  EXPECT_FALSE(*driver.IsActive("Content/RuleDisplay/DeleteButton"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Buttons, AddRuleReplace,
                          ::testing::Values(ReplaceCase{"ReplaceButton", true, "rule_replace_popup_closed_replace"},
                                            ReplaceCase{"CancelButton", false, "rule_replace_popup_closed_cancel"},

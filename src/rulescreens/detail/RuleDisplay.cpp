@@ -21,9 +21,7 @@ void RuleDisplay::OnCreated() {
   _ruleController = &GetScene().RequireComponent<RuleController>(RuleController::kObjectName);
 }
 
-void RuleDisplay::OnFirstActive() {
-  if (_baseRule) UpdateViews();
-}
+void RuleDisplay::OnFirstActive() { UpdateViews(); }
 
 void RuleDisplay::SetRule(RulePtr baseRule, bool allowDelete) {
   _baseRule = std::move(baseRule);
@@ -32,8 +30,9 @@ void RuleDisplay::SetRule(RulePtr baseRule, bool allowDelete) {
 }
 
 void RuleDisplay::UpdateViews() {
+  // No rule yet (a popup opened before it was given one) offers nothing to delete either.
+  _deleteButton->Object().SetActive(_allowDelete && _baseRule);
   if (!_baseRule) return;
-  _deleteButton->Object().SetActive(_allowDelete);
   _titleDisplay->text = RuleHelper::TitleLine(*_baseRule);
   const BaseCombinationRule* combination = AsCombinationRule(*_baseRule);
   const bool avoided = combination && _baseRule->IsA(RuleClass::CombinationAvoidRule);
