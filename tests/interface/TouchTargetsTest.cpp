@@ -25,6 +25,7 @@
 #include "interface/Interface.h"
 #include "look/DiceSetController.h"
 #include "onboarding/TutorialController.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/Graphic.h"
@@ -34,6 +35,7 @@
 #include "randomize/RandomizeController.h"
 #include "rules/RuleController.h"
 #include "services/Stats.h"
+#include "shell/InterfacePreferences.h"
 #include "shell/LoadingIndicator.h"
 #include "shell/Popup.h"
 #include "shell/UIController.h"
@@ -231,6 +233,7 @@ struct Checker {
 using Check = std::function<void(const std::string&)>;
 
 void Tap(AppRun& r, std::string_view name, float settle = 0.7f) {
+  (void)r.driver.ScrollTo(name);  // as a user would, on a page taller than the screen
   EXPECT_TRUE(r.driver.Tap(name)) << name;
   r.driver.Wait(settle);
 }
@@ -396,13 +399,16 @@ TEST(TouchTargets, EveryControlIsFingerSizedAndAloneOnEveryScreenPopupAndTourSte
       {1170, 2532, PixelRect{0, 102, 1170, 2289}},  // a notch and a home indicator
       {1080, 2340, std::nullopt},
   };
+  for (int scale : {100, 150})
   for (const Shape& shape : shapes) {
+    SCOPED_TRACE("interface at " + std::to_string(scale) + " %");
     std::set<UiScreen> screens;
     std::set<std::string> popups;
     std::set<int> tourStates;
     for (const Route& route : kRoutes) {
       SCOPED_TRACE(std::string(route.name) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
       testing::TestEnvironment env({.width = shape.width, .height = shape.height, .safeArea = shape.safeArea});
+      Prefs::SetInt(InterfacePreferences::InterfaceScaleKey, scale);
       Stats::ResetCaches();  // a first start for each
       AppRun r(route.prompts ? testing::WithPrompts() : testing::WithoutPrompts(), 3);
       Checker checker{shape, screens, popups, tourStates};

@@ -1,5 +1,7 @@
 #include "rulescreens/detail/DicePicker.h"
 
+#include <algorithm>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "rulescreens/detail/DiePicker.h"
@@ -67,8 +69,12 @@ void DicePicker::PositionChildren() {
     auto index = static_cast<std::size_t>(i);
     const bool shown = i < _amountOfDice;
     _diePickers[index]->Object().SetActive(shown);
-    if (shown)
-      _diePickerTransforms[index]->anchoredPosition = {(static_cast<float>(i) + 0.5f - count * 0.5f) * step, 0.0f};
+    if (!shown) continue;
+    _diePickerTransforms[index]->anchoredPosition = {(static_cast<float>(i) + 0.5f - count * 0.5f) * step, 0.0f};
+    // Closed up, each picker is drawn smaller so its arrows keep clear of the next one's; their
+    // presses stay finger-sized (the raycast measures them on the canvas).
+    const float k = std::min(1.0f, step / DiePicker::kWidth);
+    _diePickers[index]->Object().transform().SetLocalScale({k, k, 1.0f});
   }
   // The count's + and - stand in a column one picker wide at the row's right end; the row and the
   // column are centred together.
