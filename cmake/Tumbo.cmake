@@ -33,13 +33,26 @@ endfunction()
 set(TUMBO_GL_TESTS render_tests tumbo_look_tests e2e_tests ui_tests cli_tests
   rolling_tests rulescreens_tests customize_tests dialogs_tests randomize_tests onboarding_tests)
 
-# tumbo_test(NAME SOURCES ... DEPS ...): one test executable registered with CTest.
+# tumbo_test(NAME SOURCES ... DEPS ... [SHARDS N]): one test executable registered with CTest;
+# with SHARDS, as N tests NAME_0 .. NAME_{N-1}, each running every N-th of its tests (GoogleTest's
+# sharding), so a long suite runs on several cores.
 function(tumbo_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tumbo_options ${T_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  set(_tests ${name})
+  if(T_SHARDS)
+    set(_tests "")
+    math(EXPR _last "${T_SHARDS} - 1")
+    foreach(i RANGE ${_last})
+      add_test(NAME ${name}_${i} COMMAND ${name})
+      set_tests_properties(${name}_${i} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+      list(APPEND _tests ${name}_${i})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set(_asan "")
   if(TUMBO_SANITIZE AND name IN_LIST TUMBO_GL_TESTS)
     # Mesa's GL driver leaves a few allocations behind when it is unloaded at exit, and
@@ -47,5 +60,7 @@ function(tumbo_test name)
     # (and the tumbo processes they start) keep every other sanitizer check.
     set(_asan "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_asan}TUMBO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache;SDL_VIDEODRIVER=offscreen;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-cache;LP_NUM_THREADS=2")
+  foreach(t ${_tests})
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "${_asan}TUMBO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache;SDL_VIDEODRIVER=offscreen;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-cache;LP_NUM_THREADS=2")
+  endforeach()
 endfunction()

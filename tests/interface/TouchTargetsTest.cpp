@@ -393,34 +393,46 @@ const Route kRoutes[] = {
      }},
 };
 
-TEST(TouchTargets, EveryControlIsFingerSizedAndAloneOnEveryScreenPopupAndTourStep) {
-  const Shape shapes[] = {
-      {540, 960, std::nullopt},
-      {1170, 2532, PixelRect{0, 102, 1170, 2289}},  // a notch and a home indicator
-      {1080, 2340, std::nullopt},
-  };
-  for (int scale : {100, 150})
-  for (const Shape& shape : shapes) {
-    SCOPED_TRACE("interface at " + std::to_string(scale) + " %");
-    std::set<UiScreen> screens;
-    std::set<std::string> popups;
-    std::set<int> tourStates;
-    for (const Route& route : kRoutes) {
-      SCOPED_TRACE(std::string(route.name) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
-      testing::TestEnvironment env({.width = shape.width, .height = shape.height, .safeArea = shape.safeArea});
-      Prefs::SetInt(InterfacePreferences::InterfaceScaleKey, scale);
-      Stats::ResetCaches();  // a first start for each
-      AppRun r(route.prompts ? testing::WithPrompts() : testing::WithoutPrompts(), 3);
-      Checker checker{shape, screens, popups, tourStates};
-      route.walk(r, [&](const std::string& where) { checker(r, std::string(route.name) + ": " + where); });
-    }
-    // The walk reaches every row of the tables and every step of the tour.
-    for (const ScreenEntry& row : AllScreens()) EXPECT_TRUE(screens.contains(row.screen)) << "no check on " << row.name;
-    for (const PopupEntry& row : AllPopups()) EXPECT_TRUE(popups.contains(std::string(row.name))) << "no check on " << row.name;
-    for (int state = 0; state <= static_cast<int>(TutorialStates::MainFinish); ++state)
-      EXPECT_TRUE(tourStates.contains(state)) << "no check on tour step " << state;
+struct WalkCase {
+  int scale;  // the interface's size, per cent
+  Shape shape;
+};
+
+class TouchTargets : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(TouchTargets, EveryControlIsFingerSizedAndAloneOnEveryScreenPopupAndTourStep) {
+  const auto& [scale, shape] = GetParam();
+  std::set<UiScreen> screens;
+  std::set<std::string> popups;
+  std::set<int> tourStates;
+  for (const Route& route : kRoutes) {
+    SCOPED_TRACE(std::string(route.name) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    testing::TestEnvironment env({.width = shape.width, .height = shape.height, .safeArea = shape.safeArea});
+    Prefs::SetInt(InterfacePreferences::InterfaceScaleKey, scale);
+    Stats::ResetCaches();  // a first start for each
+    AppRun r(route.prompts ? testing::WithPrompts() : testing::WithoutPrompts(), 3);
+    Checker checker{shape, screens, popups, tourStates};
+    route.walk(r, [&](const std::string& where) { checker(r, std::string(route.name) + ": " + where); });
   }
+  // The walk reaches every row of the tables and every step of the tour.
+  for (const ScreenEntry& row : AllScreens()) EXPECT_TRUE(screens.contains(row.screen)) << "no check on " << row.name;
+  for (const PopupEntry& row : AllPopups()) EXPECT_TRUE(popups.contains(std::string(row.name))) << "no check on " << row.name;
+  for (int state = 0; state <= static_cast<int>(TutorialStates::MainFinish); ++state)
+    EXPECT_TRUE(tourStates.contains(state)) << "no check on tour step " << state;
 }
+
+// At the base size and the largest, on three phone shapes.
+INSTANTIATE_TEST_SUITE_P(
+    PhonesAndSizes, TouchTargets,
+    ::testing::Values(WalkCase{100, {540, 960, std::nullopt}},
+                      WalkCase{100, {1170, 2532, PixelRect{0, 102, 1170, 2289}}},  // a notch and a home bar
+                      WalkCase{100, {1080, 2340, std::nullopt}}, WalkCase{150, {540, 960, std::nullopt}},
+                      WalkCase{150, {1170, 2532, PixelRect{0, 102, 1170, 2289}}},
+                      WalkCase{150, {1080, 2340, std::nullopt}}),
+    [](const auto& info) {
+      return std::to_string(info.param.scale) + "_" + std::to_string(info.param.shape.width) + "x" +
+             std::to_string(info.param.shape.height);
+    });
 
 }  // namespace
 }  // namespace tumbo
