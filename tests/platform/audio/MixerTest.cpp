@@ -28,6 +28,15 @@ float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = S
   return peak;
 }
 
+TEST(AudioClip, FloatSamplesAreRoundedTo16BitsAndClippedAtFullScale) {
+  const AudioClip clip = AudioClip::FromFloat({0.0f, 0.5f, -0.25f, 1.0f, -1.0f, 1.5f, -3.0f, 1e-6f});
+  const std::vector<std::int16_t> expected = {0, 16384, -8192, 32767, -32767, 32767, -32767, 0};
+  EXPECT_EQ(clip.samples, expected);
+  EXPECT_FLOAT_EQ(clip.Peak(), 1.0f);
+  EXPECT_FLOAT_EQ(AudioClip::FromFloat({0.25f, -0.5f}).Peak(), 16384.0f / AudioClip::kFullScale);
+  EXPECT_EQ(AudioClip::FromFloat({}).Peak(), 0.0f);
+}
+
 TEST(Mixer, AClipQueuedBeforeABlockStartsAtItsFirstSample) {
   const AudioClip click = AudioClip::FromFloat({0.5f, 0.25f});
   OfflineAudioOutput out;
