@@ -6,9 +6,10 @@
 // of its shading stays too. With BAKE_LIGHT it writes that part once, per pixel, into three
 // screen-sized float targets; with BAKED_LIGHT it reads them back and adds only what moves: the
 // shadows, the contact shading and the glow of the dice.
-//   target 0: rgb the sun's light before shadows, a the vignette
+// Every light is baked with the vignette applied (each part is linear in it):
+//   target 0: rgb the sun's light before shadows
 //   target 1: rgb the environment and ambient light before contact shading, a the normal's x
-//   target 2: rgb the diffuse colour the glow lights, a the normal's z
+//   target 2: rgb the diffuse colour the glow lights (8 bits), a the normal's z as 0.5 + 0.5 z
 #include "common.glsl"
 
 uniform sampler2D MainTex;
@@ -40,11 +41,12 @@ void main() {
   vec4 sun = texelFetch(uBakedSun, px, 0);
   vec4 ambient = texelFetch(uBakedAmbient, px, 0);
   vec4 diffuse = texelFetch(uBakedDiffuse, px, 0);
-  vec3 n = vec3(ambient.a, sqrt(max(1.0 - ambient.a * ambient.a - diffuse.a * diffuse.a, 0.0)), diffuse.a);
+  float nz = diffuse.a * 2.0 - 1.0;
+  vec3 n = vec3(ambient.a, sqrt(max(1.0 - ambient.a * ambient.a - nz * nz, 0.0)), nz);
   float shadow = ShadowFactor(vWorldPos, vec3(0.0, 1.0, 0.0));
   float contact = ContactOcclusion(vWorldPos);
   vec3 color = sun.rgb * (shadow * mix(1.0, contact, 0.5)) + GlowLight(n, diffuse.rgb) + ambient.rgb * contact;
-  fragColor = vec4(ToneMap(color * sun.a), 1.0);
+  fragColor = vec4(ToneMap(color), 1.0);
 #else
   vec2 uv = vWorldPos.xz / max(Tiling, 0.01);
   vec4 tex = texture(MainTex, uv);
@@ -59,9 +61,10 @@ void main() {
   vec3 f0 = mix(vec3(0.04), base, metal);
 #ifdef BAKE_LIGHT
   // Without glow lights (no GLOW_SLOTS) DirectLight is the sun's light alone.
-  fragColor = vec4(DirectLight(n, v, base, metal, rough, f0, 1.0), Vignette());
-  bakedAmbient = vec4(IndirectLight(n, v, base, metal, rough, f0, 1.0), n.x);
-  bakedDiffuse = vec4((1.0 - metal) * base, n.z);
+  float vignette = Vignette();
+  fragColor = vec4(DirectLight(n, v, base, metal, rough, f0, 1.0) * vignette, 1.0);
+  bakedAmbient = vec4(IndirectLight(n, v, base, metal, rough, f0, 1.0) * vignette, n.x);
+  bakedDiffuse = vec4((1.0 - metal) * base * vignette, 0.5 + 0.5 * n.z);
 #else
   float shadow = ShadowFactor(vWorldPos, vec3(0.0, 1.0, 0.0));
   float contact = ContactOcclusion(vWorldPos);

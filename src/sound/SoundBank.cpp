@@ -52,17 +52,19 @@ float CornerHz(int layer) {
   return kCorners[layer];
 }
 
-void Normalize(AudioClip& clip) {
-  const float peak = clip.Peak();
+// Scales `samples` to peak at 1 and rounds them to the clip's 16 bits.
+AudioClip Normalized(std::vector<float>& samples) {
+  float peak = 0.0f;
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
   if (peak > 0.0f)
-    for (float& s : clip.samples) s /= peak;
+    for (float& s : samples) s /= peak;
+  return AudioClip::FromFloat(samples);
 }
 
 AudioClip Strike(const BodySound& body, int layer, std::uint64_t seed) {
   Noise rnd(seed);
-  AudioClip clip;
   const int n = static_cast<int>(body.seconds * kRate);
-  clip.samples.assign(static_cast<std::size_t>(n), 0.0f);
+  std::vector<float> samples(static_cast<std::size_t>(n), 0.0f);
   const float corner = CornerHz(layer);
   for (const Mode& m : body.modes) {
     // A few percent of detune and level per variant; modes above Nyquist are left out.
@@ -81,7 +83,7 @@ AudioClip Strike(const BodySound& body, int layer, std::uint64_t seed) {
     float y2 = amp / r2 * std::sin(-2.0f * w);
     for (int i = 0; i < n; ++i) {
       const float y = c * y1 - r2 * y2;
-      clip.samples[static_cast<std::size_t>(i)] += y;
+      samples[static_cast<std::size_t>(i)] += y;
       y2 = y1;
       y1 = y;
     }
@@ -98,15 +100,14 @@ AudioClip Strike(const BodySound& body, int layer, std::uint64_t seed) {
   for (int i = 0; i < std::min(burst, n); ++i) {
     state += a * (rnd.Signed() - state);
     const float window = std::sin(kPi * static_cast<float>(i) / static_cast<float>(burst));
-    clip.samples[static_cast<std::size_t>(i)] += burstLevel * window * state;
+    samples[static_cast<std::size_t>(i)] += burstLevel * window * state;
   }
   // A half-millisecond fade-in takes the edge off the first sample; the tail fades to exactly zero.
   const int fadeIn = static_cast<int>(0.0005f * kRate);
-  for (int i = 0; i < std::min(fadeIn, n); ++i) clip.samples[static_cast<std::size_t>(i)] *= static_cast<float>(i) / fadeIn;
+  for (int i = 0; i < std::min(fadeIn, n); ++i) samples[static_cast<std::size_t>(i)] *= static_cast<float>(i) / fadeIn;
   const int fadeOut = std::min(n, static_cast<int>(0.03f * kRate));
-  for (int i = 0; i < fadeOut; ++i) clip.samples[static_cast<std::size_t>(n - 1 - i)] *= static_cast<float>(i) / fadeOut;
-  Normalize(clip);
-  return clip;
+  for (int i = 0; i < fadeOut; ++i) samples[static_cast<std::size_t>(n - 1 - i)] *= static_cast<float>(i) / fadeOut;
+  return Normalized(samples);
 }
 
 // A small hard cube: its first modes lie in the kilohertz range and die away within tens of
@@ -199,17 +200,15 @@ AudioClip Rasp(SurfaceClass surface, std::uint64_t seed) {
   // Band-pass (state-variable filter).
   const float f = 2.0f * std::sin(kPi * g.centreHz / kRate);
   float low = 0.0f, band = 0.0f;
-  AudioClip clip;
-  clip.samples.resize(static_cast<std::size_t>(n));
+  std::vector<float> samples(static_cast<std::size_t>(n));
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < n; ++i) {
       const float high = source[static_cast<std::size_t>(i)] - low - g.bandwidth * band;
       band += f * high;
       low += f * band;
-      if (pass == 1) clip.samples[static_cast<std::size_t>(i)] = band + 0.5f * low;
+      if (pass == 1) samples[static_cast<std::size_t>(i)] = band + 0.5f * low;
     }
-  Normalize(clip);
-  return clip;
+  return Normalized(samples);
 }
 
 }  // namespace

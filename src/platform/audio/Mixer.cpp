@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tumbo {
 
@@ -31,10 +32,18 @@ void PanGains(float pan, float gain, float& left, float& right) {
 
 float AudioClip::Seconds() const { return static_cast<float>(samples.size()) / Mixer::kSampleRate; }
 
+AudioClip AudioClip::FromFloat(const std::vector<float>& samples) {
+  AudioClip clip;
+  clip.samples.reserve(samples.size());
+  for (float s : samples)
+    clip.samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * kFullScale)));
+  return clip;
+}
+
 float AudioClip::Peak() const {
-  float peak = 0.0f;
-  for (float s : samples) peak = std::max(peak, std::fabs(s));
-  return peak;
+  int peak = 0;
+  for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return static_cast<float>(peak) / kFullScale;
 }
 
 bool Mixer::Play(const AudioClip& clip, float gain, float pan) {
@@ -73,7 +82,8 @@ void Mixer::StartVoice(const Command& c) {
   if (slot->clip) _dropped.fetch_add(1, std::memory_order_relaxed);
   slot->clip = c.clip;
   slot->position = 0;
-  PanGains(c.pan, c.gain, slot->left, slot->right);
+  // The clip's 16-bit scale is folded into the voice's gains.
+  PanGains(c.pan, c.gain / AudioClip::kFullScale, slot->left, slot->right);
   _started.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -110,10 +120,11 @@ void Mixer::Render(float* out, int frames) {
     if (!v.clip) continue;
     const auto& s = v.clip->samples;
     const int n = std::min<int>(frames, static_cast<int>(s.size() - v.position));
-    const float* src = s.data() + v.position;
+    const std::int16_t* src = s.data() + v.position;
     for (int i = 0; i < n; ++i) {
-      out[2 * i] += src[i] * v.left;
-      out[2 * i + 1] += src[i] * v.right;
+      const auto x = static_cast<float>(src[i]);
+      out[2 * i] += x * v.left;
+      out[2 * i + 1] += x * v.right;
     }
     v.position += static_cast<std::uint32_t>(n);
     if (v.position >= s.size()) v.clip = nullptr;
@@ -122,10 +133,10 @@ void Mixer::Render(float* out, int frames) {
     if (!l.clip) continue;
     const auto& s = l.clip->samples;
     float pl = 0.0f, pr = 0.0f;
-    PanGains(l.pan, 1.0f, pl, pr);
+    PanGains(l.pan, 1.0f / AudioClip::kFullScale, pl, pr);
     for (int i = 0; i < frames; ++i) {
       l.gain += (l.target - l.gain) * kGlide;
-      const float x = s[l.position] * l.gain;
+      const float x = static_cast<float>(s[l.position]) * l.gain;
       out[2 * i] += x * pl;
       out[2 * i + 1] += x * pr;
       if (++l.position >= s.size()) l.position = 0;

@@ -1010,10 +1010,21 @@ bool GlBackend::EnsureBakeTargets(int width, int height) {
   if (width == _bakeWidth && height == _bakeHeight) return true;
   _bakeWidth = width;
   _bakeHeight = height;
+  // 16 bytes a pixel (floor.frag says what each holds): the sun's light in packed floats, the
+  // ambient light in half floats beside the normal's x, the diffuse colour (never above 1, lit
+  // only by the glow) in bytes beside the normal's z.
+  struct Format {
+    GLint internal;
+    GLenum format, type;
+  };
+  static constexpr Format kFormats[3] = {{GL_R11F_G11F_B10F, GL_RGB, GL_HALF_FLOAT},
+                                         {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT},
+                                         {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}};
   for (int i = 0; i < 3; ++i) {
+    const Format& f = kFormats[i];
     glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(GL_TEXTURE_2D, _bakeTex[static_cast<std::size_t>(i)]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,

@@ -16,10 +16,10 @@ namespace tumbo {
 namespace {
 
 AudioClip Tone(float hz, float seconds, float level = 1.0f) {
-  AudioClip clip;
+  std::vector<float> samples;
   const int n = static_cast<int>(seconds * Mixer::kSampleRate);
-  for (int i = 0; i < n; ++i) clip.samples.push_back(level * std::sin(6.2831853f * hz * i / Mixer::kSampleRate));
-  return clip;
+  for (int i = 0; i < n; ++i) samples.push_back(level * std::sin(6.2831853f * hz * i / Mixer::kSampleRate));
+  return AudioClip::FromFloat(samples);
 }
 
 float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
@@ -28,9 +28,17 @@ float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = S
   return peak;
 }
 
+TEST(AudioClip, FloatSamplesAreRoundedTo16BitsAndClippedAtFullScale) {
+  const AudioClip clip = AudioClip::FromFloat({0.0f, 0.5f, -0.25f, 1.0f, -1.0f, 1.5f, -3.0f, 1e-6f});
+  const std::vector<std::int16_t> expected = {0, 16384, -8192, 32767, -32767, 32767, -32767, 0};
+  EXPECT_EQ(clip.samples, expected);
+  EXPECT_FLOAT_EQ(clip.Peak(), 1.0f);
+  EXPECT_FLOAT_EQ(AudioClip::FromFloat({0.25f, -0.5f}).Peak(), 16384.0f / AudioClip::kFullScale);
+  EXPECT_EQ(AudioClip::FromFloat({}).Peak(), 0.0f);
+}
+
 TEST(Mixer, AClipQueuedBeforeABlockStartsAtItsFirstSample) {
-  AudioClip click;
-  click.samples = {0.5f, 0.25f};
+  const AudioClip click = AudioClip::FromFloat({0.5f, 0.25f});
   OfflineAudioOutput out;
   out.Render(64);
   ASSERT_TRUE(out.GetMixer().Play(click, 1.0f, 0.0f));
