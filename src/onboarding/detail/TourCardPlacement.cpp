@@ -63,6 +63,10 @@ void TourCardPlacement::OnUpdate(float) {
   const PixelRect area = Screen::SafeArea();
   const UiRect safe{area.x * unitsPerPixel, area.y * unitsPerPixel, area.width * unitsPerPixel,
                     area.height * unitsPerPixel};
+  // Resting dice and a still screen ask the same every frame (the step's arrow keeps frames coming).
+  Inputs inputs{covered, safe, size, _card->sizeDelta};
+  if (_searched == inputs) return;
+  _searched = std::move(inputs);
   // The card's bounds at its designed place and size: shown at `_scale` about its pivot.
   UiRect shown = _card->CanvasBounds();
   shown.x += _designed.x - _card->anchoredPosition.x;

@@ -6,6 +6,7 @@
 // tries again a step smaller, down to `minScale`. Where no place is clear even then, it takes the
 // one that covers the fewest, at the largest size that does.
 
+#include <optional>
 #include <vector>
 
 #include "platform/host/Component.h"
@@ -48,6 +49,15 @@ class TourCardPlacement final : public Component {
   glm::vec2 _designed{0.0f};
   glm::vec3 _designedScale{1.0f};
   float _scale = 1.0f;  // of the designed size, as shown now
+  // What the last search went by: the same again finds the same place, so it is not searched for.
+  struct Inputs {
+    std::vector<UiRect> covered;
+    UiRect safe;
+    glm::vec2 canvasSize{0.0f};
+    glm::vec2 cardSize{0.0f};
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  std::optional<Inputs> _searched;
 };
 
 /// On a tour step's dim (with a Spotlight): every frame while no roll runs, a die the lit
