@@ -173,6 +173,7 @@ void BM_RollFrame(benchmark::State& state) {
   a.renderer->SetSceneReuse(false);
   FrameCost cost;
   double tickCpu = 0.0;
+  const std::uint64_t backdrop0 = a.renderer->Backend().BackdropFrames();
   for (auto _ : state) {
     if (!a.app.dice->IsRolling()) {
       state.PauseTiming();
@@ -189,6 +190,9 @@ void BM_RollFrame(benchmark::State& state) {
   }
   cost.Report(state);
   state.counters["tick_cpu_ms"] = tickCpu * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  // Share of frames that started from the kept floor instead of drawing it.
+  state.counters["backdrop"] = static_cast<double>(a.renderer->Backend().BackdropFrames() - backdrop0) /
+                               static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_RollFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -155,6 +155,7 @@ class GlBackend final : public RenderBackend {
   void BlitToWindow(int width, int height) override;
   [[nodiscard]] std::string_view Name() const override { return "gl"; }
   [[nodiscard]] double ShaderCompileSeconds() const override { return _compileSeconds; }
+  [[nodiscard]] std::uint64_t BackdropFrames() const override { return _backdropFrames; }
   void Finish() override { glFinish(); }
   /// Draws one pass of `plan` with the frame's formats and state (warm-up backends).
   void WarmPass(const FramePlan& plan, const WarmPassJob& job);
@@ -171,10 +172,22 @@ class GlBackend final : public RenderBackend {
   /// sides), a few texels big: what a warm-up binds.
   GLuint StandInFor(const TextureDesc& d);
   void SetSampling(const TextureDesc& d);
-  /// The floor's baked light targets at this size; false when they cannot be drawn into.
-  bool EnsureBakeTargets(int width, int height);
-  /// The scene's target and state, as the opaque and transparent draws find them.
-  void BeginScenePass(const FramePlan& plan);
+  /// The floor's baked light targets at this size, with what the glow needs or without; false
+  /// when they cannot be drawn into.
+  bool EnsureBakeTargets(int width, int height, bool glow);
+  enum class SceneStart {
+    /// The scene's target, cleared.
+    Cleared,
+    /// The scene's target, a copy of the backdrop.
+    FromBackdrop,
+    /// The backdrop's target, cleared (to draw the backdrop).
+    Backdrop,
+  };
+  /// The target and state the opaque and transparent draws find.
+  void BeginScenePass(const FramePlan& plan, SceneStart start = SceneStart::Cleared);
+  /// Whether the frame starts from the backdrop (see _backdropFbo); draws it again when what it
+  /// shows has changed.
+  bool UseBackdrop(const FramePlan& plan);
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
   void EdgePass(const FramePlan& plan);
@@ -186,7 +199,17 @@ class GlBackend final : public RenderBackend {
   void EnsureShadowMap(int size);
   void SetFrameUniforms(Program& p, const FramePlan& plan);
   void SetMaterialUniforms(Program& p, const Material& m);
-  void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent);
+  /// Which parts of the items `shadedInBands` a DrawItems call draws.
+  enum class Bands {
+    /// Shadows and contact shading inside the shade bands, without them elsewhere.
+    Both,
+    /// Over the backdrop: the shade bands only (the rest is in the backdrop already).
+    ShadeOnly,
+    /// The backdrop itself: only those items, whole, without shadows and contact shading.
+    Backdrop,
+  };
+  void DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent,
+                 Bands bands = Bands::Both);
   void ShadowPass(const FramePlan& plan);
   [[nodiscard]] PictureRect CastersInShadowMap(const FramePlan& plan) const;
   void HaloPass(const FramePlan& plan);
@@ -230,6 +253,33 @@ class GlBackend final : public RenderBackend {
   GLint _edgeTexel = -1;
   GLuint _frameFbo = 0, _frameColor = 0;
   bool _sceneValid = false;
+  // The backdrop: the cleared picture with the floor-like receivers drawn whole without shadows
+  // and contact shading (colour and depth), kept while none of it changes. A rolling frame copies
+  // it instead of clearing and draws the receivers again only inside the shade bands: the floor
+  // under most of the picture stays the same from frame to frame while the dice move (unless a
+  // die glows: its light reaches the whole floor, and the frame is drawn as before).
+  GLuint _backdropFbo = 0, _backdropColor = 0, _backdropDepth = 0;
+  struct BackdropItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    std::uint64_t materialRevision = 0;
+    glm::mat4 model{0.0f};
+    std::uint32_t switches = 0;
+    bool operator==(const BackdropItem&) const = default;
+  };
+  struct BackdropKey {
+    std::vector<BackdropItem> items;
+    glm::mat4 view{0.0f}, projection{0.0f};
+    glm::vec3 cameraPosition{0.0f}, lightDirection{0.0f}, lightColor{0.0f}, ambientSky{0.0f}, ambientGround{0.0f};
+    glm::vec4 background{0.0f};
+    int width = 0, height = 0;
+    bool operator==(const BackdropKey&) const = default;
+  };
+  BackdropKey _backdropKey;
+  /// Whether _backdropKey says what the backdrop holds (false: it must be drawn).
+  bool _backdropValid = false;
+  int _backdropWidth = 0, _backdropHeight = 0;
+  std::uint64_t _backdropFrames = 0;
   /// glCopyImageSubData is there (GL 4.3 or the extension).
   bool _copyImage = false;
   /// The edge pass reads its input without sRGB decoding (and writes what it computes as is).
@@ -242,11 +292,14 @@ class GlBackend final : public RenderBackend {
     glm::mat4 model{0.0f}, view{0.0f}, projection{0.0f};
     glm::vec3 lightDirection{0.0f}, lightColor{0.0f}, ambientSky{0.0f}, ambientGround{0.0f};
     int width = 0, height = 0;
+    /// Baked with what the glow of the dice needs (the diffuse colour and the normal).
+    bool glow = false;
     bool operator==(const BakeKey&) const = default;
   } _bakeKey;
   GLuint _bakeFbo = 0;
   std::array<GLuint, 3> _bakeTex{};
   int _bakeWidth = 0, _bakeHeight = 0;
+  bool _bakeGlow = false;
   /// The GPU cannot bake (no float colour targets, or the bake does not compile): the floor is
   /// shaded in full instead.
   bool _bakeUnavailable = false;
@@ -330,6 +383,9 @@ GlBackend::~GlBackend() {
   glDeleteFramebuffers(1, &_rawFbo);
   glDeleteTextures(1, &_rawColor);
   glDeleteTextures(1, &_rawDepth);
+  glDeleteFramebuffers(1, &_backdropFbo);
+  glDeleteTextures(1, &_backdropColor);
+  glDeleteTextures(1, &_backdropDepth);
   if (_edgeProgram.id) glDeleteProgram(_edgeProgram.id);
   glDeleteFramebuffers(1, &_bakeFbo);
   glDeleteTextures(3, _bakeTex.data());
@@ -899,7 +955,7 @@ void GlBackend::SetMaterialUniforms(Program& p, const Material& m) {
   }
 }
 
-void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent) {
+void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& items, bool transparent, Bands banded) {
   const Shader* bound = nullptr;
   std::uint32_t boundSwitches = 0;
   Program* program = nullptr;
@@ -932,16 +988,24 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
   for (const DrawItem& item : items) {
     const Shader& shader = *item.material->GetShader();
     std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
+    const std::uint32_t plain = switches & ~(kShadowed | kContactShaded);
+    if (banded == Bands::Backdrop) {
+      if (!item.shadedInBands) continue;
+      use(shader, plain);
+      if (program) draw(item);
+      continue;
+    }
     if (!item.shadedInBands) {
       use(shader, switches);
       if (program) draw(item);
       continue;
     }
     // Band by band: with shadows and contact shading where they can fall, without elsewhere.
+    // Over the backdrop the item is there already, at the depth it is drawn at again.
     glEnable(GL_SCISSOR_TEST);
-    for (auto [bands, parts] : {std::pair{&plan.shadeBands, switches},
-                                std::pair{&plan.plainBands, switches & ~(kShadowed | kContactShaded)}}) {
-      if (bands->empty()) continue;
+    if (banded == Bands::ShadeOnly) glDepthFunc(GL_LEQUAL);
+    for (auto [bands, parts] : {std::pair{&plan.shadeBands, switches}, std::pair{&plan.plainBands, plain}}) {
+      if (bands->empty() || (banded == Bands::ShadeOnly && bands == &plan.plainBands)) continue;
       use(shader, parts);
       if (!program) continue;
       for (const PictureRect& r : *bands) {
@@ -949,6 +1013,7 @@ void GlBackend::DrawItems(const FramePlan& plan, const std::vector<DrawItem>& it
         draw(item);
       }
     }
+    glDepthFunc(GL_LESS);
     glDisable(GL_SCISSOR_TEST);
   }
 }
@@ -969,7 +1034,7 @@ void GlBackend::SetItemUniforms(Program& p, const DrawItem& item) {
 void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
   BakeKey key{item.material,      item.materialRevision, item.model,       plan.view,
               plan.projection,    plan.lightDirection,   plan.lightColor,  plan.ambientSky,
-              plan.ambientGround, plan.width,            plan.height};
+              plan.ambientGround, plan.width,            plan.height,          (item.switches & kGlowLit) != 0};
   if (!plan.hasLight) key.lightColor = glm::vec3(0.0f);
   if (key == _bakeKey && _bakeFbo) return;
   Program* program = ProgramFor(*item.material->GetShader(), kBakePass, plan);
@@ -977,14 +1042,14 @@ void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
     _bakeUnavailable = true;
     return;
   }
-  if (!EnsureBakeTargets(plan.width, plan.height)) {
+  if (!EnsureBakeTargets(plan.width, plan.height, key.glow)) {
     Log::Warning("Renderer: no float colour targets for the floor's baked light; it is shaded in full");
     _bakeUnavailable = true;
     return;
   }
   _bakeKey = key;
   const GLenum targets[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
-  glDrawBuffers(3, targets);
+  glDrawBuffers(key.glow ? 3 : 2, targets);
   glViewport(0, 0, plan.width, plan.height);
   EncodeSrgbWrites(false);
   glDisable(GL_DEPTH_TEST);
@@ -1001,18 +1066,20 @@ void GlBackend::BakeLight(const FramePlan& plan, const DrawItem& item) {
   glBindVertexArray(0);
 }
 
-bool GlBackend::EnsureBakeTargets(int width, int height) {
+bool GlBackend::EnsureBakeTargets(int width, int height, bool glow) {
   if (!_bakeFbo) {
     glGenFramebuffers(1, &_bakeFbo);
     glGenTextures(3, _bakeTex.data());
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _bakeFbo);
-  if (width == _bakeWidth && height == _bakeHeight) return true;
+  if (width == _bakeWidth && height == _bakeHeight && glow == _bakeGlow) return true;
   _bakeWidth = width;
   _bakeHeight = height;
+  _bakeGlow = glow;
   // 16 bytes a pixel (floor.frag says what each holds): the sun's light in packed floats, the
   // ambient light in half floats beside the normal's x, the diffuse colour (never above 1, lit
-  // only by the glow) in bytes beside the normal's z.
+  // only by the glow) in bytes beside the normal's z. Only the glow reads the third target: it
+  // has no storage while no die glows.
   struct Format {
     GLint internal;
     GLenum format, type;
@@ -1024,11 +1091,12 @@ bool GlBackend::EnsureBakeTargets(int width, int height) {
     const Format& f = kFormats[i];
     glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(GL_TEXTURE_2D, _bakeTex[static_cast<std::size_t>(i)]);
-    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, nullptr);
+    bool stored = i < 2 || glow;
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, stored ? width : 0, stored ? height : 0, 0, f.format, f.type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D,
-                           _bakeTex[static_cast<std::size_t>(i)], 0);
+                           stored ? _bakeTex[static_cast<std::size_t>(i)] : 0, 0);
   }
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
@@ -1053,10 +1121,12 @@ void GlBackend::DrawScene(const FramePlan& plan) {
   if (plan.hasLight) ShadowPass(plan);
   for (const DrawItem& item : plan.opaque)
     if ((item.switches & kBakedLight) && !_bakeUnavailable) BakeLight(plan, item);
-  BeginScenePass(plan);
+  bool backdrop = UseBackdrop(plan);
+  _backdropFrames += backdrop ? 1 : 0;
+  BeginScenePass(plan, backdrop ? SceneStart::FromBackdrop : SceneStart::Cleared);
 
   if (plan.hasCamera) {
-    DrawItems(plan, plan.opaque, false);
+    DrawItems(plan, plan.opaque, false, backdrop ? Bands::ShadeOnly : Bands::Both);
     glDepthMask(GL_FALSE);
     DrawItems(plan, plan.transparent, true);
     HaloPass(plan);
@@ -1077,21 +1147,100 @@ void GlBackend::DrawScene(const FramePlan& plan) {
   _sceneValid = true;
 }
 
-void GlBackend::BeginScenePass(const FramePlan& plan) {
+void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
   for (int i = 0; i < 3; ++i) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kBakedUnit + i));
-    glBindTexture(GL_TEXTURE_2D, _bakeFbo ? _bakeTex[static_cast<std::size_t>(i)] : _white);
+    bool stored = _bakeFbo && (i < 2 || _bakeGlow);
+    glBindTexture(GL_TEXTURE_2D, stored ? _bakeTex[static_cast<std::size_t>(i)] : _white);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
+#ifndef __EMSCRIPTEN__
+  if (start == SceneStart::FromBackdrop) {
+    // Texels as stored: the same bytes and depths the backdrop's draws wrote.
+    glCopyImageSubData(_backdropColor, GL_TEXTURE_2D, 0, 0, 0, 0, _rawColor, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
+                       plan.height, 1);
+    glCopyImageSubData(_backdropDepth, GL_TEXTURE_2D, 0, 0, 0, 0, _rawDepth, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
+                       plan.height, 1);
+  }
+#endif
+  if (start == SceneStart::Backdrop)
+    glBindFramebuffer(GL_FRAMEBUFFER, _backdropFbo);
+  else
+    glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
   glViewport(0, 0, plan.width, plan.height);
   EncodeSrgbWrites(true);
   glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (start != SceneStart::FromBackdrop) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
+}
+
+bool GlBackend::UseBackdrop(const FramePlan& plan) {
+#ifdef __EMSCRIPTEN__
+  // GLES has no texel copy (and a phone's GPU shades the floor for little).
+  (void)plan;
+  return false;
+#else
+  if (!plan.regional || !plan.hasCamera || !SmoothsEdges() || !_copyImage || _warmUp) return false;
+  thread_local BackdropKey key;
+  key.items.clear();
+  for (const DrawItem& item : plan.opaque) {
+    if (!item.shadedInBands) continue;
+    // A glowing die lights the whole floor, differently every frame.
+    if (item.switches & kGlowLit) return false;
+    std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
+    key.items.push_back({item.mesh, item.material, item.materialRevision, item.model, switches});
+  }
+  if (key.items.empty()) return false;
+  key.view = plan.view;
+  key.projection = plan.projection;
+  key.cameraPosition = plan.cameraPosition;
+  key.lightDirection = plan.lightDirection;
+  key.lightColor = plan.hasLight ? plan.lightColor : glm::vec3(0.0f);
+  key.ambientSky = plan.ambientSky;
+  key.ambientGround = plan.ambientGround;
+  key.background = plan.background;
+  key.width = plan.width;
+  key.height = plan.height;
+  if (_backdropValid && key == _backdropKey) return true;
+
+  if (!_backdropFbo) {
+    glGenFramebuffers(1, &_backdropFbo);
+    glGenTextures(1, &_backdropColor);
+    glGenTextures(1, &_backdropDepth);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _backdropFbo);
+  if (_backdropWidth != plan.width || _backdropHeight != plan.height) {
+    // The raw picture's formats, so that the copies are plain texel copies.
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(GL_TEXTURE_2D, _backdropColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, plan.width, plan.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _backdropColor, 0);
+    glBindTexture(GL_TEXTURE_2D, _backdropDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, plan.width, plan.height, 0, GL_DEPTH_STENCIL,
+                 GL_UNSIGNED_INT_24_8, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _backdropDepth, 0);
+    _backdropWidth = plan.width;
+    _backdropHeight = plan.height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("Renderer: the backdrop's framebuffer is incomplete; frames are drawn without it");
+      _copyImage = false;
+      return false;
+    }
+  }
+  BeginScenePass(plan, SceneStart::Backdrop);
+  DrawItems(plan, plan.opaque, false, Bands::Backdrop);
+  glBindVertexArray(0);
+  std::swap(_backdropKey, key);
+  _backdropValid = true;
+  return true;
+#endif
 }
 
 void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
@@ -1111,7 +1260,10 @@ void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
   }
   // What the frame's earlier passes leave for these draws: the shadow map, the baked light.
   if (plan.hasLight) EnsureShadowMap(plan.shadowMapSize);
-  if (!_bakeUnavailable && !EnsureBakeTargets(plan.width, plan.height)) _bakeUnavailable = true;
+  bool glow = std::any_of(plan.opaque.begin(), plan.opaque.end(), [](const DrawItem& item) {
+    return (item.switches & kBakedLight) && (item.switches & kGlowLit);
+  });
+  if (!_bakeUnavailable && !EnsureBakeTargets(plan.width, plan.height, glow)) _bakeUnavailable = true;
   BeginScenePass(plan);
   if (job.kind == WarmPassJob::Halos) {
     glDepthMask(GL_FALSE);

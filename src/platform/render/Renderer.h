@@ -47,6 +47,9 @@ class RenderBackend {
   virtual void Finish() {}
   /// Seconds spent compiling and linking shader programs so far (start-up timings).
   [[nodiscard]] virtual double ShaderCompileSeconds() const { return 0.0; }
+  /// Frames so far whose 3-D picture started from a kept picture of the floor and background
+  /// instead of drawing them again (the dice move, the floor stays).
+  [[nodiscard]] virtual std::uint64_t BackdropFrames() const { return 0; }
 };
 
 /// A backend that draws nothing; tests read the plan.

@@ -247,10 +247,14 @@ TEST_F(GlTest, TheKept3DPictureUnderAMovingOverlayIsExactlyAFullRedraw) {
 
 TEST_F(GlTest, ShadingOnlyWhereItCanShowGivesTheWholePictureByteForByte) {
   // The edge pass only around outlines, the floor's shadows and contact shading only where they
-  // can fall, the shadow map cleared only where its casters were: the same bytes as running all
-  // of it over the whole picture, as the dice fly, land and cross each other's shadows.
+  // can fall, the shadow map cleared only where its casters were, the floor kept from frame to
+  // frame while no die glows: the same bytes as running all of it over the whole picture, as the
+  // dice fly, land and cross each other's shadows, and when the floor's colour changes.
   OverlaidTable table(scene);
   AddCamera();
+  SceneObject* glowing = scene.Find("Tumbo/DiceGlow");
+  ASSERT_NE(glowing, nullptr);
+  auto floor = scene.Find("Floor")->GetComponent<MeshRenderer>()->GetMaterial();
   const glm::vec3 poses[][2] = {
       {{0.0f, 0.5f, -3.0f}, {0.0f, 0.5f, -1.8f}},  // resting side by side
       {{0.6f, 0.5f, -2.6f}, {-0.5f, 0.5f, -1.0f}},  // moved a little: the same light matrix
@@ -258,37 +262,80 @@ TEST_F(GlTest, ShadingOnlyWhereItCanShowGivesTheWholePictureByteForByte) {
       {{-2.5f, 4.0f, 1.0f}, {0.4f, 1.2f, -2.5f}},  // higher still, and one over the other's spot
       {{0.3f, 0.5f, 0.6f}, {3.6f, 0.5f, 2.4f}},    // into the others, and to the picture's edge
   };
-  for (int samples : {0, 4}) {
-    SCOPED_TRACE("samples " + std::to_string(samples));
-    auto regionalBackend = MakeGlBackend({.samples = samples});
-    auto wholeBackend = MakeGlBackend({.samples = samples});
-    ASSERT_TRUE(regionalBackend && wholeBackend);
-    Renderer regional(std::move(*regionalBackend));
+  const int kPoses = static_cast<int>(std::size(poses));
+  for (bool glow : {true, false})
+    for (int samples : {0, 4}) {
+      SCOPED_TRACE(std::string(glow ? "a die glows" : "no die glows") + ", samples " + std::to_string(samples));
+      glowing->SetActive(glow);
+      floor->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+      auto regionalBackend = MakeGlBackend({.samples = samples});
+      auto wholeBackend = MakeGlBackend({.samples = samples});
+      ASSERT_TRUE(regionalBackend && wholeBackend);
+      Renderer regional(std::move(*regionalBackend));
+      Renderer whole(std::move(*wholeBackend));
+      whole.SetRegionalShading(false);
+      const int w = 160, h = 240;
+      int sameLightMatrix = 0;
+      glm::mat4 lastLight{0.0f};
+      for (int i = 0; i < kPoses; ++i) {
+        const auto& pose = poses[i];
+        // Half way the floor is tinted: what was kept of it is drawn again.
+        if (i == 3) floor->SetColor({0.6f, 0.8f, 1.0f, 1.0f});
+        table.dice[0]->transform().SetPosition(pose[0]);
+        table.dice[1]->transform().SetPosition(pose[1]);
+        regional.Render(scene, w, h);
+        whole.Render(scene, w, h);
+        const FramePlan& plan = regional.LastPlan();
+        sameLightMatrix += plan.lightViewProjection == lastLight;
+        lastLight = plan.lightViewProjection;
+        EXPECT_FALSE(plan.shadeBands.empty());
+        EXPECT_FALSE(plan.plainBands.empty()) << "the dice leave most of the floor without shadows";
+        EXPECT_FALSE(plan.outlinesEverywhere);
+        auto a = Pixels(regional);
+        auto b = Pixels(whole);
+        ASSERT_EQ(a.size(), b.size());
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+        EXPECT_EQ(differ, 0u) << "die at " << pose[0].x << ", " << pose[0].y << ", " << pose[0].z;
+      }
+      EXPECT_GT(sameLightMatrix, 0) << "a frame that clears only part of the shadow map";
+      // Without multisampling every frame starts from the kept floor, unless a die lights it.
+      EXPECT_EQ(regional.Backend().BackdropFrames(), glow || samples > 0 ? 0u : static_cast<std::uint64_t>(kPoses));
+      EXPECT_EQ(whole.Backend().BackdropFrames(), 0u);
+    }
+  glowing->SetActive(true);
+}
+
+TEST_F(GlTest, ADieThatStartsOrStopsGlowingRelightsTheKeptFloor) {
+  // The floor keeps what only the glow reads while a die glows; a set that stops glowing drops
+  // it, one that starts again bakes it again. Each frame is the same as drawing everything anew.
+  OverlaidTable table(scene);
+  AddCamera();
+  SceneObject* glowing = scene.Find("Tumbo/DiceGlow");
+  ASSERT_NE(glowing, nullptr);
+  auto regionalBackend = MakeGlBackend({.samples = 0});
+  ASSERT_TRUE(regionalBackend);
+  Renderer regional(std::move(*regionalBackend));
+  std::uint64_t lastBackdrop = 0;
+  for (bool glow : {false, true, false, true}) {
+    SCOPED_TRACE(glow ? "glowing" : "not glowing");
+    glowing->SetActive(glow);
+    auto wholeBackend = MakeGlBackend({.samples = 0});
+    ASSERT_TRUE(wholeBackend);
     Renderer whole(std::move(*wholeBackend));
     whole.SetRegionalShading(false);
-    const int w = 160, h = 240;
-    int sameLightMatrix = 0;
-    glm::mat4 lastLight{0.0f};
-    for (const auto& pose : poses) {
-      table.dice[0]->transform().SetPosition(pose[0]);
-      table.dice[1]->transform().SetPosition(pose[1]);
-      regional.Render(scene, w, h);
-      whole.Render(scene, w, h);
-      const FramePlan& plan = regional.LastPlan();
-      sameLightMatrix += plan.lightViewProjection == lastLight;
-      lastLight = plan.lightViewProjection;
-      EXPECT_FALSE(plan.shadeBands.empty());
-      EXPECT_FALSE(plan.plainBands.empty()) << "the dice leave most of the floor without shadows";
-      EXPECT_FALSE(plan.outlinesEverywhere);
-      auto a = Pixels(regional);
-      auto b = Pixels(whole);
-      ASSERT_EQ(a.size(), b.size());
-      std::size_t differ = 0;
-      for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
-      EXPECT_EQ(differ, 0u) << "die at " << pose[0].x << ", " << pose[0].y << ", " << pose[0].z;
-    }
-    EXPECT_GT(sameLightMatrix, 0) << "a frame that clears only part of the shadow map";
+    regional.Render(scene, 160, 240);
+    whole.Render(scene, 160, 240);
+    auto a = Pixels(regional);
+    auto b = Pixels(whole);
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(regional.Backend().BackdropFrames() - lastBackdrop, glow ? 0u : 1u);
+    lastBackdrop = regional.Backend().BackdropFrames();
   }
+  glowing->SetActive(true);
 }
 
 TEST_F(GlTest, NoMultisamplingLeavesHardEdgesAndSamplesOrTheEdgePassSoftenThem) {
