@@ -188,6 +188,14 @@ class GlBackend final : public RenderBackend {
   /// Whether the frame starts from the backdrop (see _backdropFbo); draws it again when what it
   /// shows has changed.
   bool UseBackdrop(const FramePlan& plan);
+  /// Where the opaque and transparent draws go: the multisampled target, the one before the edge
+  /// pass, or the scene's own.
+  struct SceneTarget {
+    GLuint fbo = 0;
+    GLuint color = 0, depth = 0;
+    GLenum colorKind = GL_TEXTURE_2D, depthKind = GL_TEXTURE_2D;
+  };
+  [[nodiscard]] SceneTarget DrawTarget() const;
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
   void EdgePass(const FramePlan& plan);
@@ -258,6 +266,8 @@ class GlBackend final : public RenderBackend {
   // it instead of clearing and draws the receivers again only inside the shade bands: the floor
   // under most of the picture stays the same from frame to frame while the dice move (unless a
   // die glows: its light reaches the whole floor, and the frame is drawn as before).
+  // Renderbuffers in the draw target's formats and samples, so that the copies are plain texel
+  // copies.
   GLuint _backdropFbo = 0, _backdropColor = 0, _backdropDepth = 0;
   struct BackdropItem {
     const Mesh* mesh = nullptr;
@@ -278,7 +288,7 @@ class GlBackend final : public RenderBackend {
   BackdropKey _backdropKey;
   /// Whether _backdropKey says what the backdrop holds (false: it must be drawn).
   bool _backdropValid = false;
-  int _backdropWidth = 0, _backdropHeight = 0;
+  int _backdropWidth = 0, _backdropHeight = 0, _backdropSamples = 0;
   std::uint64_t _backdropFrames = 0;
   /// glCopyImageSubData is there (GL 4.3 or the extension).
   bool _copyImage = false;
@@ -384,8 +394,8 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &_rawColor);
   glDeleteTextures(1, &_rawDepth);
   glDeleteFramebuffers(1, &_backdropFbo);
-  glDeleteTextures(1, &_backdropColor);
-  glDeleteTextures(1, &_backdropDepth);
+  glDeleteRenderbuffers(1, &_backdropColor);
+  glDeleteRenderbuffers(1, &_backdropDepth);
   if (_edgeProgram.id) glDeleteProgram(_edgeProgram.id);
   glDeleteFramebuffers(1, &_bakeFbo);
   glDeleteTextures(3, _bakeTex.data());
@@ -1154,18 +1164,18 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
     glBindTexture(GL_TEXTURE_2D, stored ? _bakeTex[static_cast<std::size_t>(i)] : _white);
   }
 #ifndef __EMSCRIPTEN__
+  const SceneTarget target = DrawTarget();
   if (start == SceneStart::FromBackdrop) {
-    // Texels as stored: the same bytes and depths the backdrop's draws wrote.
-    glCopyImageSubData(_backdropColor, GL_TEXTURE_2D, 0, 0, 0, 0, _rawColor, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
-                       plan.height, 1);
-    glCopyImageSubData(_backdropDepth, GL_TEXTURE_2D, 0, 0, 0, 0, _rawDepth, GL_TEXTURE_2D, 0, 0, 0, 0, plan.width,
-                       plan.height, 1);
+    // Texels (and samples) as stored: the same bytes and depths the backdrop's draws wrote.
+    glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, 0, 0, 0, target.color, target.colorKind, 0, 0, 0, 0,
+                       plan.width, plan.height, 1);
+    glCopyImageSubData(_backdropDepth, GL_RENDERBUFFER, 0, 0, 0, 0, target.depth, target.depthKind, 0, 0, 0, 0,
+                       plan.width, plan.height, 1);
   }
+#else
+  const SceneTarget target = DrawTarget();
 #endif
-  if (start == SceneStart::Backdrop)
-    glBindFramebuffer(GL_FRAMEBUFFER, _backdropFbo);
-  else
-    glBindFramebuffer(GL_FRAMEBUFFER, _samples > 0 ? _msaaFbo : (SmoothsEdges() ? _rawFbo : _sceneFbo));
+  glBindFramebuffer(GL_FRAMEBUFFER, start == SceneStart::Backdrop ? _backdropFbo : target.fbo);
   glViewport(0, 0, plan.width, plan.height);
   EncodeSrgbWrites(true);
   glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
@@ -1177,13 +1187,19 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
   glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
 }
 
+GlBackend::SceneTarget GlBackend::DrawTarget() const {
+  if (_samples > 0) return {_msaaFbo, _msaaColor, _msaaDepth, GL_RENDERBUFFER, GL_RENDERBUFFER};
+  if (SmoothsEdges()) return {_rawFbo, _rawColor, _rawDepth, GL_TEXTURE_2D, GL_TEXTURE_2D};
+  return {_sceneFbo, _sceneColor, _sceneDepth, GL_TEXTURE_2D, GL_RENDERBUFFER};
+}
+
 bool GlBackend::UseBackdrop(const FramePlan& plan) {
 #ifdef __EMSCRIPTEN__
   // GLES has no texel copy (and a phone's GPU shades the floor for little).
   (void)plan;
   return false;
 #else
-  if (!plan.regional || !plan.hasCamera || !SmoothsEdges() || !_copyImage || _warmUp) return false;
+  if (!plan.regional || !plan.hasCamera || !_copyImage || _warmUp) return false;
   thread_local BackdropKey key;
   key.items.clear();
   for (const DrawItem& item : plan.opaque) {
@@ -1208,26 +1224,23 @@ bool GlBackend::UseBackdrop(const FramePlan& plan) {
 
   if (!_backdropFbo) {
     glGenFramebuffers(1, &_backdropFbo);
-    glGenTextures(1, &_backdropColor);
-    glGenTextures(1, &_backdropDepth);
+    glGenRenderbuffers(1, &_backdropColor);
+    glGenRenderbuffers(1, &_backdropDepth);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _backdropFbo);
-  if (_backdropWidth != plan.width || _backdropHeight != plan.height) {
-    // The raw picture's formats, so that the copies are plain texel copies.
-    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-    glBindTexture(GL_TEXTURE_2D, _backdropColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, plan.width, plan.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _backdropColor, 0);
-    glBindTexture(GL_TEXTURE_2D, _backdropDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, plan.width, plan.height, 0, GL_DEPTH_STENCIL,
-                 GL_UNSIGNED_INT_24_8, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _backdropDepth, 0);
+  if (_backdropWidth != plan.width || _backdropHeight != plan.height || _backdropSamples != _samples) {
+    for (auto [buffer, format, attachment] : {std::tuple{_backdropColor, GL_SRGB8_ALPHA8, GL_COLOR_ATTACHMENT0},
+                                              std::tuple{_backdropDepth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT}}) {
+      glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+      if (_samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, static_cast<GLenum>(format), plan.width, plan.height);
+      else
+        glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(format), plan.width, plan.height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, static_cast<GLenum>(attachment), GL_RENDERBUFFER, buffer);
+    }
     _backdropWidth = plan.width;
     _backdropHeight = plan.height;
+    _backdropSamples = _samples;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       Log::Warning("Renderer: the backdrop's framebuffer is incomplete; frames are drawn without it");
       _copyImage = false;

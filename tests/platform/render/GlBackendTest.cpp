@@ -263,13 +263,18 @@ TEST_F(GlTest, ShadingOnlyWhereItCanShowGivesTheWholePictureByteForByte) {
       {{0.3f, 0.5f, 0.6f}, {3.6f, 0.5f, 2.4f}},    // into the others, and to the picture's edge
   };
   const int kPoses = static_cast<int>(std::size(poses));
+  struct Target {
+    int samples;
+    bool smoothEdges;
+  };
   for (bool glow : {true, false})
-    for (int samples : {0, 4}) {
-      SCOPED_TRACE(std::string(glow ? "a die glows" : "no die glows") + ", samples " + std::to_string(samples));
+    for (Target t : {Target{0, true}, Target{4, true}, Target{0, false}}) {
+      SCOPED_TRACE(std::string(glow ? "a die glows" : "no die glows") + ", samples " + std::to_string(t.samples) +
+                   (t.smoothEdges ? ", edges smoothed" : ""));
       glowing->SetActive(glow);
       floor->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
-      auto regionalBackend = MakeGlBackend({.samples = samples});
-      auto wholeBackend = MakeGlBackend({.samples = samples});
+      auto regionalBackend = MakeGlBackend({.samples = t.samples, .smoothEdges = t.smoothEdges});
+      auto wholeBackend = MakeGlBackend({.samples = t.samples, .smoothEdges = t.smoothEdges});
       ASSERT_TRUE(regionalBackend && wholeBackend);
       Renderer regional(std::move(*regionalBackend));
       Renderer whole(std::move(*wholeBackend));
@@ -299,8 +304,8 @@ TEST_F(GlTest, ShadingOnlyWhereItCanShowGivesTheWholePictureByteForByte) {
         EXPECT_EQ(differ, 0u) << "die at " << pose[0].x << ", " << pose[0].y << ", " << pose[0].z;
       }
       EXPECT_GT(sameLightMatrix, 0) << "a frame that clears only part of the shadow map";
-      // Without multisampling every frame starts from the kept floor, unless a die lights it.
-      EXPECT_EQ(regional.Backend().BackdropFrames(), glow || samples > 0 ? 0u : static_cast<std::uint64_t>(kPoses));
+      // Every frame starts from the kept floor, unless a die lights it.
+      EXPECT_EQ(regional.Backend().BackdropFrames(), glow ? 0u : static_cast<std::uint64_t>(kPoses));
       EXPECT_EQ(whole.Backend().BackdropFrames(), 0u);
     }
   glowing->SetActive(true);
