@@ -25,6 +25,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/ProgramBinaries.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderSource.h"
 #include "platform/render/Texture.h"
@@ -423,31 +424,40 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
   }
   // The one version line of every shader (the dialect's); the variant's switches follow it.
   const std::string header = gl::ShaderHeader() + defines;
-  GLuint v = 0, f = 0;
-  if (!CompileStage(GL_VERTEX_SHADER, header + *vs, key + " (" + vertexFile + ")", v, log) ||
-      !CompileStage(GL_FRAGMENT_SHADER, header + *fs, key + " (" + fragmentFile + ")", f, log)) {
-    if (v) glDeleteShader(v);
-    Log::Error(log);
-    return nullptr;
-  }
+  const std::string vertexText = header + *vs, fragmentText = header + *fs;
+  const ProgramBinaries kept(vertexText, fragmentText, "aPosition=0 aNormal=1 aUv=2 aTangent=3");
   GLuint prog = glCreateProgram();
-  glAttachShader(prog, v);
-  glAttachShader(prog, f);
-  glBindAttribLocation(prog, 0, "aPosition");
-  glBindAttribLocation(prog, 1, "aNormal");
-  glBindAttribLocation(prog, 2, "aUv");
-  glBindAttribLocation(prog, 3, "aTangent");
-  glLinkProgram(prog);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[4096];
-    glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
-    Log::Error("shader '" + key + "' does not link: " + buf);
+  if (!kept.Load(prog)) {
+    // A program a binary was offered to is not linked again from sources.
     glDeleteProgram(prog);
-    return nullptr;
+    GLuint v = 0, f = 0;
+    if (!CompileStage(GL_VERTEX_SHADER, vertexText, key + " (" + vertexFile + ")", v, log) ||
+        !CompileStage(GL_FRAGMENT_SHADER, fragmentText, key + " (" + fragmentFile + ")", f, log)) {
+      if (v) glDeleteShader(v);
+      Log::Error(log);
+      return nullptr;
+    }
+    prog = glCreateProgram();
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    glBindAttribLocation(prog, 0, "aPosition");
+    glBindAttribLocation(prog, 1, "aNormal");
+    glBindAttribLocation(prog, 2, "aUv");
+    glBindAttribLocation(prog, 3, "aTangent");
+    kept.BeforeLink(prog);
+    glLinkProgram(prog);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char buf[4096];
+      glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+      Log::Error("shader '" + key + "' does not link: " + buf);
+      glDeleteProgram(prog);
+      return nullptr;
+    }
+    kept.Store(prog);
   }
   Program& p = _scratch;
   p.id = prog;
