@@ -430,7 +430,7 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
   const ProgramBinaries kept(vertexText, fragmentText, "aPosition=0 aNormal=1 aUv=2 aTangent=3");
   GLuint prog = glCreateProgram();
   if (!kept.Load(prog)) {
-    // A program a binary was offered to is not linked again from sources.
+    // No binary kept, or the driver refused it: compiled from the sources on a fresh program.
     glDeleteProgram(prog);
     GLuint v = 0, f = 0;
     if (!CompileStage(GL_VERTEX_SHADER, vertexText, key + " (" + vertexFile + ")", v, log) ||

@@ -35,9 +35,6 @@ class ProgramBinaries {
   /// write is logged at debug level; the program is made from sources again next time).
   void Store(GLuint program) const;
 
-  /// The file this program's binary is kept in (empty: none is kept).
-  [[nodiscard]] const std::filesystem::path& File() const { return _file; }
-
  private:
   std::uint64_t _hash = 0;
   std::filesystem::path _file;
