@@ -126,9 +126,9 @@ struct PipTexel {
 
 /// A lazily generated pips atlas of `cell`-pixel faces: `shade` writes each texel's four bytes.
 template <class Shade>
-std::shared_ptr<Texture> PipsAtlas(std::string_view name, int cell, Shade shade) {
+std::shared_ptr<Texture> PipsAtlas(std::string_view name, int cell, bool redGreenOnly, Shade shade) {
   TextureDesc desc{.name = std::string(name), .width = cell * 3, .height = cell * 2,
-                   .encoding = TextureEncoding::Linear,
+                   .encoding = TextureEncoding::Linear, .redGreenOnly = redGreenOnly,
                    .contentKey = std::string(name) + " v" + std::to_string(kPipsGeneratorVersion)};
   return Texture::CreateLazy(desc, [cell, shade](std::uint8_t* px, int w, int h) {
     const float soft = 0.8f / static_cast<float>(cell);
@@ -150,7 +150,8 @@ std::shared_ptr<Texture> PipsAtlas(std::string_view name, int cell, Shade shade)
 }  // namespace
 
 std::shared_ptr<Texture> MakePipsTexture(int cell) {
-  return PipsAtlas(kPipsTexturePath, cell, [](const PipTexel& texel, float soft, std::uint8_t* o) {
+  // Blue is always 0 and alpha 255: the GPU keeps only the mask and the occlusion.
+  return PipsAtlas(kPipsTexturePath, cell, /*redGreenOnly=*/true, [](const PipTexel& texel, float soft, std::uint8_t* o) {
     const float q = std::min(texel.r / texel.pip.radius, 1.0f);
     // The bottom of a dimple sees less of the room than its rim.
     float ao = 1.0f - texel.mask * (0.55f - 0.5f * q * q);
@@ -165,7 +166,7 @@ std::shared_ptr<Texture> MakePipsTexture(int cell) {
 }
 
 std::shared_ptr<Texture> MakePipsNormalTexture(int cell) {
-  return PipsAtlas(kPipsNormalPath, cell, [](const PipTexel& texel, float, std::uint8_t* o) {
+  return PipsAtlas(kPipsNormalPath, cell, /*redGreenOnly=*/false, [](const PipTexel& texel, float, std::uint8_t* o) {
     const Pip& p = texel.pip;
     // A paraboloid dimple h = -D (1 - r^2 / R^2): the slope grows towards the rim.
     const float depth = kDimpleDepth * p.radius;

@@ -25,6 +25,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/ProgramBinaries.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderSource.h"
 #include "platform/render/Texture.h"
@@ -244,6 +245,7 @@ class GlBackend final : public RenderBackend {
   Program _shadowProgram;
   Program _haloProgram;
   GLint _haloView = -1, _haloRadius = -1;
+  bool _haloFailed = false;
   GLuint _emptyVao = 0;
   std::vector<std::unique_ptr<GpuMesh>> _meshes;
   std::vector<GLuint> _textures;
@@ -340,6 +342,12 @@ GLuint MakeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uin
   return t;
 }
 
+/// What the driver stores a texture as: sRGB or linear RGBA, or two linear channels.
+GLint InternalFormat(const TextureDesc& d) {
+  if (d.encoding == TextureEncoding::Srgb) return GL_SRGB8_ALPHA8;
+  return d.redGreenOnly ? GL_RG8 : GL_RGBA8;
+}
+
 bool CompileStage(GLenum stage, const std::string& source, const std::string& name, GLuint& out,
                   std::string& log) {
   GLuint s = glCreateShader(stage);
@@ -433,9 +441,6 @@ Status GlBackend::Init() {
   Program* shadow = Compile("shadow", "shadow.vert", "shadow.frag");
   if (!shadow) return Failure{"the shadow shader does not compile (see the log)"};
   _shadowProgram = *shadow;
-  Program* halo = Compile("halo", "halo.vert", "halo.frag");
-  if (!halo) return Failure{"the halo shader does not compile (see the log)"};
-  _haloProgram = *halo;
   if (_samples == 0 && _desc.smoothEdges) {
     // Reading the raw picture's bytes as stored (sRGB-encoded) spares decoding every texel of
     // the pass's nine bilinear lookups, dear on a software rasterizer.
@@ -454,8 +459,6 @@ Status GlBackend::Init() {
     glUniform1i(glGetUniformLocation(_edgeProgram.id, "uDepth"), 1);
     glUseProgram(0);
   }
-  _haloView = glGetUniformLocation(_haloProgram.id, "uView");
-  _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
   glGenVertexArrays(1, &_emptyVao);
 #ifdef __EMSCRIPTEN__
   if (Status copy = InitPlainCopy(); !copy) return copy;
@@ -489,31 +492,40 @@ Program* GlBackend::Compile(const std::string& key, const std::string& vertexFil
   }
   // The one version line of every shader (the dialect's); the variant's switches follow it.
   const std::string header = gl::ShaderHeader() + defines;
-  GLuint v = 0, f = 0;
-  if (!CompileStage(GL_VERTEX_SHADER, header + *vs, key + " (" + vertexFile + ")", v, log) ||
-      !CompileStage(GL_FRAGMENT_SHADER, header + *fs, key + " (" + fragmentFile + ")", f, log)) {
-    if (v) glDeleteShader(v);
-    Log::Error(log);
-    return nullptr;
-  }
+  const std::string vertexText = header + *vs, fragmentText = header + *fs;
+  const ProgramBinaries kept(vertexText, fragmentText, "aPosition=0 aNormal=1 aUv=2 aTangent=3");
   GLuint prog = glCreateProgram();
-  glAttachShader(prog, v);
-  glAttachShader(prog, f);
-  glBindAttribLocation(prog, 0, "aPosition");
-  glBindAttribLocation(prog, 1, "aNormal");
-  glBindAttribLocation(prog, 2, "aUv");
-  glBindAttribLocation(prog, 3, "aTangent");
-  glLinkProgram(prog);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[4096];
-    glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
-    Log::Error("shader '" + key + "' does not link: " + buf);
+  if (!kept.Load(prog)) {
+    // No binary kept, or the driver refused it: compiled from the sources on a fresh program.
     glDeleteProgram(prog);
-    return nullptr;
+    GLuint v = 0, f = 0;
+    if (!CompileStage(GL_VERTEX_SHADER, vertexText, key + " (" + vertexFile + ")", v, log) ||
+        !CompileStage(GL_FRAGMENT_SHADER, fragmentText, key + " (" + fragmentFile + ")", f, log)) {
+      if (v) glDeleteShader(v);
+      Log::Error(log);
+      return nullptr;
+    }
+    prog = glCreateProgram();
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    glBindAttribLocation(prog, 0, "aPosition");
+    glBindAttribLocation(prog, 1, "aNormal");
+    glBindAttribLocation(prog, 2, "aUv");
+    glBindAttribLocation(prog, 3, "aTangent");
+    kept.BeforeLink(prog);
+    glLinkProgram(prog);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char buf[4096];
+      glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+      Log::Error("shader '" + key + "' does not link: " + buf);
+      glDeleteProgram(prog);
+      return nullptr;
+    }
+    kept.Store(prog);
   }
   Program& p = _scratch;
   p.id = prog;
@@ -646,8 +658,23 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  GLint internal = d.encoding == TextureEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.Pixels().data());
+  const GLint internal = InternalFormat(d);
+  const bool redGreen = internal == GL_RG8;
+  std::vector<std::uint8_t> packed;
+  auto upload = [&](GLint level, int w, int h, const std::uint8_t* rgba) {
+    if (redGreen) {
+      // Only red and green go to the driver; it reads blue as 0 and alpha as 1, as stored.
+      packed.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 2);
+      for (std::size_t i = 0, n = packed.size() / 2; i < n; ++i) {
+        packed[2 * i] = rgba[4 * i];
+        packed[2 * i + 1] = rgba[4 * i + 1];
+      }
+      glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, packed.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+  };
+  upload(0, d.width, d.height, texture.Pixels().data());
   if (d.mipmaps) {
     // Every level down to 1 x 1, made on the CPU (see detail/MipChain.h).
     const std::uint8_t* level = texture.Pixels().data();
@@ -655,7 +682,7 @@ GLuint GlBackend::TextureFor(const Texture& texture) {
     for (GLint i = 1; w > 1 || h > 1; ++i) {
       int nw = 0, nh = 0;
       detail::HalveRgba8(level, w, h, d.encoding == TextureEncoding::Srgb, _mipScratch[i & 1], nw, nh);
-      glTexImage2D(GL_TEXTURE_2D, i, internal, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, _mipScratch[i & 1].data());
+      upload(i, nw, nh, _mipScratch[i & 1].data());
       level = _mipScratch[i & 1].data();
       w = nw;
       h = nh;
@@ -687,18 +714,19 @@ void GlBackend::SetSampling(const TextureDesc& d) {
 GLuint GlBackend::StandInFor(const TextureDesc& d) {
   // The driver's code for a sampler depends on the format, the filtering and wrapping, whether
   // each side is a power of two and whether there is more than one level; not on the size.
-  auto kind = std::tuple{static_cast<int>(d.encoding), d.repeat, d.mipmaps, IsPowerOfTwo(d.width), IsPowerOfTwo(d.height)};
+  auto kind = std::tuple{InternalFormat(d), d.repeat, d.mipmaps, IsPowerOfTwo(d.width), IsPowerOfTwo(d.height)};
   auto it = _standIns.find(kind);
   if (it != _standIns.end()) return it->second;
   GLuint t = 0;
   glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  GLint internal = d.encoding == TextureEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+  const GLint internal = InternalFormat(d);
   const std::array<std::uint8_t, 9 * 4> texels{};
   int w = IsPowerOfTwo(d.width) ? 2 : 3, h = IsPowerOfTwo(d.height) ? 2 : 3;
   for (GLint level = 0;; ++level) {
-    glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, internal == GL_RG8 ? GL_RG : GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
     if (!d.mipmaps || (w == 1 && h == 1)) break;
     w = std::max(1, w / 2);
     h = std::max(1, h / 2);
@@ -1112,7 +1140,19 @@ bool GlBackend::EnsureBakeTargets(int width, int height, bool glow) {
 }
 
 void GlBackend::HaloPass(const FramePlan& plan) {
-  if (plan.glowLights.empty()) return;
+  if (plan.glowLights.empty() || _haloFailed) return;
+  if (!_haloProgram.id) {
+    // Made when a die first glows: a driver keeps a few hundred kilobytes for every program, and
+    // most frames, a resting one included, draw no halo.
+    Program* halo = Compile("halo", "halo.vert", "halo.frag");
+    if (!halo) {
+      _haloFailed = true;  // the log says why; the dice glow without their halos
+      return;
+    }
+    _haloProgram = *halo;
+    _haloView = glGetUniformLocation(_haloProgram.id, "uView");
+    _haloRadius = glGetUniformLocation(_haloProgram.id, "uHaloRadius");
+  }
   Program& p = _haloProgram;
   glUseProgram(p.id);
   SetFrameUniforms(p, plan);

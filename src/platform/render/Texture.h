@@ -37,6 +37,10 @@ struct TextureDesc {
   bool repeat = false;
   /// Mipmaps with trilinear and anisotropic filtering.
   bool mipmaps = true;
+  /// Linear data whose blue byte is always 0 and alpha always 255 (a pips mask): the GPU keeps
+  /// only red and green, half the memory, and sampling reads the same four values. The CPU
+  /// pixels stay RGBA.
+  bool redGreenOnly = false;
   /// Everything besides the size and encoding that decides a lazy texture's pixels: the
   /// generator's name and version and its parameters ("D6Pips v3"). Bump the version whenever the
   /// generator's output changes. Empty: never cached.

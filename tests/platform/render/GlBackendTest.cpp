@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <sys/stat.h>
 
 #include <glm/gtc/quaternion.hpp>
 #include <set>
@@ -400,6 +405,99 @@ TEST_F(GlTest, ShaderWarmUpDrawsOnItsOwnAndLeavesTheScenesObjectsAlone) {
   ShaderWarmUp::MarkWarm();
   EXPECT_EQ(ShaderWarmUp::Start(plan, {.samples = 4}, WarmUpPasses::Early), nullptr);
   EXPECT_EQ(ShaderWarmUp::Start(plan, {.samples = 4}, WarmUpPasses::Late), nullptr);
+  TextureCache::SetDirectory({});
+}
+
+// The pips mask is kept on the GPU as red and green only: what the shaders read is unchanged.
+TEST_F(GlTest, ATextureKeptAsRedAndGreenDrawsAsItsFourChannels) {
+  AddCamera();
+  scene.CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.4f, -1, 0.3f});
+  auto material = Material::Create(Shader::Find("Tumbo/DiceRegular"));
+  SceneObject& die = scene.CreateObject("Die");
+  die.transform().SetRotation(glm::angleAxis(0.5f, glm::normalize(glm::vec3(1, 0, 1))));
+  die.AddComponent<MeshRenderer>(Box(2.0f), material, true);
+  auto mask = [](std::uint8_t* px, int w, int h) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* o = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+        o[0] = static_cast<std::uint8_t>(x * 37 + y * 11);
+        o[1] = static_cast<std::uint8_t>(x * 5 + y * 67);
+        o[2] = 0;
+        o[3] = 255;
+      }
+  };
+  std::vector<std::uint8_t> pictures[2];
+  for (bool redGreenOnly : {false, true}) {
+    TextureDesc desc{.name = "Test/Mask", .width = 48, .height = 32, .encoding = TextureEncoding::Linear,
+                     .redGreenOnly = redGreenOnly};
+    material->SetTexture(Shader::PropertyToID("Albedo"), Texture::CreateLazy(desc, mask));
+    pictures[redGreenOnly] = Shoot(120, 120);
+  }
+  TextureDesc plain{.name = "Test/Plain", .width = 48, .height = 32, .encoding = TextureEncoding::Linear};
+  material->SetTexture(Shader::PropertyToID("Albedo"), Texture::CreateLazy(plain, [](std::uint8_t* px, int w, int h) {
+    for (int i = 0; i < w * h; ++i) px[4 * i + 3] = 255;
+  }));
+  EXPECT_FALSE(Shoot(120, 120) == pictures[0]) << "the mask shows on the die";
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "two channels draw exactly as four";
+}
+
+// A start with kept program binaries draws the same as one that compiled, writes nothing, and a
+// damaged or foreign file is compiled again and replaced.
+TEST_F(GlTest, ProgramsComeFromTheirKeptBinariesAndABadOneIsCompiledAgain) {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats <= 0) GTEST_SKIP() << "the driver offers no program binaries";
+  testing::TempDir dir;
+  TextureCache::SetDirectory(dir.Path());
+  AddCamera();
+  scene.CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.4f, -1, 0.3f});
+  scene.CreateObject("Floor").AddComponent<MeshRenderer>(Mesh::Plane(40, 40),
+                                                         Material::Create(Shader::Find("Tumbo/Floor")), false);
+  scene.CreateObject("Die").AddComponent<MeshRenderer>(Box(1.0f), Material::Create(Shader::Find("Tumbo/DiceRegular")),
+                                                       true);
+  LogCapture log;
+  auto shoot = [&] {
+    auto backend = MakeGlBackend({.samples = 0});
+    EXPECT_TRUE(backend) << backend.Error();
+    Renderer r(std::move(*backend));
+    r.Render(scene, 64, 64);
+    return Pixels(r);
+  };
+  // Each kept file by its inode: a file written again (through a rename) has a new one.
+  auto kept = [&] {
+    std::map<std::string, ino_t> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.path().extension() == ".prog") {
+        struct stat st {};
+        EXPECT_EQ(::stat(e.path().c_str(), &st), 0);
+        files[e.path().filename().string()] = st.st_ino;
+      }
+    return files;
+  };
+  const auto compiled = shoot();
+  const auto files = kept();
+  ASSERT_GE(files.size(), 4u) << "the shadow, edge, floor and dice programs at least";
+  EXPECT_TRUE(shoot() == compiled) << "drawn from the kept binaries";
+  EXPECT_EQ(kept(), files) << "loaded, so not written again";
+
+  // One cut short, one with its payload garbled, one holding another program's binary.
+  auto it = files.begin();
+  const std::filesystem::path cut = dir.Path() / it->first, garbled = dir.Path() / (++it)->first,
+                              foreign = dir.Path() / (++it)->first, other = dir.Path() / (++it)->first;
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  {
+    std::fstream f(garbled, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(garbled) / 2));
+    f.write("garbage!", 8);
+  }
+  std::filesystem::copy_file(other, foreign, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(shoot() == compiled) << "compiled again where the file was bad";
+  const auto replaced = kept();
+  for (const auto& bad : {cut, garbled, foreign})
+    EXPECT_NE(replaced.at(bad.filename().string()), files.at(bad.filename().string())) << bad << " written again";
+  EXPECT_TRUE(shoot() == compiled);
+  EXPECT_EQ(kept(), replaced) << "the replaced files load";
+  for (const auto& line : log.Lines(LogLevel::Error)) ADD_FAILURE() << line;
   TextureCache::SetDirectory({});
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/ProgramBinaries.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 
@@ -39,9 +40,8 @@ void main() {
 }
 )";
 
-Result<GLuint> Compile(GLenum kind, const char* source) {
+Result<GLuint> Compile(GLenum kind, const std::string& full) {
   GLuint s = glCreateShader(kind);
-  const std::string full = gl::ShaderHeader() + source;
   const char* text = full.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
@@ -148,22 +148,31 @@ UiGlRenderer::~UiGlRenderer() = default;
 Result<std::unique_ptr<UiGlRenderer>> UiGlRenderer::Create() {
   std::unique_ptr<UiGlRenderer> r(new UiGlRenderer());
   Impl& g = *r->_impl;
-  auto vs = Compile(GL_VERTEX_SHADER, kVertexSource);
-  if (!vs) return Failure{vs.Error()};
-  auto fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-  if (!fs) {
-    glDeleteShader(*vs);
-    return Failure{fs.Error()};
-  }
+  const std::string vertex = gl::ShaderHeader() + kVertexSource, fragment = gl::ShaderHeader() + kFragmentSource;
+  const ProgramBinaries kept(vertex, fragment);
   g.program = glCreateProgram();
-  glAttachShader(g.program, *vs);
-  glAttachShader(g.program, *fs);
-  glLinkProgram(g.program);
-  glDeleteShader(*vs);
-  glDeleteShader(*fs);
-  GLint ok = 0;
-  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-  if (!ok) return Failure{"interface shader does not link"};
+  if (!kept.Load(g.program)) {
+    glDeleteProgram(g.program);
+    g.program = 0;
+    auto vs = Compile(GL_VERTEX_SHADER, vertex);
+    if (!vs) return Failure{vs.Error()};
+    auto fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    if (!fs) {
+      glDeleteShader(*vs);
+      return Failure{fs.Error()};
+    }
+    g.program = glCreateProgram();
+    glAttachShader(g.program, *vs);
+    glAttachShader(g.program, *fs);
+    kept.BeforeLink(g.program);
+    glLinkProgram(g.program);
+    glDeleteShader(*vs);
+    glDeleteShader(*fs);
+    GLint ok = 0;
+    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+    if (!ok) return Failure{"interface shader does not link"};
+    kept.Store(g.program);
+  }
   g.scaleLoc = glGetUniformLocation(g.program, "uScale");
   g.textureLoc = glGetUniformLocation(g.program, "uTexture");
   g.coverageLoc = glGetUniformLocation(g.program, "uCoverage");
