@@ -268,9 +268,9 @@ class GlBackend final : public RenderBackend {
   // it instead of clearing and draws the receivers again only inside the shade bands: the floor
   // under most of the picture stays the same from frame to frame while the dice move (unless a
   // die glows: its light reaches the whole floor, and the frame is drawn as before).
-  // Renderbuffers in the draw target's formats and samples, so that the copies are plain texel
-  // copies.
-  GLuint _backdropFbo = 0, _backdropColor = 0, _backdropDepth = 0;
+  // Colour only, a renderbuffer in the draw target's format and samples, so that the copy is a
+  // plain texel copy; it is drawn with the draw target's depth buffer.
+  GLuint _backdropFbo = 0, _backdropColor = 0;
   struct BackdropItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
@@ -291,7 +291,10 @@ class GlBackend final : public RenderBackend {
   /// Whether _backdropKey says what the backdrop holds (false: it must be drawn).
   bool _backdropValid = false;
   int _backdropWidth = 0, _backdropHeight = 0, _backdropSamples = 0;
+  bool _backdropUnavailable = false;
   std::uint64_t _backdropFrames = 0;
+  /// The last frame that drew the 3-D scene (none yet: one past it is no frame's number).
+  std::uint64_t _lastSceneFrame = ~std::uint64_t{0};
   /// glCopyImageSubData is there (GL 4.3 or the extension).
   bool _copyImage = false;
   /// The edge pass reads its input without sRGB decoding (and writes what it computes as is).
@@ -403,7 +406,6 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &_rawDepth);
   glDeleteFramebuffers(1, &_backdropFbo);
   glDeleteRenderbuffers(1, &_backdropColor);
-  glDeleteRenderbuffers(1, &_backdropDepth);
   if (_edgeProgram.id) glDeleteProgram(_edgeProgram.id);
   glDeleteFramebuffers(1, &_bakeFbo);
   glDeleteTextures(3, _bakeTex.data());
@@ -1171,7 +1173,10 @@ void GlBackend::DrawScene(const FramePlan& plan) {
   if (plan.hasLight) ShadowPass(plan);
   for (const DrawItem& item : plan.opaque)
     if ((item.switches & kBakedLight) && !_bakeUnavailable) BakeLight(plan, item);
-  bool backdrop = UseBackdrop(plan);
+  // The backdrop pays from the second frame in a row that draws the scene (the dice move): a
+  // single redraw would only draw the floor twice, and a table at rest never needs the memory.
+  bool backdrop = _lastSceneFrame + 1 == _frame && UseBackdrop(plan);
+  _lastSceneFrame = _frame;
   _backdropFrames += backdrop ? 1 : 0;
   BeginScenePass(plan, backdrop ? SceneStart::FromBackdrop : SceneStart::Cleared);
 
@@ -1206,10 +1211,8 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
 #ifndef __EMSCRIPTEN__
   const SceneTarget target = DrawTarget();
   if (start == SceneStart::FromBackdrop) {
-    // Texels (and samples) as stored: the same bytes and depths the backdrop's draws wrote.
+    // Texels (and samples) as stored: the same bytes the backdrop's draws wrote.
     glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, 0, 0, 0, target.color, target.colorKind, 0, 0, 0, 0,
-                       plan.width, plan.height, 1);
-    glCopyImageSubData(_backdropDepth, GL_RENDERBUFFER, 0, 0, 0, 0, target.depth, target.depthKind, 0, 0, 0, 0,
                        plan.width, plan.height, 1);
   }
 #else
@@ -1220,11 +1223,19 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
   EncodeSrgbWrites(true);
   glClearColor(ToLinear(plan.background.r), ToLinear(plan.background.g), ToLinear(plan.background.b), 1.0f);
   glDepthMask(GL_TRUE);
-  if (start != SceneStart::FromBackdrop) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(start == SceneStart::FromBackdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
+  if (start == SceneStart::FromBackdrop) {
+    // The receivers' depth, drawn again by the same programs without their colours (a software
+    // rasterizer then runs no shading for them): the same depths as the backdrop's, for half
+    // the memory a kept copy would take.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    DrawItems(plan, plan.opaque, false, Bands::Backdrop);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
 }
 
 GlBackend::SceneTarget GlBackend::DrawTarget() const {
@@ -1239,7 +1250,7 @@ bool GlBackend::UseBackdrop(const FramePlan& plan) {
   (void)plan;
   return false;
 #else
-  if (!plan.regional || !plan.hasCamera || !_copyImage || _warmUp) return false;
+  if (!plan.regional || !plan.hasCamera || !_copyImage || _backdropUnavailable || _warmUp) return false;
   thread_local BackdropKey key;
   key.items.clear();
   for (const DrawItem& item : plan.opaque) {
@@ -1265,25 +1276,26 @@ bool GlBackend::UseBackdrop(const FramePlan& plan) {
   if (!_backdropFbo) {
     glGenFramebuffers(1, &_backdropFbo);
     glGenRenderbuffers(1, &_backdropColor);
-    glGenRenderbuffers(1, &_backdropDepth);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _backdropFbo);
+  const SceneTarget target = DrawTarget();
+  if (target.depthKind == GL_RENDERBUFFER)
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  else
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target.depth, 0);
   if (_backdropWidth != plan.width || _backdropHeight != plan.height || _backdropSamples != _samples) {
-    for (auto [buffer, format, attachment] : {std::tuple{_backdropColor, GL_SRGB8_ALPHA8, GL_COLOR_ATTACHMENT0},
-                                              std::tuple{_backdropDepth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT}}) {
-      glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-      if (_samples > 0)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, static_cast<GLenum>(format), plan.width, plan.height);
-      else
-        glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(format), plan.width, plan.height);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, static_cast<GLenum>(attachment), GL_RENDERBUFFER, buffer);
-    }
+    glBindRenderbuffer(GL_RENDERBUFFER, _backdropColor);
+    if (_samples > 0)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_SRGB8_ALPHA8, plan.width, plan.height);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_SRGB8_ALPHA8, plan.width, plan.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _backdropColor);
     _backdropWidth = plan.width;
     _backdropHeight = plan.height;
     _backdropSamples = _samples;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       Log::Warning("Renderer: the backdrop's framebuffer is incomplete; frames are drawn without it");
-      _copyImage = false;
+      _backdropUnavailable = true;
       return false;
     }
   }

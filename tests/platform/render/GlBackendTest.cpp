@@ -309,8 +309,8 @@ TEST_F(GlTest, ShadingOnlyWhereItCanShowGivesTheWholePictureByteForByte) {
         EXPECT_EQ(differ, 0u) << "die at " << pose[0].x << ", " << pose[0].y << ", " << pose[0].z;
       }
       EXPECT_GT(sameLightMatrix, 0) << "a frame that clears only part of the shadow map";
-      // Every frame starts from the kept floor, unless a die lights it.
-      EXPECT_EQ(regional.Backend().BackdropFrames(), glow ? 0u : static_cast<std::uint64_t>(kPoses));
+      // From the second frame on every frame starts from the kept floor, unless a die lights it.
+      EXPECT_EQ(regional.Backend().BackdropFrames(), glow ? 0u : static_cast<std::uint64_t>(kPoses - 1));
       EXPECT_EQ(whole.Backend().BackdropFrames(), 0u);
     }
   glowing->SetActive(true);
@@ -326,6 +326,7 @@ TEST_F(GlTest, ADieThatStartsOrStopsGlowingRelightsTheKeptFloor) {
   auto regionalBackend = MakeGlBackend({.samples = 0});
   ASSERT_TRUE(regionalBackend);
   Renderer regional(std::move(*regionalBackend));
+  regional.SetSceneReuse(false);
   std::uint64_t lastBackdrop = 0;
   for (bool glow : {false, true, false, true}) {
     SCOPED_TRACE(glow ? "glowing" : "not glowing");
@@ -334,6 +335,8 @@ TEST_F(GlTest, ADieThatStartsOrStopsGlowingRelightsTheKeptFloor) {
     ASSERT_TRUE(wholeBackend);
     Renderer whole(std::move(*wholeBackend));
     whole.SetRegionalShading(false);
+    // Twice: the kept floor serves the frames that follow a redraw.
+    regional.Render(scene, 160, 240);
     regional.Render(scene, 160, 240);
     whole.Render(scene, 160, 240);
     auto a = Pixels(regional);
@@ -342,7 +345,10 @@ TEST_F(GlTest, ADieThatStartsOrStopsGlowingRelightsTheKeptFloor) {
     std::size_t differ = 0;
     for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
     EXPECT_EQ(differ, 0u);
-    EXPECT_EQ(regional.Backend().BackdropFrames() - lastBackdrop, glow ? 0u : 1u);
+    if (glow)
+      EXPECT_EQ(regional.Backend().BackdropFrames(), lastBackdrop);
+    else
+      EXPECT_GT(regional.Backend().BackdropFrames(), lastBackdrop);
     lastBackdrop = regional.Backend().BackdropFrames();
   }
   glowing->SetActive(true);
