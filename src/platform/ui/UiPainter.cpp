@@ -180,7 +180,32 @@ void UiPainter::ConvexFill(const std::vector<glm::vec2>& p, const std::vector<gl
     _list.AddVertex(p[i] - normals[i] * (fringe * 0.5f), uvs[i], color);
     _list.AddVertex(p[i] + normals[i] * (fringe * 0.5f), uvs[i], clear);
   }
-  for (std::size_t i = 2; i < n; ++i) _list.AddTriangle(base, base + 2 * (i - 1), base + 2 * i);
+  // The inside as a zigzag strip across the shape's shorter extent, not a fan from one corner: a
+  // fan's slivers all run into that corner, and a software rasterizer shades the blocks along
+  // every one of their edges. The strip's chords mirror each other about one edge at the far end
+  // of the longer extent, so a rounded bar becomes two big triangles and two small caps. Same
+  // points, same colours: the same pixels.
+  glm::vec2 lo = p[0], hi = p[0];
+  for (const glm::vec2& q : p) {
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+  }
+  const int axis = hi.x - lo.x >= hi.y - lo.y ? 0 : 1;
+  std::size_t k = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if (p[i][axis] > p[k][axis]) k = i;
+  // Strip order k, k+1, k-1, k+2, k-2, ... (modulo n); each triangle keeps the outline's winding.
+  auto strip = [&](std::size_t j) {
+    std::size_t m = (j + 1) / 2;
+    std::size_t at = j % 2 == 1 ? k + m : k + n - m;
+    return base + 2 * static_cast<std::uint32_t>(at % n);
+  };
+  for (std::size_t j = 0; j + 2 < n; ++j) {
+    if (j % 2 == 0)
+      _list.AddTriangle(strip(j), strip(j + 1), strip(j + 2));
+    else
+      _list.AddTriangle(strip(j), strip(j + 2), strip(j + 1));
+  }
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t in0 = base + 2 * i, out0 = in0 + 1;
     std::uint32_t in1 = base + 2 * ((i + 1) % n), out1 = in1 + 1;
