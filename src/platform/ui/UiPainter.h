@@ -35,8 +35,8 @@ class UiPainter {
                        const UiTextureRef& texture = {}, glm::vec4 uv = {0, 0, 1, 1});
   /// A soft shadow: the rounded rectangle blurred outward by `softness` canvas units.
   /// `opaqueAbove`: where the caller fills the same rounded rectangle opaquely right after (its
-  /// own place, the shadow being offset from it). The part of the shadow's solid middle that the
-  /// fill hides entirely is then left out: the fill's pixels replace it anyway.
+  /// own place, the shadow being offset from it). When that fill hides the shadow's solid middle
+  /// entirely, the middle is left out: the fill's pixels replace it anyway.
   void SoftShadow(const UiRect& rect, float radius, float softness, glm::vec4 color,
                   const UiRect* opaqueAbove = nullptr);
   /// A glyph bitmap; snapped to whole pixels when the element is not rotated.

@@ -272,7 +272,7 @@ void UiGlRenderer::Draw(const DrawList& list, int fbWidth, int fbHeight) {
     if (x1 <= x0 || y1 <= y0) continue;
     glScissor(x0, y0, x1 - x0, y1 - y0);
 
-    // An image whose texture is gone draws as a plain fill (it was a white texel).
+    // An image whose texture is gone draws as a plain fill, as over a white texel.
     GLuint tex = 0;
     int kind = kPlain;
     if (cmd.texture.kind == UiTextureKind::Image && cmd.texture.image) {
