@@ -21,18 +21,21 @@ void Image::Populate(UiPainter& painter, const UiRect& rect) {
       r.height = h;
     }
   }
-  if (shadowSoftness > 0.0f) {
-    glm::vec4 sc = shadowColor;
-    sc.a *= c.a;
-    painter.SoftShadow({r.x + shadowOffset.x, r.y + shadowOffset.y, r.width, r.height}, cornerRadius, shadowSoftness, sc);
-  }
   UiTextureRef tex;
   glm::vec4 uv{0, 0, 1, 1};
   if (sprite && sprite->texture) {
     tex = {UiTextureKind::Image, sprite->texture.get(), 0};
-    painter.Keep(sprite->texture);
     uv = sprite->uv;
   }
+  if (shadowSoftness > 0.0f) {
+    glm::vec4 sc = shadowColor;
+    sc.a *= c.a;
+    // A plain opaque fill (no texels that may be clear, no ring) hides the shadow's middle.
+    const bool opaque = tex.kind == UiTextureKind::None && borderWidth <= 0.0f && PackColor(c) >> 24 == 0xffu;
+    painter.SoftShadow({r.x + shadowOffset.x, r.y + shadowOffset.y, r.width, r.height}, cornerRadius, shadowSoftness, sc,
+                       opaque ? &r : nullptr);
+  }
+  if (tex.kind == UiTextureKind::Image) painter.Keep(sprite->texture);
   if (cornerRadius <= 0.0f && borderWidth <= 0.0f)
     painter.FillRect(r, c, tex, uv);
   else

@@ -156,7 +156,8 @@ void UiPainter::FillRoundedRect(const UiRect& rect, float radius, glm::vec4 colo
   Ring(_scratchA, _scratchB, _scratchC, _scratchD, c);
 }
 
-void UiPainter::SoftShadow(const UiRect& rect, float radius, float softness, glm::vec4 color) {
+void UiPainter::SoftShadow(const UiRect& rect, float radius, float softness, glm::vec4 color,
+                           const UiRect* opaqueAbove) {
   if (color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
   UseTexture({});
   float rad = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
@@ -165,11 +166,24 @@ void UiPainter::SoftShadow(const UiRect& rect, float radius, float softness, glm
   _scratchC.assign(_scratchA.size(), glm::vec2(0.0f));
   for (auto& p : _scratchA) p = ToPixels(p);
   if (SignedArea(_scratchA) < 0.0f) std::reverse(_scratchA.begin(), _scratchA.end());
-  ConvexFill(_scratchA, _scratchC, PackColor(color), std::max(1.0f, softness * _pixelsPerUnit));
+  const float fringe = std::max(1.0f, softness * _pixelsPerUnit);
+  // The solid middle is the outline moved inward by half the fringe. The fill above covers its
+  // own outline moved inward by half a pixel (its edge's fringe), less what its corners' chords
+  // cut off; the middle is hidden when the offset between the two, plus that and a pixel to
+  // spare, stays within half the fringe.
+  bool inside = true;
+  if (opaqueAbove && opaqueAbove->width == rect.width && opaqueAbove->height == rect.height) {
+    glm::vec2 offset = ToPixels(rect.Min()) - ToPixels(opaqueAbove->Min());
+    float radPixels = rad * std::max(_pixelsPerUnit, glm::length(glm::vec2(_m[1][0], _m[1][1])));
+    int fillSegments = rad > 0.0f ? CornerSegments(rad * _pixelsPerUnit) : 1;
+    float chordDepth = radPixels * (1.0f - std::cos(0.25f * std::numbers::pi_v<float> / static_cast<float>(fillSegments)));
+    inside = glm::length(offset) + 0.5f + chordDepth + 1.0f > 0.5f * fringe;
+  }
+  ConvexFill(_scratchA, _scratchC, PackColor(color), fringe, inside);
 }
 
 void UiPainter::ConvexFill(const std::vector<glm::vec2>& p, const std::vector<glm::vec2>& uvs, std::uint32_t color,
-                           float fringe) {
+                           float fringe, bool inside) {
   std::size_t n = p.size();
   if (n < 3) return;
   std::vector<glm::vec2> normals;
@@ -180,7 +194,32 @@ void UiPainter::ConvexFill(const std::vector<glm::vec2>& p, const std::vector<gl
     _list.AddVertex(p[i] - normals[i] * (fringe * 0.5f), uvs[i], color);
     _list.AddVertex(p[i] + normals[i] * (fringe * 0.5f), uvs[i], clear);
   }
-  for (std::size_t i = 2; i < n; ++i) _list.AddTriangle(base, base + 2 * (i - 1), base + 2 * i);
+  // The inside as a zigzag strip across the shape's shorter extent, not a fan from one corner: a
+  // fan's slivers all run into that corner, and a software rasterizer shades the blocks along
+  // every one of their edges. The strip's chords mirror each other about one edge at the far end
+  // of the longer extent, so a rounded bar becomes two big triangles and two small caps. Same
+  // points, same colours: the same pixels.
+  glm::vec2 lo = p[0], hi = p[0];
+  for (const glm::vec2& q : p) {
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+  }
+  const int axis = hi.x - lo.x >= hi.y - lo.y ? 0 : 1;
+  std::size_t k = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if (p[i][axis] > p[k][axis]) k = i;
+  // Strip order k, k+1, k-1, k+2, k-2, ... (modulo n); each triangle keeps the outline's winding.
+  auto strip = [&](std::size_t j) {
+    std::size_t m = (j + 1) / 2;
+    std::size_t at = j % 2 == 1 ? k + m : k + n - m;
+    return base + 2 * static_cast<std::uint32_t>(at % n);
+  };
+  for (std::size_t j = 0; inside && j + 2 < n; ++j) {
+    if (j % 2 == 0)
+      _list.AddTriangle(strip(j), strip(j + 1), strip(j + 2));
+    else
+      _list.AddTriangle(strip(j), strip(j + 2), strip(j + 1));
+  }
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t in0 = base + 2 * i, out0 = in0 + 1;
     std::uint32_t in1 = base + 2 * ((i + 1) % n), out1 = in1 + 1;

@@ -34,7 +34,11 @@ class UiPainter {
   void FillRoundedRect(const UiRect& rect, float radius, glm::vec4 color, float border = 0.0f,
                        const UiTextureRef& texture = {}, glm::vec4 uv = {0, 0, 1, 1});
   /// A soft shadow: the rounded rectangle blurred outward by `softness` canvas units.
-  void SoftShadow(const UiRect& rect, float radius, float softness, glm::vec4 color);
+  /// `opaqueAbove`: where the caller fills the same rounded rectangle opaquely right after (its
+  /// own place, the shadow being offset from it). When that fill hides the shadow's solid middle
+  /// entirely, the middle is left out: the fill's pixels replace it anyway.
+  void SoftShadow(const UiRect& rect, float radius, float softness, glm::vec4 color,
+                  const UiRect* opaqueAbove = nullptr);
   /// A glyph bitmap; snapped to whole pixels when the element is not rotated.
   void Glyph(const UiRect& quad, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, int page, glm::vec4 color);
 
@@ -47,8 +51,9 @@ class UiPainter {
   void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { _list.AddTriangle(a, b, c); }
 
  private:
+  /// Without `inside` only the fringe along the outline.
   void ConvexFill(const std::vector<glm::vec2>& pixelPoints, const std::vector<glm::vec2>& uvs, std::uint32_t color,
-                  float fringe);
+                  float fringe, bool inside = true);
   void Ring(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner,
             const std::vector<glm::vec2>& outerUv, const std::vector<glm::vec2>& innerUv, std::uint32_t color);
   [[nodiscard]] bool AxisAligned() const;

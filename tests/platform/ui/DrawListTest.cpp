@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "UiTestContext.h"
 #include "platform/ui/Font.h"
@@ -150,6 +151,114 @@ TEST(DrawList, RoundShadowsFadeEvenlyAllRound) {
         EXPECT_LE(CoverageAt(list, p), 0.3f * (0.5f - out) + 0.03f)
             << c.w << "x" << c.h << " at " << c.centre.x << "," << c.centre.y << ": " << deg << " degrees, "
             << out << " into the edge";
+      }
+    }
+  }
+}
+
+// Area of the convex hull of the list's vertices.
+float HullArea(const DrawList& list) {
+  std::vector<glm::vec2> p;
+  for (const UiVertex& v : list.vertices) p.push_back(v.position);
+  std::sort(p.begin(), p.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<glm::vec2> hull(2 * p.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (std::size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0) --k;
+    hull[k++] = p[i - 1];
+  }
+  float area = 0.0f;
+  for (std::size_t i = 0; i + 1 < k; ++i) area += hull[i].x * hull[i + 1].y - hull[i + 1].x * hull[i].y;
+  return 0.5f * std::abs(area);
+}
+
+float TriangleArea(const DrawList& list) {
+  float area = 0.0f;
+  for (std::size_t t = 0; t + 2 < list.indices.size(); t += 3) {
+    const glm::vec2 a = list.vertices[list.indices[t]].position, b = list.vertices[list.indices[t + 1]].position,
+                    c = list.vertices[list.indices[t + 2]].position;
+    area += 0.5f * std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  }
+  return area;
+}
+
+// Filled shapes of every proportion (wide and tall bars, pills, a circle, square corners): the
+// triangles tile the shape with its soft edge (their areas add up to the outline's), and every
+// point well inside is covered exactly once, so a half-clear colour shows as half, never a
+// quarter (a gap) or three quarters (an overlap).
+TEST(DrawList, FilledShapesCoverTheirInsideExactlyOnce) {
+  struct Case {
+    glm::vec2 size;
+    float radius;
+  };
+  for (Case c : {Case{{540, 200}, 48}, Case{{60, 400}, 20}, Case{{300, 40}, 20}, Case{{90, 90}, 45}, Case{{120, 70}, 0},
+                 Case{{33, 250}, 16.5f}}) {
+    SCOPED_TRACE("size " + std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + ", radius " +
+                 std::to_string(c.radius));
+    UiTestContext ctx(720, 1280);  // one pixel per canvas unit
+    const glm::vec2 centre{360, 640};
+    auto& img = ctx.Box("Shape", centre, c.size).RequireComponent<Image>();
+    img.color = {0.3f, 0.6f, 0.9f, 0.5f};
+    img.cornerRadius = c.radius;
+    DrawList list;
+    ctx.Ui().BuildDrawList(list);
+    EXPECT_NEAR(TriangleArea(list), HullArea(list), 1e-4f * HullArea(list));
+    const float alpha = static_cast<float>(PackColor(img.color) >> 24) / 255.0f;
+    const glm::vec2 half = c.size * 0.5f;
+    int inside = 0;
+    for (float y = -half.y + 2.13f; y < half.y - 2.0f; y += 3.07f) {
+      for (float x = -half.x + 2.29f; x < half.x - 2.0f; x += 3.11f) {
+        // Points at least two pixels inside the rounded outline.
+        glm::vec2 q = glm::max(glm::abs(glm::vec2(x, y)) - (half - c.radius), glm::vec2(0.0f));
+        if (c.radius > 0.0f && glm::length(q) > c.radius - 2.0f) continue;
+        ++inside;
+        ASSERT_NEAR(CoverageAt(list, centre + glm::vec2(x, y)), alpha, 1e-3f) << "at " << x << "," << y;
+      }
+    }
+    EXPECT_GT(inside, 20);
+  }
+}
+
+// A shadow under a plain opaque fill leaves out the middle the fill hides: the picture is the same
+// as with the middle drawn (a fill a hair clear of opaque keeps it), and only what the fill covers
+// in full is left out. Textured, ringed, translucent fills and shadows offset past their soft
+// edge keep it.
+TEST(DrawList, ShadowsLeaveOutOnlyWhatAnOpaqueFillHides) {
+  struct Case {
+    const char* name;
+    glm::vec2 offset;
+    float border;
+    bool leftOut;
+  };
+  const Case cases[] = {{"close under", {0, -4}, 0, true},
+                        {"sideways", {3, 3}, 0, true},
+                        {"offset past the soft edge", {0, -20}, 0, false},
+                        {"a ring", {0, -4}, 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto build = [&](float fillAlpha, DrawList& list) {
+      UiTestContext ctx(720, 1280);
+      auto& img = ctx.Box("Card", {360, 640}, {300, 160}).RequireComponent<Image>();
+      img.color = {0.9f, 0.9f, 0.9f, fillAlpha};
+      img.cornerRadius = 24;
+      img.borderWidth = c.border;
+      img.shadowSoftness = 28;
+      img.shadowOffset = c.offset;
+      img.shadowColor = {0, 0, 0, 0.35f};
+      ctx.Ui().BuildDrawList(list);
+    };
+    DrawList opaque, translucent;
+    build(1.0f, opaque);
+    build(0.99f, translucent);
+    EXPECT_EQ(opaque.TriangleCount() < translucent.TriangleCount(), c.leftOut);
+    for (float y = 640 - 120 + 0.31f; y < 640 + 120; y += 2.93f) {
+      for (float x = 360 - 190 + 0.17f; x < 360 + 190; x += 2.87f) {
+        ASSERT_NEAR(CoverageAt(opaque, {x, y}), CoverageAt(translucent, {x, y}), 0.02f) << "at " << x << "," << y;
       }
     }
   }

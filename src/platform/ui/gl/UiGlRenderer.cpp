@@ -28,16 +28,29 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(
+// One fragment shader per kind of texture, chosen per command: a software rasterizer runs both
+// sides of a branch on a uniform, and a plain fill needs no texture fetch at all.
+const char* kPlainFragmentSource = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kImageFragmentSource = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uCoverage;
 out vec4 fragColor;
-void main() {
-  vec4 t = texture(uTexture, vUv);
-  fragColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
-}
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+const char* kCoverageFragmentSource = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
 )";
 
 Result<GLuint> Compile(GLenum kind, const std::string& full) {
@@ -56,11 +69,57 @@ Result<GLuint> Compile(GLenum kind, const std::string& full) {
   return s;
 }
 
+struct Program {
+  GLuint id = 0;
+  GLint scaleLoc = -1;
+};
+
+/// The program of these full sources: the kept binary of an earlier start, else compiled (and
+/// kept for the next).
+Result<Program> Link(const std::string& vertex, const std::string& fragment) {
+  const ProgramBinaries kept(vertex, fragment);
+  Program p;
+  p.id = glCreateProgram();
+  if (!kept.Load(p.id)) {
+    glDeleteProgram(p.id);
+    auto vs = Compile(GL_VERTEX_SHADER, vertex);
+    if (!vs) return Failure{vs.Error()};
+    auto fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    if (!fs) {
+      glDeleteShader(*vs);
+      return Failure{fs.Error()};
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, *vs);
+    glAttachShader(p.id, *fs);
+    kept.BeforeLink(p.id);
+    glLinkProgram(p.id);
+    glDeleteShader(*vs);
+    glDeleteShader(*fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      glDeleteProgram(p.id);
+      return Failure{"interface shader does not link"};
+    }
+    kept.Store(p.id);
+  }
+  p.scaleLoc = glGetUniformLocation(p.id, "uScale");
+  if (GLint textureLoc = glGetUniformLocation(p.id, "uTexture"); textureLoc >= 0) {
+    glUseProgram(p.id);
+    glUniform1i(textureLoc, 0);
+    glUseProgram(0);
+  }
+  return p;
+}
+
+enum ProgramKind { kPlain, kImage, kCoverage, kProgramKinds };
+
 }  // namespace
 
 struct UiGlRenderer::Impl {
-  GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0;
-  GLint scaleLoc = -1, textureLoc = -1, coverageLoc = -1;
+  Program programs[kProgramKinds];
+  GLuint vao = 0, vbo = 0, ebo = 0, white = 0;
   struct ImageEntry {
     GLuint texture = 0;
     std::weak_ptr<const Texture> owner;
@@ -79,7 +138,8 @@ struct UiGlRenderer::Impl {
     if (ebo) glDeleteBuffers(1, &ebo);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
-    if (program) glDeleteProgram(program);
+    for (const Program& p : programs)
+      if (p.id) glDeleteProgram(p.id);
   }
 
   GLuint ImageTexture(const std::shared_ptr<const Texture>& tex) {
@@ -148,34 +208,13 @@ UiGlRenderer::~UiGlRenderer() = default;
 Result<std::unique_ptr<UiGlRenderer>> UiGlRenderer::Create() {
   std::unique_ptr<UiGlRenderer> r(new UiGlRenderer());
   Impl& g = *r->_impl;
-  const std::string vertex = gl::ShaderHeader() + kVertexSource, fragment = gl::ShaderHeader() + kFragmentSource;
-  const ProgramBinaries kept(vertex, fragment);
-  g.program = glCreateProgram();
-  if (!kept.Load(g.program)) {
-    glDeleteProgram(g.program);
-    g.program = 0;
-    auto vs = Compile(GL_VERTEX_SHADER, vertex);
-    if (!vs) return Failure{vs.Error()};
-    auto fs = Compile(GL_FRAGMENT_SHADER, fragment);
-    if (!fs) {
-      glDeleteShader(*vs);
-      return Failure{fs.Error()};
-    }
-    g.program = glCreateProgram();
-    glAttachShader(g.program, *vs);
-    glAttachShader(g.program, *fs);
-    kept.BeforeLink(g.program);
-    glLinkProgram(g.program);
-    glDeleteShader(*vs);
-    glDeleteShader(*fs);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) return Failure{"interface shader does not link"};
-    kept.Store(g.program);
+  const std::string vertex = gl::ShaderHeader() + kVertexSource;
+  const char* fragmentSources[kProgramKinds] = {kPlainFragmentSource, kImageFragmentSource, kCoverageFragmentSource};
+  for (int k = 0; k < kProgramKinds; ++k) {
+    auto p = Link(vertex, gl::ShaderHeader() + fragmentSources[k]);
+    if (!p) return Failure{p.Error()};
+    g.programs[k] = *p;
   }
-  g.scaleLoc = glGetUniformLocation(g.program, "uScale");
-  g.textureLoc = glGetUniformLocation(g.program, "uTexture");
-  g.coverageLoc = glGetUniformLocation(g.program, "uCoverage");
 
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -214,10 +253,12 @@ void UiGlRenderer::Draw(const DrawList& list, int fbWidth, int fbHeight) {
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_SCISSOR_TEST);
-  glUseProgram(g.program);
-  glUniform2f(g.scaleLoc, 2.0f / static_cast<float>(list.width), 2.0f / static_cast<float>(list.height));
-  glUniform1i(g.textureLoc, 0);
+  for (const Program& p : g.programs) {
+    glUseProgram(p.id);
+    glUniform2f(p.scaleLoc, 2.0f / static_cast<float>(list.width), 2.0f / static_cast<float>(list.height));
+  }
   glActiveTexture(GL_TEXTURE0);
+  int bound = -1;
 
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -240,17 +281,24 @@ void UiGlRenderer::Draw(const DrawList& list, int fbWidth, int fbHeight) {
     if (x1 <= x0 || y1 <= y0) continue;
     glScissor(x0, y0, x1 - x0, y1 - y0);
 
-    GLuint tex = g.white;
-    int coverage = 0;
+    // An image whose texture is gone draws as a plain fill, as over a white texel.
+    GLuint tex = 0;
+    int kind = kPlain;
     if (cmd.texture.kind == UiTextureKind::Image && cmd.texture.image) {
       auto it = owners.find(cmd.texture.image);
-      if (it != owners.end()) tex = g.ImageTexture(*it->second);
+      if (it != owners.end()) {
+        tex = g.ImageTexture(*it->second);
+        kind = kImage;
+      }
     } else if (cmd.texture.kind == UiTextureKind::GlyphPage) {
       tex = g.PageTexture(cmd.texture.page);
-      coverage = 1;
+      kind = kCoverage;
     }
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glUniform1i(g.coverageLoc, coverage);
+    if (kind != bound) {
+      glUseProgram(g.programs[kind].id);
+      bound = kind;
+    }
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
     ++_drawCalls;
