@@ -197,6 +197,8 @@ class GlBackend final : public RenderBackend {
     GLenum colorKind = GL_TEXTURE_2D, depthKind = GL_TEXTURE_2D;
   };
   [[nodiscard]] SceneTarget DrawTarget() const;
+  /// The program that draws depth only with this vertex stage (null when it does not compile).
+  Program* DepthProgramFor(const std::string& vertexFile);
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
   void EdgePass(const FramePlan& plan);
@@ -243,6 +245,8 @@ class GlBackend final : public RenderBackend {
   /// Compiled variants by shader and variant key (see VariantKey).
   std::map<std::pair<const Shader*, std::uint32_t>, Program> _programs;
   Program _shadowProgram;
+  /// Depth-only programs by vertex stage (id 0: it did not compile).
+  std::map<std::string, Program> _depthPrograms;
   Program _haloProgram;
   GLint _haloView = -1, _haloRadius = -1;
   bool _haloFailed = false;
@@ -380,6 +384,8 @@ Result<std::unique_ptr<RenderBackend>> MakeGlBackend(const GlBackendDesc& desc) 
 
 GlBackend::~GlBackend() {
   for (auto& [key, p] : _programs)
+    if (p.id) glDeleteProgram(p.id);
+  for (auto& [file, p] : _depthPrograms)
     if (p.id) glDeleteProgram(p.id);
   if (_shadowProgram.id) glDeleteProgram(_shadowProgram.id);
   if (_haloProgram.id) glDeleteProgram(_haloProgram.id);
@@ -1229,13 +1235,36 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
   if (start == SceneStart::FromBackdrop) {
-    // The receivers' depth, drawn again by the same programs without their colours (a software
-    // rasterizer then runs no shading for them): the same depths as the backdrop's, for half
-    // the memory a kept copy would take.
+    // The receivers' depth, drawn again with their own vertex stage and nothing to shade: the
+    // same depths as the backdrop's, for half the memory a kept copy of them would take.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    DrawItems(plan, plan.opaque, false, Bands::Backdrop);
+    glDisable(GL_BLEND);
+    for (const DrawItem& item : plan.opaque) {
+      if (!item.shadedInBands) continue;
+      const ShaderDesc& desc = item.material->GetShader()->Desc();
+      Program* p = DepthProgramFor(desc.vertexFile);  // compiled by UseBackdrop
+      glUseProgram(p->id);
+      SetFrameUniforms(*p, plan);
+      if (desc.cullBackFaces)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      SetItemUniforms(*p, item);
+      GLsizei indexCount = 0;
+      glBindVertexArray(MeshFor(*item.mesh, indexCount));
+      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
+}
+
+Program* GlBackend::DepthProgramFor(const std::string& vertexFile) {
+  auto it = _depthPrograms.find(vertexFile);
+  if (it != _depthPrograms.end()) return it->second.id ? &it->second : nullptr;
+  Program* made = Compile("depth", vertexFile, "depth.frag");
+  Program& p = _depthPrograms[vertexFile];
+  if (made) p = *made;
+  return p.id ? &p : nullptr;
 }
 
 GlBackend::SceneTarget GlBackend::DrawTarget() const {
@@ -1257,6 +1286,10 @@ bool GlBackend::UseBackdrop(const FramePlan& plan) {
     if (!item.shadedInBands) continue;
     // A glowing die lights the whole floor, differently every frame.
     if (item.switches & kGlowLit) return false;
+    if (!DepthProgramFor(item.material->GetShader()->Desc().vertexFile)) {
+      _backdropUnavailable = true;
+      return false;
+    }
     std::uint32_t switches = _bakeUnavailable ? item.switches & ~kBakedLight : item.switches;
     key.items.push_back({item.mesh, item.material, item.materialRevision, item.model, switches});
   }
