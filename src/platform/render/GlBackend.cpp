@@ -1236,9 +1236,12 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
   glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
   if (start == SceneStart::FromBackdrop) {
     // The receivers' depth, drawn again with their own vertex stage and nothing to shade: the
-    // same depths as the backdrop's, for half the memory a kept copy of them would take.
+    // same depths as the backdrop's, for half the memory a kept copy of them would take. Only
+    // where other objects draw (elsewhere the receivers draw their depth themselves, in the
+    // shade bands, or it is read by nothing).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDisable(GL_BLEND);
+    if (!plan.drawnEverywhere) glEnable(GL_SCISSOR_TEST);
     for (const DrawItem& item : plan.opaque) {
       if (!item.shadedInBands) continue;
       const ShaderDesc& desc = item.material->GetShader()->Desc();
@@ -1252,8 +1255,16 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
       SetItemUniforms(*p, item);
       GLsizei indexCount = 0;
       glBindVertexArray(MeshFor(*item.mesh, indexCount));
-      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+      if (plan.drawnEverywhere) {
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+        continue;
+      }
+      for (const PictureRect& r : plan.drawnRects) {
+        glScissor(r.x, r.y, r.width, r.height);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+      }
     }
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
 }

@@ -67,6 +67,8 @@ void ClearPlan(FramePlan& plan, int fbWidth, int fbHeight) {
   plan.outlinesEverywhere = true;
   plan.shadeBands.clear();
   plan.plainBands.clear();
+  plan.drawnRects.clear();
+  plan.drawnEverywhere = true;
 }
 
 void TakeCamera(Camera& camera, FramePlan& plan) {
@@ -302,6 +304,27 @@ void PlanOutlines(const glm::mat4& viewProjection, FramePlan& plan) {
   SplitIntoBands(rects, plan.width, plan.height, plan.outlineRects, rest);
 }
 
+/// Where anything but the floor-like receivers can draw (see FramePlan::drawnRects): each opaque
+/// and transparent object's projected box, grown by three pixels (the outlines' two, and the
+/// pixel beyond that the edge pass reads the depth of).
+void PlanDrawnRects(const glm::mat4& viewProjection, FramePlan& plan) {
+  plan.drawnEverywhere = false;
+  thread_local std::vector<PictureRect> rects;
+  thread_local std::vector<PictureRect> rest;
+  rects.clear();
+  for (const auto* list : {&plan.opaque, &plan.transparent})
+    for (const DrawItem& item : *list) {
+      if (item.shadedInBands) continue;
+      PictureRect r;
+      if (!ScreenRectOf(ObjectCorners(item), viewProjection, plan, 3, r)) {
+        plan.drawnEverywhere = true;
+        return;
+      }
+      if (r.width > 0 && r.height > 0) rects.push_back(r);
+    }
+  SplitIntoBands(rects, plan.width, plan.height, plan.drawnRects, rest);
+}
+
 /// The floor-like receivers (flat, level, about the picture's size) get their shadows and contact
 /// shading only where any can fall; elsewhere the shadow filter and the contact loop would work
 /// out exactly 1 for every pixel. The place a caster's shadow can fall on a level plane is its
@@ -414,6 +437,7 @@ void Renderer::Plan(Scene& scene, int fbWidth, int fbHeight, FramePlan& plan) co
     glm::mat4 viewProjection = plan.projection * plan.view;
     PlanOutlines(viewProjection, plan);
     PlanShadeBands(viewProjection, plan);
+    PlanDrawnRects(viewProjection, plan);
   }
 }
 

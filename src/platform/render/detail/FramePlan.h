@@ -112,6 +112,10 @@ struct FramePlan {
   /// the items `shadedInBands` (shadeBands), and the rest (plainBands).
   std::vector<PictureRect> shadeBands;
   std::vector<PictureRect> plainBands;
+  /// Where anything but the items `shadedInBands` can draw (their depth matters there), cut into
+  /// bands; everywhere when `drawnEverywhere`.
+  std::vector<PictureRect> drawnRects;
+  bool drawnEverywhere = true;
 
   /// Set by the renderer when the 3-D scene is the same as the last frame's (only the overlay
   /// may differ): the backend may keep the last 3-D picture instead of drawing it again.
