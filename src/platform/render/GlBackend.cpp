@@ -268,12 +268,12 @@ class GlBackend final : public RenderBackend {
   GLuint _frameFbo = 0, _frameColor = 0;
   bool _sceneValid = false;
   // The backdrop: the cleared picture with the floor-like receivers drawn whole without shadows
-  // and contact shading (colour and depth), kept while none of it changes. A rolling frame copies
-  // it instead of clearing and draws the receivers again only inside the shade bands: the floor
-  // under most of the picture stays the same from frame to frame while the dice move (unless a
-  // die glows: its light reaches the whole floor, and the frame is drawn as before).
-  // Colour only, a renderbuffer in the draw target's format and samples, so that the copy is a
-  // plain texel copy; it is drawn with the draw target's depth buffer.
+  // and contact shading, kept while none of it changes. A rolling frame copies it instead of
+  // clearing, draws the receivers' depth again where other objects draw (depth only, no shading)
+  // and their colours only inside the shade bands: the floor under most of the picture stays the
+  // same from frame to frame while the dice move (unless a die glows: its light reaches the whole
+  // floor, and the frame is drawn as before). Colours only, a renderbuffer in the draw target's
+  // format and samples so that the copy is a plain texel copy; drawn with the draw target's depth.
   GLuint _backdropFbo = 0, _backdropColor = 0;
   struct BackdropItem {
     const Mesh* mesh = nullptr;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x7072626dU;  // "mbrp"
 // The largest binary read back; llvmpipe's are a few hundred kilobytes.
-constexpr std::uint64_t kMostBytes = 16ull << 20;
+[[maybe_unused]] constexpr std::uint64_t kMostBytes = 16ull << 20;
 
 struct Header {
   std::uint32_t magic = kMagic;
