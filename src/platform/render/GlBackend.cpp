@@ -197,6 +197,8 @@ class GlBackend final : public RenderBackend {
     GLenum colorKind = GL_TEXTURE_2D, depthKind = GL_TEXTURE_2D;
   };
   [[nodiscard]] SceneTarget DrawTarget() const;
+  /// The floor-like receivers' depth over a copy of the backdrop, where other objects draw.
+  void DrawReceiverDepth(const FramePlan& plan);
   /// The program that draws depth only with this vertex stage (null when it does not compile).
   Program* DepthProgramFor(const std::string& vertexFile);
   void EnsureTargets(int width, int height);
@@ -1214,15 +1216,13 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
     bool stored = _bakeFbo && (i < 2 || _bakeGlow);
     glBindTexture(GL_TEXTURE_2D, stored ? _bakeTex[static_cast<std::size_t>(i)] : _white);
   }
-#ifndef __EMSCRIPTEN__
   const SceneTarget target = DrawTarget();
+#ifndef __EMSCRIPTEN__
   if (start == SceneStart::FromBackdrop) {
     // Texels (and samples) as stored: the same bytes the backdrop's draws wrote.
     glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, 0, 0, 0, target.color, target.colorKind, 0, 0, 0, 0,
                        plan.width, plan.height, 1);
   }
-#else
-  const SceneTarget target = DrawTarget();
 #endif
   glBindFramebuffer(GL_FRAMEBUFFER, start == SceneStart::Backdrop ? _backdropFbo : target.fbo);
   glViewport(0, 0, plan.width, plan.height);
@@ -1234,39 +1234,41 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
   glDepthFunc(GL_LESS);
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, _shadowTex ? _shadowTex : _white);
-  if (start == SceneStart::FromBackdrop) {
-    // The receivers' depth, drawn again with their own vertex stage and nothing to shade: the
-    // same depths as the backdrop's, for half the memory a kept copy of them would take. Only
-    // where other objects draw (elsewhere the receivers draw their depth themselves, in the
-    // shade bands, or it is read by nothing).
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDisable(GL_BLEND);
-    if (!plan.drawnEverywhere) glEnable(GL_SCISSOR_TEST);
-    for (const DrawItem& item : plan.opaque) {
-      if (!item.shadedInBands) continue;
-      const ShaderDesc& desc = item.material->GetShader()->Desc();
-      Program* p = DepthProgramFor(desc.vertexFile);  // compiled by UseBackdrop
-      glUseProgram(p->id);
-      SetFrameUniforms(*p, plan);
-      if (desc.cullBackFaces)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
-      SetItemUniforms(*p, item);
-      GLsizei indexCount = 0;
-      glBindVertexArray(MeshFor(*item.mesh, indexCount));
-      if (plan.drawnEverywhere) {
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-        continue;
-      }
-      for (const PictureRect& r : plan.drawnRects) {
-        glScissor(r.x, r.y, r.width, r.height);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-      }
+  if (start == SceneStart::FromBackdrop) DrawReceiverDepth(plan);
+}
+
+void GlBackend::DrawReceiverDepth(const FramePlan& plan) {
+  // Drawn again with the receivers' own vertex stage and nothing to shade: the same depths as
+  // the backdrop's, for half the memory a kept copy of them would take. Only where other objects
+  // draw (elsewhere the receivers draw their depth themselves, in the shade bands, or it is read
+  // by nothing).
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_BLEND);
+  if (!plan.drawnEverywhere) glEnable(GL_SCISSOR_TEST);
+  for (const DrawItem& item : plan.opaque) {
+    if (!item.shadedInBands) continue;
+    const ShaderDesc& desc = item.material->GetShader()->Desc();
+    Program* p = DepthProgramFor(desc.vertexFile);  // compiled by UseBackdrop
+    glUseProgram(p->id);
+    SetFrameUniforms(*p, plan);
+    if (desc.cullBackFaces)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+    SetItemUniforms(*p, item);
+    GLsizei indexCount = 0;
+    glBindVertexArray(MeshFor(*item.mesh, indexCount));
+    if (plan.drawnEverywhere) {
+      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+      continue;
     }
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (const PictureRect& r : plan.drawnRects) {
+      glScissor(r.x, r.y, r.width, r.height);
+      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
   }
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 Program* GlBackend::DepthProgramFor(const std::string& vertexFile) {
