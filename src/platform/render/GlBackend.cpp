@@ -57,6 +57,14 @@ void EncodeSrgbWrites(bool on) {
 #endif
 }
 
+// The multisampled picture's colour: a texture where the desktop resolves the changed part of a
+// frame itself (see ResolveRegion), a renderbuffer on GLES (which cannot sample one).
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kMsaaColorKind = GL_RENDERBUFFER;
+#else
+constexpr GLenum kMsaaColorKind = GL_TEXTURE_2D_MULTISAMPLE;
+#endif
+
 // Multisampling when the settings leave it to the platform (render.msaa not set). On a software
 // rasterizer (llvmpipe, four threads) 4x MSAA made a rolling frame at 540 x 960 cost about 1.4x
 // the process CPU of one without it and the edge pass (2x is rounded up to 4x there); the edge
@@ -185,7 +193,9 @@ class GlBackend final : public RenderBackend {
     Backdrop,
   };
   /// The target and state the opaque and transparent draws find.
-  void BeginScenePass(const FramePlan& plan, SceneStart start = SceneStart::Cleared);
+  /// `part`: with FromBackdrop, the rectangles the backdrop is copied into (null: all of it).
+  void BeginScenePass(const FramePlan& plan, SceneStart start = SceneStart::Cleared,
+                      const std::vector<PictureRect>* part = nullptr);
   /// Whether the frame starts from the backdrop (see _backdropFbo); draws it again when what it
   /// shows has changed.
   bool UseBackdrop(const FramePlan& plan);
@@ -203,7 +213,8 @@ class GlBackend final : public RenderBackend {
   Program* DepthProgramFor(const std::string& vertexFile);
   void EnsureTargets(int width, int height);
   void DrawScene(const FramePlan& plan);
-  void EdgePass(const FramePlan& plan);
+  /// `part`: where the picture before the pass can differ from the scene's picture (null: all).
+  void EdgePass(const FramePlan& plan, const std::vector<PictureRect>* part = nullptr);
   /// Copies one whole picture of the frame's size to another, bytes as stored.
   void CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture);
   [[nodiscard]] bool SmoothsEdges() const { return _samples == 0 && _edgeProgram.id != 0; }
@@ -226,6 +237,14 @@ class GlBackend final : public RenderBackend {
   void ShadowPass(const FramePlan& plan);
   [[nodiscard]] PictureRect CastersInShadowMap(const FramePlan& plan) const;
   void HaloPass(const FramePlan& plan);
+  /// Over the backdrop: the part of the picture where this frame can differ from what the draw
+  /// target and the scene's picture hold (what it draws and what the last frame drew), cut into
+  /// bands; null when that is all of it or unknown. Remembers this frame's part.
+  const std::vector<PictureRect>* ChangedPart(const FramePlan& plan, bool backdrop);
+  /// The program of ResolveRegion and its rectangles' buffer; false when it does not compile.
+  bool MakeResolveProgram();
+  /// Resolves the multisampled picture into the scene's inside `rects` only, in one draw.
+  void ResolveRegion(const FramePlan& plan, const std::vector<PictureRect>& rects);
 #ifdef __EMSCRIPTEN__
   // GLES always encodes writes to an sRGB target, so the interface (which writes sRGB values as
   // they are, GL_FRAMEBUFFER_SRGB off on the desktop) draws on a plain RGBA8 frame, filled from
@@ -250,6 +269,19 @@ class GlBackend final : public RenderBackend {
   /// Depth-only programs by vertex stage (id 0: it did not compile).
   std::map<std::string, Program> _depthPrograms;
   Program _haloProgram;
+  // The resolve of a frame's changed part (see ResolveRegion), made when first needed, and the
+  // rectangles it draws.
+  Program _resolveProgram;
+  GLint _resolvePictureSize = -1;
+  GLuint _rectsVao = 0, _rectsVbo = 0;
+  bool _resolveFailed = false;
+  /// After a frame drawn over the backdrop: where it drew (the drawn rects and the shade bands).
+  /// Elsewhere the draw target and the scene's picture hold the backdrop as it is (resolved, and
+  /// through the edge pass), so the next such frame copies and resolves only its own part and
+  /// this one (see ChangedPart). Unknown after any other frame.
+  std::vector<PictureRect> _lastPart;
+  bool _lastPartKnown = false;
+  std::vector<PictureRect> _changedPart;
   GLint _haloView = -1, _haloRadius = -1;
   bool _haloFailed = false;
   GLuint _emptyVao = 0;
@@ -391,6 +423,9 @@ GlBackend::~GlBackend() {
     if (p.id) glDeleteProgram(p.id);
   if (_shadowProgram.id) glDeleteProgram(_shadowProgram.id);
   if (_haloProgram.id) glDeleteProgram(_haloProgram.id);
+  if (_resolveProgram.id) glDeleteProgram(_resolveProgram.id);
+  if (_rectsVao) glDeleteVertexArrays(1, &_rectsVao);
+  if (_rectsVbo) glDeleteBuffers(1, &_rectsVbo);
   if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
   for (auto& m : _meshes) {
     glDeleteVertexArrays(1, &m->vao);
@@ -402,7 +437,10 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &_white);
   glDeleteTextures(1, &_flatNormal);
   glDeleteFramebuffers(1, &_msaaFbo);
-  glDeleteRenderbuffers(1, &_msaaColor);
+  if (kMsaaColorKind == GL_RENDERBUFFER)
+    glDeleteRenderbuffers(1, &_msaaColor);
+  else
+    glDeleteTextures(1, &_msaaColor);
   glDeleteRenderbuffers(1, &_msaaDepth);
   glDeleteFramebuffers(1, &_sceneFbo);
   glDeleteTextures(1, &_sceneColor);
@@ -751,6 +789,7 @@ void GlBackend::EnsureTargets(int width, int height) {
   _width = width;
   _height = height;
   _sceneValid = false;
+  _lastPartKnown = false;
   if (!_frameFbo) {
     glGenFramebuffers(1, &_sceneFbo);
     glGenTextures(1, &_sceneColor);
@@ -770,15 +809,29 @@ void GlBackend::EnsureTargets(int width, int height) {
   if (_samples > 0) {
     if (!_msaaFbo) {
       glGenFramebuffers(1, &_msaaFbo);
-      glGenRenderbuffers(1, &_msaaColor);
+      if (kMsaaColorKind == GL_RENDERBUFFER)
+        glGenRenderbuffers(1, &_msaaColor);
+      else
+        glGenTextures(1, &_msaaColor);
       glGenRenderbuffers(1, &_msaaDepth);
     }
+#ifdef __EMSCRIPTEN__
     glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_SRGB8_ALPHA8, width, height);
+#else
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, _msaaColor);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, _samples, GL_SRGB8_ALPHA8, width, height, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
     glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+#ifdef __EMSCRIPTEN__
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
+#else
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, _msaaColor, 0);
+#endif
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaaDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("Renderer: the multisampled framebuffer is incomplete");
@@ -1177,6 +1230,76 @@ void GlBackend::HaloPass(const FramePlan& plan) {
   glDisable(GL_BLEND);
 }
 
+const std::vector<PictureRect>* GlBackend::ChangedPart(const FramePlan& plan, bool backdrop) {
+  const bool known = _lastPartKnown;
+  _lastPartKnown = backdrop && !plan.drawnEverywhere;
+  if (!_lastPartKnown) return nullptr;
+  thread_local std::vector<PictureRect> drawn, both, outside;
+  drawn.assign(plan.drawnRects.begin(), plan.drawnRects.end());
+  drawn.insert(drawn.end(), plan.shadeBands.begin(), plan.shadeBands.end());
+  both.assign(drawn.begin(), drawn.end());
+  both.insert(both.end(), _lastPart.begin(), _lastPart.end());
+  _lastPart.swap(drawn);
+  if (!known || (_samples > 0 && !MakeResolveProgram())) return nullptr;
+  SplitIntoBands(both, plan.width, plan.height, _changedPart, outside);
+  return &_changedPart;
+}
+
+bool GlBackend::MakeResolveProgram() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  if (_resolveFailed) return false;
+  if (!_resolveProgram.id) {
+    Program* resolve = Compile("resolve", "rects.vert", "resolve.frag", "#define SAMPLES " + std::to_string(_samples) + "\n");
+    if (!resolve) {
+      _resolveFailed = true;  // the log says why; frames resolve all of the picture
+      return false;
+    }
+    _resolveProgram = *resolve;
+    _resolvePictureSize = glGetUniformLocation(_resolveProgram.id, "uPictureSize");
+    glUseProgram(_resolveProgram.id);
+    glUniform1i(glGetUniformLocation(_resolveProgram.id, "uPicture"), kUploadUnit);
+    glGenVertexArrays(1, &_rectsVao);
+    glGenBuffers(1, &_rectsVbo);
+    glBindVertexArray(_rectsVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _rectsVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  }
+  return true;
+#endif
+}
+
+void GlBackend::ResolveRegion(const FramePlan& plan, const std::vector<PictureRect>& rects) {
+  thread_local std::vector<glm::vec2> corners;
+  corners.clear();
+  for (const PictureRect& r : rects) {
+    const glm::vec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height);
+    corners.insert(corners.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+  }
+  if (corners.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+  glViewport(0, 0, plan.width, plan.height);
+  EncodeSrgbWrites(true);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(_resolveProgram.id);
+  glUniform2f(_resolvePictureSize, static_cast<float>(plan.width), static_cast<float>(plan.height));
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, _msaaColor);
+  glBindVertexArray(_rectsVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _rectsVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec2)), corners.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+  glUseProgram(0);
+}
+
 void GlBackend::DrawScene(const FramePlan& plan) {
   if (plan.hasLight) ShadowPass(plan);
   for (const DrawItem& item : plan.opaque)
@@ -1186,7 +1309,8 @@ void GlBackend::DrawScene(const FramePlan& plan) {
   bool backdrop = _lastSceneFrame + 1 == _frame && UseBackdrop(plan);
   _lastSceneFrame = _frame;
   _backdropFrames += backdrop ? 1 : 0;
-  BeginScenePass(plan, backdrop ? SceneStart::FromBackdrop : SceneStart::Cleared);
+  const std::vector<PictureRect>* changed = ChangedPart(plan, backdrop);
+  BeginScenePass(plan, backdrop ? SceneStart::FromBackdrop : SceneStart::Cleared, changed);
 
   if (plan.hasCamera) {
     DrawItems(plan, plan.opaque, false, backdrop ? Bands::ShadeOnly : Bands::Both);
@@ -1200,17 +1324,22 @@ void GlBackend::DrawScene(const FramePlan& plan) {
   glDisable(GL_BLEND);
 
   if (_samples > 0) {
-    // Resolve with sRGB decoding so the samples are averaged in linear light.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _sceneFbo);
-    glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (changed) {
+      ResolveRegion(plan, *changed);
+    } else {
+      // Resolve with sRGB decoding so the samples are averaged in linear light.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _sceneFbo);
+      glBlitFramebuffer(0, 0, plan.width, plan.height, 0, 0, plan.width, plan.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
   } else if (SmoothsEdges()) {
-    EdgePass(plan);
+    EdgePass(plan, changed);
   }
   _sceneValid = true;
 }
 
-void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
+void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start, const std::vector<PictureRect>* part) {
   for (int i = 0; i < 3; ++i) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kBakedUnit + i));
     bool stored = _bakeFbo && (i < 2 || _bakeGlow);
@@ -1219,9 +1348,16 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start) {
   const SceneTarget target = DrawTarget();
 #ifndef __EMSCRIPTEN__
   if (start == SceneStart::FromBackdrop) {
-    // Texels (and samples) as stored: the same bytes the backdrop's draws wrote.
-    glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, 0, 0, 0, target.color, target.colorKind, 0, 0, 0, 0,
-                       plan.width, plan.height, 1);
+    // Texels (and samples) as stored: the same bytes the backdrop's draws wrote. Only into the
+    // part that is resolved, when that is known: nothing reads the rest.
+    if (part) {
+      for (const PictureRect& r : *part)
+        glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, r.x, r.y, 0, target.color, target.colorKind, 0, r.x,
+                           r.y, 0, r.width, r.height, 1);
+    } else {
+      glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, 0, 0, 0, target.color, target.colorKind, 0, 0, 0, 0,
+                         plan.width, plan.height, 1);
+    }
   }
 #endif
   glBindFramebuffer(GL_FRAMEBUFFER, start == SceneStart::Backdrop ? _backdropFbo : target.fbo);
@@ -1281,7 +1417,7 @@ Program* GlBackend::DepthProgramFor(const std::string& vertexFile) {
 }
 
 GlBackend::SceneTarget GlBackend::DrawTarget() const {
-  if (_samples > 0) return {_msaaFbo, _msaaColor, _msaaDepth, GL_RENDERBUFFER, GL_RENDERBUFFER};
+  if (_samples > 0) return {_msaaFbo, _msaaColor, _msaaDepth, kMsaaColorKind, GL_RENDERBUFFER};
   if (SmoothsEdges()) return {_rawFbo, _rawColor, _rawDepth, GL_TEXTURE_2D, GL_TEXTURE_2D};
   return {_sceneFbo, _sceneColor, _sceneDepth, GL_TEXTURE_2D, GL_RENDERBUFFER};
 }
@@ -1347,6 +1483,7 @@ bool GlBackend::UseBackdrop(const FramePlan& plan) {
   }
   BeginScenePass(plan, SceneStart::Backdrop);
   DrawItems(plan, plan.opaque, false, Bands::Backdrop);
+  _lastPartKnown = false;  // the picture's resolve holds the last backdrop
   glBindVertexArray(0);
   std::swap(_backdropKey, key);
   _backdropValid = true;
@@ -1389,9 +1526,20 @@ void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
   glUseProgram(0);
 }
 
-void GlBackend::EdgePass(const FramePlan& plan) {
+void GlBackend::EdgePass(const FramePlan& plan, const std::vector<PictureRect>* part) {
   // Away from the outlines the pass gives every pixel back as it is: a copy does that for less.
-  if (!plan.outlinesEverywhere) CopyPicture(_rawFbo, _rawColor, _sceneFbo, _sceneColor);
+  if (!plan.outlinesEverywhere) {
+    if (part && _copyImage) {
+#ifndef __EMSCRIPTEN__
+      EncodeSrgbWrites(false);
+      for (const PictureRect& r : *part)
+        glCopyImageSubData(_rawColor, GL_TEXTURE_2D, 0, r.x, r.y, 0, _sceneColor, GL_TEXTURE_2D, 0, r.x, r.y, 0, r.width,
+                           r.height, 1);
+#endif
+    } else {
+      CopyPicture(_rawFbo, _rawColor, _sceneFbo, _sceneColor);
+    }
+  }
   if (!plan.outlinesEverywhere && plan.outlineRects.empty()) return;
   // Either reads and writes the bytes as stored, or decodes on reading and encodes on writing.
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
