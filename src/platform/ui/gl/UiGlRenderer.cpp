@@ -127,7 +127,10 @@ struct UiGlRenderer::Impl {
   std::unordered_map<const Texture*, ImageEntry> images;
   struct PageEntry {
     GLuint texture = 0;
-    std::uint64_t version = ~0ull;
+    /// The page's clears its texture was last zeroed for, and how many of the page's blocks it
+    /// holds since.
+    std::uint64_t clears = ~0ull;
+    std::size_t blocks = 0;
   };
   std::vector<PageEntry> pages;
 
@@ -179,15 +182,32 @@ struct UiGlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     }
-    if (e.version != page.version) {
-      glBindTexture(GL_TEXTURE_2D, e.texture);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                   page.coverage.data());
-      e.version = page.version;
+    if (e.clears == page.clears && e.blocks == page.blocks.size()) return e.texture;
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (e.clears != page.clears) {
+      ZeroPage(page.width, page.height);
+      e.clears = page.clears;
+      e.blocks = 0;
+    }
+    // Only the glyphs added since: each block from its own bytes.
+    for (; e.blocks < page.blocks.size(); ++e.blocks) {
+      const GlyphAtlas::Block& b = page.blocks[e.blocks];
+      glTexSubImage2D(GL_TEXTURE_2D, 0, b.x, b.y, b.width, b.height, GL_RED, GL_UNSIGNED_BYTE, page.bytes.data() + b.offset);
     }
     return e.texture;
+  }
+
+  // Zeroes the bound page texture a band of rows at a time, so that no page-sized buffer is
+  // ever made for it.
+  static void ZeroPage(int width, int height) {
+    constexpr int kBandRows = 64;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * kBandRows, 0);
+    for (int y = 0; y < height; y += kBandRows)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(kBandRows, height - y), GL_RED, GL_UNSIGNED_BYTE,
+                      zeros.data());
   }
 
   void PurgeImages() {
