@@ -11,11 +11,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/OffscreenContext.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/gl/UiGlRenderer.h"
+#include "support/SharedGlContext.h"
 
 namespace tumbo {
 namespace {
@@ -32,16 +32,9 @@ constexpr int kListHeight = 60;
 /// An RGBA8 target of kWidth x kHeight that one or more renderers draw into.
 class UiGlRendererTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (context || !skipReason.empty()) return;
-    auto made = OffscreenContext::Create();
-    if (made)
-      context = made->release();
-    else
-      skipReason = made.Error();
-  }
   void SetUp() override {
-    if (!context) GTEST_SKIP() << skipReason;
+    std::string why;
+    if (!testing::SharedGlContext(why)) GTEST_SKIP() << why;
     if (!Font::Get(FontFace::Regular)) GTEST_SKIP() << "no interface font installed";
     glGenFramebuffers(1, &_fbo);
     glGenTextures(1, &_color);
@@ -93,8 +86,6 @@ class UiGlRendererTest : public ::testing::Test {
     return made ? std::move(*made) : nullptr;
   }
 
-  static inline OffscreenContext* context = nullptr;
-  static inline std::string skipReason;
   GLuint _fbo = 0, _color = 0;
 };
 
