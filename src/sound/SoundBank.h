@@ -42,8 +42,8 @@ struct SoundBank {
     return kDieMaterialCount + kSurfaceClassCount + static_cast<int>(floor);
   }
 
-  /// Makes the clips of part `part` (0 to kParts - 1), writing nothing else. A few milliseconds;
-  /// call it off the main thread.
+  /// Makes the clips of part `part` (0 to kParts - 1), writing nothing else. One to four
+  /// milliseconds: off the main thread wherever it can be.
   void Make(int part);
   /// Builds every clip (deterministic: the same bank on every run). Takes tens of milliseconds;
   /// call it off the main thread.
