@@ -180,6 +180,7 @@ bool GlyphAtlas::Allocate(int w, int h, int& page, int& x, int& y) {
     if (_nextShelfY[p] + needH <= kPageSize) {
       Shelf s{_nextShelfY[p], needH, needW};
       _nextShelfY[p] += needH;
+      _pages[p].rows = _nextShelfY[p];
       _shelves[p].push_back(s);
       page = static_cast<int>(p);
       x = pad;
@@ -206,6 +207,7 @@ void GlyphAtlas::BeginFrame() {
 
 void GlyphAtlas::Clear() {
   for (Page& p : _pages) {
+    p.rows = 0;
     p.blocks.clear();
     p.bytes.clear();
     ++p.clears;

@@ -91,6 +91,8 @@ class GlyphAtlas {
   struct Page {
     int width = kPageSize;
     int height = kPageSize;
+    /// Rows from the top that the glyphs' shelves take so far; every row below is 0.
+    int rows = 0;
     /// In the order they were written.
     std::vector<Block> blocks;
     std::vector<std::uint8_t> bytes;
