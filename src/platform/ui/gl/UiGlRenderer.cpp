@@ -119,8 +119,10 @@ Result<Program> Link(const std::string& vertex, const std::string& fragment) {
 
 enum ProgramKind { kPlain, kImage, kCoverage, kProgramKinds };
 
-// The fewest rows a glyph page's texture holds.
+// The fewest rows a glyph page's texture holds. Its rows are this doubled, up to the page's
+// height: both powers of two, so that scaling v to them is exact.
 constexpr int kMinPageRows = 64;
+static_assert((GlyphAtlas::kPageSize & (GlyphAtlas::kPageSize - 1)) == 0, "glyph pages are a power of two tall");
 
 }  // namespace
 
