@@ -232,6 +232,10 @@ class AppRun : public std::enable_shared_from_this<AppRun> {
       ShaderWarmUp::MarkWarm();
       if (_shaderWarmUp) _shaderWarmUp->Stop();
       if (_earlyWarmUp) _earlyWarmUp->Stop();
+      // Start-up's buffers are freed by now (texture pixels once uploaded, lists that grew): their
+      // pages go back before the next frames allocate their own (the backdrop from the second),
+      // which would otherwise come on top of them at the peak.
+      ReleaseFreedMemory();
     }
     ++_frame;
     if (_options.frames > 0) FrameRequests::Of(_scene).RequestFrames();

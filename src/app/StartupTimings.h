@@ -13,6 +13,9 @@ namespace tumbo {
 
 /// The most memory the process has held in RAM so far (peak resident set), megabytes.
 double PeakMemoryMb();
+/// Hands the pages of heap memory freed so far back to the system (the C library keeps them for
+/// its next allocations otherwise); does nothing where the C library cannot.
+void ReleaseFreedMemory();
 
 class StartupTimings {
  public:

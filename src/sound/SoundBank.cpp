@@ -220,20 +220,34 @@ int SoundBank::LayerFor(float speed) {
   return 3;
 }
 
+void SoundBank::Make(int part) {
+  // Every clip has a seed of its own, counted over the parts in their order.
+  constexpr int kClipsPerLayers = kLayers * kVariants;
+  auto strikes = [](Layers& layers, const BodySound& body, std::uint64_t seed) {
+    for (int l = 0; l < kLayers; ++l)
+      for (int v = 0; v < kVariants; ++v)
+        layers[static_cast<std::size_t>(l)][static_cast<std::size_t>(v)] = Strike(body, l, seed++);
+  };
+  if (part < kDieMaterialCount) {
+    strikes(rings[static_cast<std::size_t>(part)], DieBody(part), 1 + static_cast<std::uint64_t>(part * kClipsPerLayers));
+    return;
+  }
+  const int surface = part - kDieMaterialCount;
+  if (surface < kSurfaceClassCount) {
+    strikes(surfaces[static_cast<std::size_t>(surface)], SurfaceBody(static_cast<SurfaceClass>(surface)),
+            1 + static_cast<std::uint64_t>((kDieMaterialCount + surface) * kClipsPerLayers));
+    return;
+  }
+  const int floor = surface - kSurfaceClassCount;
+  if (floor < kFloorClassCount)
+    rasps[static_cast<std::size_t>(floor)] =
+        Rasp(static_cast<SurfaceClass>(floor),
+             1 + static_cast<std::uint64_t>((kDieMaterialCount + kSurfaceClassCount) * kClipsPerLayers + floor));
+}
+
 std::shared_ptr<const SoundBank> SoundBank::Generate() {
   auto bank = std::make_shared<SoundBank>();
-  std::uint64_t seed = 1;
-  for (int m = 0; m < kDieMaterialCount; ++m) {
-    const BodySound body = DieBody(m);
-    for (int l = 0; l < kLayers; ++l)
-      for (int v = 0; v < kVariants; ++v) bank->rings[m][l][v] = Strike(body, l, seed++);
-  }
-  for (int s = 0; s < kSurfaceClassCount; ++s) {
-    const BodySound body = SurfaceBody(static_cast<SurfaceClass>(s));
-    for (int l = 0; l < kLayers; ++l)
-      for (int v = 0; v < kVariants; ++v) bank->surfaces[s][l][v] = Strike(body, l, seed++);
-  }
-  for (int s = 0; s < kFloorClassCount; ++s) bank->rasps[s] = Rasp(static_cast<SurfaceClass>(s), seed++);
+  for (int part = 0; part < kParts; ++part) bank->Make(part);
   return bank;
 }
 

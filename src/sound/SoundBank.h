@@ -29,6 +29,22 @@ struct SoundBank {
   /// A loop of one second: the rasp of a die sliding on a floor class (walls and lid have none).
   std::array<AudioClip, kFloorClassCount> rasps;
 
+  /// The bank is made in parts, each on its own: the rings of one material, the answers of one
+  /// surface class, the rasp of one floor class (numbered in that order). A part's clips are the
+  /// same whichever parts were made before it.
+  static constexpr int kParts = kDieMaterialCount + kSurfaceClassCount + kFloorClassCount;
+  static constexpr std::uint32_t kAllParts = (1u << kParts) - 1;
+  [[nodiscard]] static constexpr int RingPart(int material) { return material; }
+  [[nodiscard]] static constexpr int SurfacePart(SurfaceClass surface) {
+    return kDieMaterialCount + static_cast<int>(surface);
+  }
+  [[nodiscard]] static constexpr int RaspPart(SurfaceClass floor) {
+    return kDieMaterialCount + kSurfaceClassCount + static_cast<int>(floor);
+  }
+
+  /// Makes the clips of part `part` (0 to kParts - 1), writing nothing else. One to four
+  /// milliseconds: off the main thread wherever it can be.
+  void Make(int part);
   /// Builds every clip (deterministic: the same bank on every run). Takes tens of milliseconds;
   /// call it off the main thread.
   [[nodiscard]] static std::shared_ptr<const SoundBank> Generate();

@@ -32,6 +32,8 @@ float Loudness(float speed) { return std::min(1.3f, std::pow(std::max(speed, 0.0
 constexpr float kRingOn[kSurfaceClassCount] = {0.55f, 0.18f, 0.8f, 0.6f, 0.45f};
 constexpr float kSurfaceGain[kSurfaceClassCount] = {0.6f, 0.45f, 0.5f, 0.4f, 0.35f};
 constexpr float kRaspGain[kFloorClassCount] = {0.16f, 0.06f, 0.16f, 0.12f};
+// Fixed steps between two looks at which sounds the table needs.
+constexpr int kNeedsCheckSteps = 15;
 // Sliding faster than this is a full rasp.
 constexpr float kFullRaspSpeed = 8.0f;
 constexpr float kMinRaspSpeed = 0.4f;
@@ -39,8 +41,9 @@ constexpr float kMinRaspSpeed = 0.4f;
 }  // namespace
 
 SoundController::~SoundController() {
-  // The audio thread borrows the bank's clips: stop it before they go.
+  // The audio thread borrows the bank's clips, the worker writes them: both stop before they go.
   _output.reset();
+  if (_making.valid()) _making.wait();
 }
 
 void SoundController::OnCreated() {
@@ -63,7 +66,9 @@ void SoundController::OnFirstActive() {
 
 void SoundController::OnDestroyed() {
   _output.reset();
+  if (_making.valid()) _making.wait();
   _bank.reset();
+  _made = _asked = 0;
 }
 
 void SoundController::SetOutput(std::unique_ptr<AudioOutput> output) {
@@ -71,13 +76,51 @@ void SoundController::SetOutput(std::unique_ptr<AudioOutput> output) {
   if (!_output) return;
   _output->GetMixer().SetVolume(Settings::Current().audioVolume);
   _output->GetMixer().SetMuted(!_soundOn);
-  if (!_bank && !_making.valid()) _making = std::async(std::launch::async, [] { return SoundBank::Generate(); });
+  if (!_bank) _bank = std::make_unique<SoundBank>();
+  MakeInBackground(PartsNeeded());
 }
 
 bool SoundController::WaitUntilReady() {
   if (!_output) return false;
-  if (_making.valid()) _bank = _making.get();
-  return _bank != nullptr;
+  MakeNow(SoundBank::kAllParts);
+  return true;
+}
+
+std::uint32_t SoundController::PartsNeeded() const {
+  const SurfaceClass floor = FloorClass();
+  std::uint32_t parts = 1u << SoundBank::SurfacePart(floor) | 1u << SoundBank::SurfacePart(SurfaceClass::Rim);
+  parts |= 1u << SoundBank::RaspPart(static_cast<SurfaceClass>(std::min(static_cast<int>(floor), kFloorClassCount - 1)));
+  // Every slot the set has, shown or not: a die added just before a roll finds its ring made.
+  for (int slot = 0; slot < ImpactDetector::kMaxDice; ++slot) parts |= 1u << SoundBank::RingPart(MaterialOf(slot));
+  return parts;
+}
+
+void SoundController::MakeInBackground(std::uint32_t parts) {
+  parts &= ~_asked;
+  if (!parts || !_bank || _making.valid()) return;
+  _asked |= parts;
+  _making = std::async(std::launch::async, [bank = _bank.get(), parts] {
+    for (int part = 0; part < SoundBank::kParts; ++part)
+      if (parts & (1u << part)) bank->Make(part);
+    return parts;
+  });
+}
+
+void SoundController::CollectMade(bool wait) {
+  if (!_making.valid()) return;
+  if (wait || _making.wait_for(std::chrono::seconds(0)) == std::future_status::ready) _made |= _making.get();
+}
+
+void SoundController::MakeNow(std::uint32_t parts) {
+  if ((_made & parts) == parts || !_bank) return;
+  CollectMade(true);
+  for (int part = 0; part < SoundBank::kParts; ++part) {
+    const std::uint32_t bit = 1u << part;
+    if (!(parts & bit) || (_made & bit)) continue;
+    _bank->Make(part);
+    _made |= bit;
+    _asked |= bit;
+  }
 }
 
 void SoundController::SetSoundOn(bool on) {
@@ -112,6 +155,7 @@ float SoundController::PanOf(const glm::vec3& position) const {
 }
 
 void SoundController::OnRollStarted() {
+  if (_output) MakeInBackground(PartsNeeded());
   _detector->Reset();
   _playedFrames.fill(0);
   _frame = 0;
@@ -128,8 +172,15 @@ void SoundController::Silence() {
 
 void SoundController::OnFixedUpdate(float /*dt*/) {
   if (!_dice) return;
-  if (!_bank && _making.valid() && _making.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-    _bank = _making.get();
+  if (_output) {
+    CollectMade(false);
+    // Now and then is soon enough: a dice set or floor is chosen on another screen, well before
+    // the roll that plays it.
+    if (++_stepsSinceNeedsCheck >= kNeedsCheckSteps) {
+      _stepsSinceNeedsCheck = 0;
+      MakeInBackground(PartsNeeded());
+    }
+  }
 
   // Which dice showed a new frame of their recording in this step (the twins moved before us).
   std::array<bool, ImpactDetector::kMaxDice> shown{};
@@ -170,6 +221,7 @@ void SoundController::OnFixedUpdate(float /*dt*/) {
     const float speed = shown[static_cast<std::size_t>(d)] ? slide[static_cast<std::size_t>(d)] : 0.0f;
     const bool sliding = speed > kMinRaspSpeed;
     if (!sliding && !_sliding[static_cast<std::size_t>(d)]) continue;
+    if (sliding) MakeNow(1u << SoundBank::RaspPart(static_cast<SurfaceClass>(cls)));
     const float gain = sliding ? kRaspGain[cls] * std::min(1.0f, speed / kFullRaspSpeed) : 0.0f;
     _output->GetMixer().SetLoop(d, &_bank->rasps[static_cast<std::size_t>(cls)], gain, PanOf(poses[static_cast<std::size_t>(d)].position));
     _sliding[static_cast<std::size_t>(d)] = sliding;
@@ -184,7 +236,9 @@ void SoundController::Play(const ImpactEvent& e) {
   const float pan = PanOf(e.position);
   const auto variant = static_cast<std::size_t>(_variant++ % SoundBank::kVariants);
   auto ring = [&](int slot, float gain) {
-    mixer.Play(_bank->rings[static_cast<std::size_t>(MaterialOf(slot))][static_cast<std::size_t>(layer)][variant], gain, pan);
+    const int material = MaterialOf(slot);
+    MakeNow(1u << SoundBank::RingPart(material));
+    mixer.Play(_bank->rings[static_cast<std::size_t>(material)][static_cast<std::size_t>(layer)][variant], gain, pan);
   };
   SurfaceClass surface = SurfaceClass::Rim;
   switch (e.surface) {
@@ -202,6 +256,7 @@ void SoundController::Play(const ImpactEvent& e) {
       return;
   }
   const auto s = static_cast<std::size_t>(surface);
+  MakeNow(1u << SoundBank::SurfacePart(surface));
   ring(e.die, kRingOn[s] * loud);
   mixer.Play(_bank->surfaces[s][static_cast<std::size_t>(layer)][variant], kSurfaceGain[s] * loud, pan);
   ++_impactsPlayed;

@@ -4,8 +4,10 @@
 // switch (stored in the preferences, flipped by the customization screen's toggle and the M key).
 //
 // Nothing but the shown dice makes a sound: no control, no hidden zone, no button.
-// Sounds are generated on a worker thread when an output is attached; until they are ready the
-// dice are silent. Without an output (tools, tests, no audio device) the component does nothing.
+// Sounds are generated on a worker thread, only those the table can play (its dice's materials,
+// its floor, the box's sides): when an output is attached, and again when the dice or the floor
+// change to ones whose sounds are not made yet. An impact whose sounds are still being made
+// waits for them. Without an output (tools, tests, no audio device) the component does nothing.
 
 #include <array>
 #include <cstdint>
@@ -41,7 +43,8 @@ class SoundController final : public Component {
   /// Volume from the settings (`audio.volume`), muted while the switch is off.
   void SetOutput(std::unique_ptr<AudioOutput> output);
   [[nodiscard]] AudioOutput* Output() const { return _output.get(); }
-  /// Blocks until the sounds are made (offline rendering); false without an output.
+  /// Makes every sound the dice can make and blocks until they are made (offline rendering);
+  /// false without an output.
   bool WaitUntilReady();
 
   [[nodiscard]] bool IsSoundOn() const { return _soundOn; }
@@ -72,6 +75,14 @@ class SoundController final : public Component {
   SoundController() = default;
 
   void OnRollStarted();
+  /// The bank's parts (SoundBank::RingPart, ...) the table can play as it stands.
+  [[nodiscard]] std::uint32_t PartsNeeded() const;
+  /// Starts making those of `parts` not made or being made, unless a job is running.
+  void MakeInBackground(std::uint32_t parts);
+  /// Takes what a finished job made; with `wait`, waits for a running one.
+  void CollectMade(bool wait);
+  /// Makes sure `parts` can be played: waits for the job, makes what is still missing here.
+  void MakeNow(std::uint32_t parts);
   void Play(const ImpactEvent& e);
   void Silence();
   [[nodiscard]] int MaterialOf(int slot) const;
@@ -80,8 +91,15 @@ class SoundController final : public Component {
   DiceController* _dice = nullptr;
   std::unique_ptr<ImpactDetector> _detector;
   std::unique_ptr<AudioOutput> _output;
-  std::future<std::shared_ptr<const SoundBank>> _making;
-  std::shared_ptr<const SoundBank> _bank;
+  /// Filled part by part: the worker writes only the parts of its job, the main thread and the
+  /// mixer read only parts in _made.
+  std::unique_ptr<SoundBank> _bank;
+  /// Parts that can be played, and parts made or being made (main thread).
+  std::uint32_t _made = 0;
+  std::uint32_t _asked = 0;
+  /// The running job; gives the parts it made.
+  std::future<std::uint32_t> _making;
+  int _stepsSinceNeedsCheck = 0;
   bool _soundOn = true;
   std::string _floorName;
   std::array<std::int32_t, ImpactDetector::kMaxDice> _playedFrames{};

@@ -24,8 +24,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
+#include "support/SharedGlContext.h"
 
 namespace tumbo {
 namespace {
@@ -247,19 +247,12 @@ struct DieColours {
 
 std::ostream& operator<<(std::ostream& os, const DieColours& c) { return os << c.name; }
 
-/// One offscreen context for the whole process, as the renderer's own tests keep it.
+/// On the process's one offscreen context, as the renderer's own tests.
 class TopFacePictures : public ::testing::TestWithParam<DieColours> {
  protected:
-  static void SetUpTestSuite() {
-    if (context || !skipReason.empty()) return;
-    auto made = OffscreenContext::Create();
-    if (made)
-      context = made->release();
-    else
-      skipReason = made.Error();
-  }
   void SetUp() override {
-    if (!context) GTEST_SKIP() << skipReason;
+    std::string why;
+    if (!testing::SharedGlContext(why)) GTEST_SKIP() << why;
   }
 
   /// Six dice of one look on the table's floor under its camera, face `value` up on spot
@@ -299,9 +292,6 @@ class TopFacePictures : public ::testing::TestWithParam<DieColours> {
     for (const Die& d : dice) out.emplace_back(d, ReadTopFace(CutTopFace(px, *table.camera, d)));
     return out;
   }
-
-  static inline OffscreenContext* context = nullptr;
-  static inline std::string skipReason;
 };
 
 TEST_P(TopFacePictures, TopFaceShowsExactlyItsOwnPips) {

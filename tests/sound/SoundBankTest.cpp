@@ -67,6 +67,37 @@ TEST(SoundBank, EveryClipIsMadeBoundedAndEndsInSilence) {
   EXPECT_EQ(SoundBank::Generate()->rings[0][0][0].samples, bank->rings[0][0][0].samples) << "the same on every run";
 }
 
+TEST(SoundBank, EachPartMadeAloneIsTheWholeBanksAndTouchesNoOther) {
+  const auto whole = SoundBank::Generate();
+  // Made last to first, each into a bank of its own: a part depends on no other.
+  for (int part = SoundBank::kParts - 1; part >= 0; --part) {
+    SCOPED_TRACE(part);
+    SoundBank alone;
+    alone.Make(part);
+    std::size_t made = 0;
+    auto compare = [&](const AudioClip& mine, const AudioClip& theirs, bool inPart) {
+      if (inPart) {
+        EXPECT_EQ(mine.samples, theirs.samples);
+        ++made;
+      } else {
+        EXPECT_TRUE(mine.samples.empty());
+      }
+    };
+    for (int m = 0; m < kDieMaterialCount; ++m)
+      for (int l = 0; l < SoundBank::kLayers; ++l)
+        for (int v = 0; v < SoundBank::kVariants; ++v)
+          compare(alone.rings[m][l][v], whole->rings[m][l][v], part == SoundBank::RingPart(m));
+    for (int s = 0; s < kSurfaceClassCount; ++s)
+      for (int l = 0; l < SoundBank::kLayers; ++l)
+        for (int v = 0; v < SoundBank::kVariants; ++v)
+          compare(alone.surfaces[s][l][v], whole->surfaces[s][l][v],
+                  part == SoundBank::SurfacePart(static_cast<SurfaceClass>(s)));
+    for (int f = 0; f < kFloorClassCount; ++f)
+      compare(alone.rasps[f], whole->rasps[f], part == SoundBank::RaspPart(static_cast<SurfaceClass>(f)));
+    EXPECT_GE(made, 1u);
+  }
+}
+
 TEST(SoundBank, HarderHitsAreBrighterAndGlassRingsLongestAndHighest) {
   auto bank = SoundBank::Generate();
   constexpr int kTop = SoundBank::kLayers - 1;

@@ -37,7 +37,9 @@ struct HeardRoll {
 // Rolls `count` times on the app's bare scene (no look, no interface) with the sound attached.
 class Roller {
  public:
-  Roller(int dice, std::uint64_t seed, std::string floor = "WoodHard") : _env({.seed = seed}) {
+  /// `eager`: every sound made before the first roll (as offline rendering does); otherwise only
+  /// what the app makes while it runs, in the background and when an impact needs it.
+  Roller(int dice, std::uint64_t seed, std::string floor = "WoodHard", bool eager = true) : _env({.seed = seed}) {
     AppSceneOptions options;
     options.look = false;
     _app = BuildAppScene(_scene, options);
@@ -48,7 +50,9 @@ class Roller {
     _audio = output.get();
     _app.sound->SetOutput(std::move(output));
     _app.sound->SetFloorName(std::move(floor));
-    EXPECT_TRUE(_app.sound->WaitUntilReady());
+    if (eager) {
+      EXPECT_TRUE(_app.sound->WaitUntilReady());
+    }
     _app.dice->AddOnRollEnded([this] { _ended = true; });
   }
   ~Roller() { _scene.ProcessDestroyed(); }
@@ -209,6 +213,26 @@ double KsDistance(std::vector<double> a, std::vector<double> b) {
     d = std::max(d, std::fabs(static_cast<double>(i) / a.size() - static_cast<double>(j) / b.size()));
   }
   return d;
+}
+
+TEST(RollSound, SoundsMadeWhileTheAppRunsSoundAsThoseMadeBeforehand) {
+  // The sounds of the table as it was when the output came (the default floor) are made in the
+  // background; the floor set afterwards has its sounds made when its first impact needs them.
+  auto heard = [](const char* floor, bool eager) {
+    Roller roller(4, 7, floor, eager);
+    std::vector<HeardRoll> rolls;
+    for (int r = 0; r < 2; ++r) rolls.push_back(roller.Roll());
+    return rolls;
+  };
+  for (const char* floor : {"WoodHard", "Felt", "DiamondPlate"}) {
+    SCOPED_TRACE(floor);
+    const auto expected = heard(floor, true);
+    const auto running = heard(floor, false);
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+      ASSERT_FALSE(expected[r].impacts.empty());
+      EXPECT_EQ(running[r].left, expected[r].left) << "roll " << r;
+    }
+  }
 }
 
 TEST(RollSound, RiggedRollsSoundLikeFreeOnes) {

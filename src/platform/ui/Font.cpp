@@ -163,9 +163,7 @@ bool GlyphAtlas::Allocate(int w, int h, int& page, int& x, int& y) {
   if (needW > kPageSize || needH > kPageSize) return false;
   for (std::size_t p = 0; p <= _pages.size() && p < static_cast<std::size_t>(kMaxPages); ++p) {
     if (p == _pages.size()) {
-      Page fresh;
-      fresh.coverage.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
-      _pages.push_back(std::move(fresh));
+      _pages.emplace_back();
       _shelves.emplace_back();
       _nextShelfY.push_back(0);
     }
@@ -182,6 +180,7 @@ bool GlyphAtlas::Allocate(int w, int h, int& page, int& x, int& y) {
     if (_nextShelfY[p] + needH <= kPageSize) {
       Shelf s{_nextShelfY[p], needH, needW};
       _nextShelfY[p] += needH;
+      _pages[p].rows = _nextShelfY[p];
       _shelves[p].push_back(s);
       page = static_cast<int>(p);
       x = pad;
@@ -195,11 +194,11 @@ bool GlyphAtlas::Allocate(int w, int h, int& page, int& x, int& y) {
 
 void GlyphAtlas::Write(int page, int x, int y, int w, int h, const std::uint8_t* src, int pitch) {
   Page& p = _pages.at(static_cast<std::size_t>(page));
+  p.blocks.push_back({x, y, w, h, p.bytes.size()});
   for (int row = 0; row < h; ++row) {
     const std::uint8_t* line = src + static_cast<std::ptrdiff_t>(row) * pitch;
-    std::copy(line, line + w, p.coverage.begin() + static_cast<std::ptrdiff_t>((y + row) * kPageSize + x));
+    p.bytes.insert(p.bytes.end(), line, line + w);
   }
-  ++p.version;
 }
 
 void GlyphAtlas::BeginFrame() {
@@ -208,8 +207,10 @@ void GlyphAtlas::BeginFrame() {
 
 void GlyphAtlas::Clear() {
   for (Page& p : _pages) {
-    std::fill(p.coverage.begin(), p.coverage.end(), 0);
-    ++p.version;
+    p.rows = 0;
+    p.blocks.clear();
+    p.bytes.clear();
+    ++p.clears;
   }
   for (auto& s : _shelves) s.clear();
   for (auto& y : _nextShelfY) y = 0;

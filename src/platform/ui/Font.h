@@ -69,18 +69,36 @@ class Font {
   std::unique_ptr<Impl> _impl;
 };
 
-/// The pages of coverage bytes the glyphs live in (one byte per texel, first row first).
+/// The pages of coverage bytes the glyphs live in (one byte per texel). A page is not kept as a
+/// whole: it holds the glyphs written since it was last emptied, each with its own bytes, and
+/// every texel outside them is 0. A backend starts a page's texture from zeros and uploads the
+/// glyphs it has not uploaded yet.
 class GlyphAtlas {
  public:
   static constexpr int kPageSize = 1024;
   static constexpr int kMaxPages = 4;
 
+  /// One glyph's block of texels and where its bytes start in Page::bytes (w x h, first row
+  /// first, no gaps).
+  struct Block {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::size_t offset = 0;
+  };
+
   struct Page {
     int width = kPageSize;
     int height = kPageSize;
-    std::vector<std::uint8_t> coverage;
-    /// Changes whenever texels of the page change (backends re-upload then).
-    std::uint64_t version = 0;
+    /// Rows from the top that the glyphs' shelves take so far; every row below is 0.
+    int rows = 0;
+    /// In the order they were written.
+    std::vector<Block> blocks;
+    std::vector<std::uint8_t> bytes;
+    /// Changes each time the page was emptied: its texels are all 0 again, and `blocks` starts
+    /// anew.
+    std::uint64_t clears = 0;
   };
 
   static GlyphAtlas& Instance();

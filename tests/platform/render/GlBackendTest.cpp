@@ -20,9 +20,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/OffscreenContext.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureCache.h"
+#include "support/SharedGlContext.h"
 #include "support/TempDir.h"
 #include "platform/render/Renderer.h"
 
@@ -35,21 +35,12 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n";
 }
 
-/// One offscreen context for the whole process (kept to the end, so the GL driver stays loaded
-/// and the leak checker can name what the driver still holds); tests skip without EGL.
+/// On the process's one offscreen context; tests skip without EGL.
 class GlTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (context || !skipReason.empty()) return;
-    auto made = OffscreenContext::Create();
-    if (made) {
-      context = made->release();
-    } else {
-      skipReason = made.Error();
-    }
-  }
   void SetUp() override {
-    if (!context) GTEST_SKIP() << skipReason;
+    std::string why;
+    if (!testing::SharedGlContext(why)) GTEST_SKIP() << why;
     // Four samples as on a GPU; the software rasterizer's own default is tested on its own.
     auto backend = MakeGlBackend({.samples = 4});
     ASSERT_TRUE(backend) << backend.Error();
@@ -74,8 +65,6 @@ class GlTest : public ::testing::Test {
     return px;
   }
 
-  static inline OffscreenContext* context = nullptr;
-  static inline std::string skipReason;
   Scene scene;
   std::unique_ptr<Renderer> renderer;
 };

@@ -19,10 +19,13 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScale;
+// A glyph page's texture holds only its top rows: v over the whole page becomes v over them
+// (a power of two, so the texels looked up are the same ones).
+uniform float uRowScale;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vUv = aUv;
+  vUv = vec2(aUv.x, aUv.y * uRowScale);
   vColor = aColor;
   gl_Position = vec4(aPosition * uScale - 1.0, 0.0, 1.0);
 }
@@ -72,6 +75,7 @@ Result<GLuint> Compile(GLenum kind, const std::string& full) {
 struct Program {
   GLuint id = 0;
   GLint scaleLoc = -1;
+  GLint rowScaleLoc = -1;
 };
 
 /// The program of these full sources: the kept binary of an earlier start, else compiled (and
@@ -105,15 +109,20 @@ Result<Program> Link(const std::string& vertex, const std::string& fragment) {
     kept.Store(p.id);
   }
   p.scaleLoc = glGetUniformLocation(p.id, "uScale");
-  if (GLint textureLoc = glGetUniformLocation(p.id, "uTexture"); textureLoc >= 0) {
-    glUseProgram(p.id);
-    glUniform1i(textureLoc, 0);
-    glUseProgram(0);
-  }
+  p.rowScaleLoc = glGetUniformLocation(p.id, "uRowScale");
+  glUseProgram(p.id);
+  glUniform1f(p.rowScaleLoc, 1.0f);
+  if (GLint textureLoc = glGetUniformLocation(p.id, "uTexture"); textureLoc >= 0) glUniform1i(textureLoc, 0);
+  glUseProgram(0);
   return p;
 }
 
 enum ProgramKind { kPlain, kImage, kCoverage, kProgramKinds };
+
+// The fewest rows a glyph page's texture holds. Its rows are this doubled, up to the page's
+// height: both powers of two, so that scaling v to them is exact.
+constexpr int kMinPageRows = 64;
+static_assert((GlyphAtlas::kPageSize & (GlyphAtlas::kPageSize - 1)) == 0, "glyph pages are a power of two tall");
 
 }  // namespace
 
@@ -127,7 +136,12 @@ struct UiGlRenderer::Impl {
   std::unordered_map<const Texture*, ImageEntry> images;
   struct PageEntry {
     GLuint texture = 0;
-    std::uint64_t version = ~0ull;
+    /// The page's clears its texture was last zeroed for, and how many of the page's blocks it
+    /// holds since.
+    std::uint64_t clears = ~0ull;
+    std::size_t blocks = 0;
+    /// The page's top rows the texture holds (a power of two; it grows with the page's shelves).
+    int rows = 0;
   };
   std::vector<PageEntry> pages;
 
@@ -166,7 +180,10 @@ struct UiGlRenderer::Impl {
     return e.texture;
   }
 
-  GLuint PageTexture(int index) {
+  /// The texture of page `index` with every glyph in it, and what v is multiplied by for it
+  /// (the page's height over the rows the texture holds).
+  GLuint PageTexture(int index, float& rowScale) {
+    rowScale = 1.0f;
     const auto& atlasPages = GlyphAtlas::Instance().Pages();
     if (index < 0 || static_cast<std::size_t>(index) >= atlasPages.size()) return white;
     if (pages.size() < atlasPages.size()) pages.resize(atlasPages.size());
@@ -180,14 +197,42 @@ struct UiGlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    if (e.version != page.version) {
+    // Most of a page stays empty for long (the rolling screen's text takes a few rows): the
+    // texture holds the rows in use, and is made anew, twice as tall, when they outgrow it.
+    int rows = kMinPageRows;
+    while (rows < page.rows && rows < page.height) rows *= 2;
+    rows = std::min(rows, page.height);
+    if (rows > e.rows) {
       glBindTexture(GL_TEXTURE_2D, e.texture);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                   page.coverage.data());
-      e.version = page.version;
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, rows, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+      e.rows = rows;
+      e.clears = ~0ull;  // zeroed and every glyph uploaded again below
+    }
+    rowScale = static_cast<float>(page.height) / static_cast<float>(e.rows);
+    if (e.clears == page.clears && e.blocks == page.blocks.size()) return e.texture;
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (e.clears != page.clears) {
+      ZeroPage(page.width, e.rows);
+      e.clears = page.clears;
+      e.blocks = 0;
+    }
+    // Only the glyphs added since: each block from its own bytes.
+    for (; e.blocks < page.blocks.size(); ++e.blocks) {
+      const GlyphAtlas::Block& b = page.blocks[e.blocks];
+      glTexSubImage2D(GL_TEXTURE_2D, 0, b.x, b.y, b.width, b.height, GL_RED, GL_UNSIGNED_BYTE, page.bytes.data() + b.offset);
     }
     return e.texture;
+  }
+
+  // Zeroes the bound page texture a band of rows at a time, so that no page-sized buffer is
+  // ever made for it.
+  static void ZeroPage(int width, int height) {
+    constexpr int kBandRows = 64;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * kBandRows, 0);
+    for (int y = 0; y < height; y += kBandRows)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(kBandRows, height - y), GL_RED, GL_UNSIGNED_BYTE,
+                      zeros.data());
   }
 
   void PurgeImages() {
@@ -259,6 +304,8 @@ void UiGlRenderer::Draw(const DrawList& list, int fbWidth, int fbHeight) {
   }
   glActiveTexture(GL_TEXTURE0);
   int bound = -1;
+  // The coverage program's row scale as last set (0: not this frame yet).
+  float pageRowScale = 1.0f, boundRowScale = 0.0f;
 
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -291,12 +338,16 @@ void UiGlRenderer::Draw(const DrawList& list, int fbWidth, int fbHeight) {
         kind = kImage;
       }
     } else if (cmd.texture.kind == UiTextureKind::GlyphPage) {
-      tex = g.PageTexture(cmd.texture.page);
+      tex = g.PageTexture(cmd.texture.page, pageRowScale);
       kind = kCoverage;
     }
     if (kind != bound) {
       glUseProgram(g.programs[kind].id);
       bound = kind;
+    }
+    if (kind == kCoverage && pageRowScale != boundRowScale) {
+      glUniform1f(g.programs[kCoverage].rowScaleLoc, pageRowScale);
+      boundRowScale = pageRowScale;
     }
     if (tex) glBindTexture(GL_TEXTURE_2D, tex);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
