@@ -1272,6 +1272,10 @@ bool GlBackend::MakeResolveProgram() {
 }
 
 void GlBackend::ResolveRegion(const FramePlan& plan, const std::vector<PictureRect>& rects) {
+#ifdef __EMSCRIPTEN__
+  (void)plan;
+  (void)rects;  // GLES has no multisampled textures; ChangedPart never asks for it there
+#else
   thread_local std::vector<glm::vec2> corners;
   corners.clear();
   for (const PictureRect& r : rects) {
@@ -1298,6 +1302,7 @@ void GlBackend::ResolveRegion(const FramePlan& plan, const std::vector<PictureRe
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
   glUseProgram(0);
+#endif
 }
 
 void GlBackend::DrawScene(const FramePlan& plan) {
@@ -1359,6 +1364,8 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start, const st
                          plan.width, plan.height, 1);
     }
   }
+#else
+  (void)part;  // no backdrop: GLES has no texel copy
 #endif
   glBindFramebuffer(GL_FRAMEBUFFER, start == SceneStart::Backdrop ? _backdropFbo : target.fbo);
   glViewport(0, 0, plan.width, plan.height);
