@@ -3,6 +3,8 @@
 // brightness around a pixel changes sharply, the pixel is averaged along the edge (across the
 // direction the brightness changes in), over up to eight pixels for long shallow edges. The
 // inside of a surface (its texture, the pips) and low-contrast outlines stay as they are.
+#include "outline.glsl"
+
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 
@@ -22,12 +24,7 @@ float Brightness(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114))); }
 
 void main() {
   vec3 centre = texture(uPicture, vUv).rgb;
-  // Depth is not linear in distance: a jump of this size near the far plane is still an outline
-  // between a die and the floor, while a tilted surface changes depth far less per pixel.
-  float d = texture(uDepth, vUv).r;
-  float dx = abs(textureOffset(uDepth, vUv, ivec2(1, 0)).r - d) + abs(textureOffset(uDepth, vUv, ivec2(-1, 0)).r - d);
-  float dy = abs(textureOffset(uDepth, vUv, ivec2(0, 1)).r - d) + abs(textureOffset(uDepth, vUv, ivec2(0, -1)).r - d);
-  bool outline = max(dx, dy) > 0.0005;
+  bool outline = OnOutline(uDepth, vUv);
   float m = Brightness(centre);
   float nw = Brightness(textureOffset(uPicture, vUv, ivec2(-1, 1)).rgb);
   float ne = Brightness(textureOffset(uPicture, vUv, ivec2(1, 1)).rgb);

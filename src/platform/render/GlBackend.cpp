@@ -299,6 +299,10 @@ class GlBackend final : public RenderBackend {
   GLuint _rawFbo = 0, _rawColor = 0, _rawDepth = 0;
   Program _edgeProgram;
   GLint _edgeTexel = -1;
+  // Marks the outline pixels in the scene's own depth buffer (_edgeDepth) so that the edge pass
+  // runs only on blocks that hold any (see EdgePass); without it the pass runs on all of its rects.
+  Program _outlineProgram;
+  GLuint _edgeDepth = 0;
   GLuint _frameFbo = 0, _frameColor = 0;
   bool _sceneValid = false;
   // The backdrop: the cleared picture with the floor-like receivers drawn whole without shadows
@@ -453,6 +457,8 @@ GlBackend::~GlBackend() {
   glDeleteFramebuffers(1, &_backdropFbo);
   glDeleteRenderbuffers(1, &_backdropColor);
   if (_edgeProgram.id) glDeleteProgram(_edgeProgram.id);
+  if (_outlineProgram.id) glDeleteProgram(_outlineProgram.id);
+  glDeleteRenderbuffers(1, &_edgeDepth);
   glDeleteFramebuffers(1, &_bakeFbo);
   glDeleteTextures(3, _bakeTex.data());
   glDeleteFramebuffers(1, &_shadowFbo);
@@ -505,6 +511,13 @@ Status GlBackend::Init() {
     glUseProgram(_edgeProgram.id);
     glUniform1i(glGetUniformLocation(_edgeProgram.id, "uPicture"), 0);
     glUniform1i(glGetUniformLocation(_edgeProgram.id, "uDepth"), 1);
+    if (Program* outlines = Compile("outlines", "edges.vert", "outlines.frag")) {
+      _outlineProgram = *outlines;
+      glUseProgram(_outlineProgram.id);
+      glUniform1i(glGetUniformLocation(_outlineProgram.id, "uDepth"), 1);
+    } else {
+      Log::Warning("Renderer: the outline marks do not compile; the edge pass runs over all of its rectangles");
+    }
     glUseProgram(0);
   }
   glGenVertexArrays(1, &_emptyVao);
@@ -865,6 +878,16 @@ void GlBackend::EnsureTargets(int width, int height) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, _rawDepth, 0);
+      if (_outlineProgram.id) {
+        // The edge pass's marks: its own depth buffer on the scene's target, a quarter of the
+        // raw picture's.
+        if (!_edgeDepth) glGenRenderbuffers(1, &_edgeDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _edgeDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _edgeDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, _rawFbo);
+      }
     } else {
       glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
@@ -1567,14 +1590,41 @@ void GlBackend::EdgePass(const FramePlan& plan, const std::vector<PictureRect>* 
   glBindVertexArray(_emptyVao);
   if (plan.outlinesEverywhere) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
-  } else {
-    glEnable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return;
+  }
+  auto drawInRects = [&] {
     for (const PictureRect& r : plan.outlineRects) {
       glScissor(r.x, r.y, r.width, r.height);
       glDrawArrays(GL_TRIANGLES, 0, 3);
     }
+  };
+  glEnable(GL_SCISSOR_TEST);
+  if (_edgeDepth) {
+    // Most of the rects is the inside of the dice and the floor around them, which the pass gives
+    // back as it is (the copy above put it there): the outline pixels are marked at depth 0.5
+    // first, and the pass drawn at that depth only where it is equal. A rasterizer that tests
+    // depth before shading skips every block without a mark.
     glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(_outlineProgram.id);
+    drawInRects();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glUseProgram(_edgeProgram.id);
   }
+  drawInRects();
+  glDisable(GL_SCISSOR_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
 }
