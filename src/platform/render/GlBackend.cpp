@@ -275,6 +275,8 @@ class GlBackend final : public RenderBackend {
   GLint _resolvePictureSize = -1;
   GLuint _rectsVao = 0, _rectsVbo = 0;
   bool _resolveFailed = false;
+  /// The samples the multisampled picture has (what the resolve program was made for).
+  GLint _storedSamples = 0, _resolveSamples = 0;
   /// After a frame drawn over the backdrop: where it drew (the drawn rects and the shade bands).
   /// Elsewhere the draw target and the scene's picture hold the backdrop as it is (resolved, and
   /// through the edge pass), so the next such frame copies and resolves only its own part and
@@ -835,6 +837,9 @@ void GlBackend::EnsureTargets(int width, int height) {
     glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, _msaaColor);
     glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, _samples, GL_SRGB8_ALPHA8, width, height, GL_TRUE);
+    // A driver may give more samples than asked for (a software rasterizer makes 2 into 4): the
+    // resolve averages those it has.
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &_storedSamples);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 #endif
     glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
@@ -1272,17 +1277,25 @@ bool GlBackend::MakeResolveProgram() {
 #ifdef __EMSCRIPTEN__
   return false;
 #else
-  if (_resolveFailed) return false;
+  if (_resolveFailed || _storedSamples < 1) return false;
+  if (_resolveProgram.id && _resolveSamples != _storedSamples) {
+    glDeleteProgram(_resolveProgram.id);
+    _resolveProgram = {};
+  }
   if (!_resolveProgram.id) {
-    Program* resolve = Compile("resolve", "rects.vert", "resolve.frag", "#define SAMPLES " + std::to_string(_samples) + "\n");
+    Program* resolve =
+        Compile("resolve", "rects.vert", "resolve.frag", "#define SAMPLES " + std::to_string(_storedSamples) + "\n");
     if (!resolve) {
       _resolveFailed = true;  // the log says why; frames resolve all of the picture
       return false;
     }
     _resolveProgram = *resolve;
+    _resolveSamples = _storedSamples;
     _resolvePictureSize = glGetUniformLocation(_resolveProgram.id, "uPictureSize");
     glUseProgram(_resolveProgram.id);
     glUniform1i(glGetUniformLocation(_resolveProgram.id, "uPicture"), kUploadUnit);
+  }
+  if (!_rectsVao) {
     glGenVertexArrays(1, &_rectsVao);
     glGenBuffers(1, &_rectsVbo);
     glBindVertexArray(_rectsVao);
@@ -1377,7 +1390,8 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start, const st
 #ifndef __EMSCRIPTEN__
   if (start == SceneStart::FromBackdrop) {
     // Texels (and samples) as stored: the same bytes the backdrop's draws wrote. Only into the
-    // part that is resolved, when that is known: nothing reads the rest.
+    // part that can differ from it, when that is known: elsewhere the target holds it from the
+    // last frame (multisampled, nothing reads it there: only that part is resolved).
     if (part) {
       for (const PictureRect& r : *part)
         glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, r.x, r.y, 0, target.color, target.colorKind, 0, r.x,
@@ -1513,7 +1527,7 @@ bool GlBackend::UseBackdrop(const FramePlan& plan) {
   }
   BeginScenePass(plan, SceneStart::Backdrop);
   DrawItems(plan, plan.opaque, false, Bands::Backdrop);
-  _lastPartKnown = false;  // the picture's resolve holds the last backdrop
+  _lastPartKnown = false;  // the targets hold the last backdrop
   glBindVertexArray(0);
   std::swap(_backdropKey, key);
   _backdropValid = true;

@@ -262,7 +262,7 @@ TEST_F(GlTest, ShadingOnlyWhereItCanShowGivesTheWholePictureByteForByte) {
     bool smoothEdges;
   };
   for (bool glow : {true, false})
-    for (Target t : {Target{0, true}, Target{4, true}, Target{0, false}}) {
+    for (Target t : {Target{0, true}, Target{4, true}, Target{2, true}, Target{0, false}}) {
       SCOPED_TRACE(std::string(glow ? "a die glows" : "no die glows") + ", samples " + std::to_string(t.samples) +
                    (t.smoothEdges ? ", edges smoothed" : ""));
       glowing->SetActive(glow);
