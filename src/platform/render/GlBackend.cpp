@@ -1896,7 +1896,7 @@ std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const 
     jobs.push_back({WarmPassJob::Edges, false, 0});
     if (!plan.glowLights.empty()) jobs.push_back({WarmPassJob::Halos, false, 0});
 #ifndef __EMSCRIPTEN__
-    // From the second frame of a throw on, frames start from the kept floor (the browser keeps none).
+    // The second frame of a throw on starts from the kept floor (the browser keeps none).
     if (std::any_of(plan.opaque.begin(), plan.opaque.end(), [](const DrawItem& item) { return item.shadedInBands; }))
       jobs.push_back({WarmPassJob::OverBackdrop, false, 0});
 #endif
