@@ -143,10 +143,9 @@ struct GpuMesh {
 };
 
 /// One pass of a coming frame, drawn ahead by ShaderWarmUp: the shadow map, the floor's baked
-/// light, the edge pass, the glow halos, what a rolling frame draws over the kept floor, or one
-/// draw of the plan's opaque or transparent list.
+/// light, the edge pass, the glow halos, or one draw of the plan's opaque or transparent list.
 struct WarmPassJob {
-  enum Kind { Shadows, Bake, Edges, Halos, OverBackdrop, Item } kind = Item;
+  enum Kind { Shadows, Bake, Edges, Halos, Item } kind = Item;
   bool transparent = false;
   std::size_t index = 0;
 };
@@ -1561,14 +1560,6 @@ void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
   if (job.kind == WarmPassJob::Halos) {
     glDepthMask(GL_FALSE);
     HaloPass(plan);
-  } else if (job.kind == WarmPassJob::OverBackdrop) {
-    // The receivers' depth, their shading over it, the resolve of the changed part.
-    for (const DrawItem& item : plan.opaque)
-      if (item.shadedInBands && !DepthProgramFor(item.material->GetShader()->Desc().vertexFile)) return;
-    DrawReceiverDepth(plan);
-    for (const DrawItem& item : plan.opaque)
-      if (item.shadedInBands) DrawItems(plan, {item}, false, Bands::ShadeOnly);
-    if (_samples > 0 && MakeResolveProgram()) ResolveRegion(plan, plan.drawnRects);
   } else {
     const auto& list = job.transparent ? plan.transparent : plan.opaque;
     if (job.transparent) glDepthMask(GL_FALSE);
@@ -1895,11 +1886,6 @@ std::unique_ptr<ShaderWarmUp> ShaderWarmUp::Start(const FramePlan& frame, const 
     // The frame draws shadows, baked light, opaque, transparent, halos, edges; the last go first.
     jobs.push_back({WarmPassJob::Edges, false, 0});
     if (!plan.glowLights.empty()) jobs.push_back({WarmPassJob::Halos, false, 0});
-#ifndef __EMSCRIPTEN__
-    // The second frame of a throw on starts from the kept floor (the browser keeps none).
-    if (std::any_of(plan.opaque.begin(), plan.opaque.end(), [](const DrawItem& item) { return item.shadedInBands; }))
-      jobs.push_back({WarmPassJob::OverBackdrop, false, 0});
-#endif
     std::set<std::pair<const Shader*, std::uint32_t>> variants;
     for (bool transparent : {true, false}) {
       auto& list = transparent ? plan.transparent : plan.opaque;
