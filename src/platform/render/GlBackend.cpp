@@ -65,6 +65,20 @@ constexpr GLenum kMsaaColorKind = GL_RENDERBUFFER;
 constexpr GLenum kMsaaColorKind = GL_TEXTURE_2D_MULTISAMPLE;
 #endif
 
+#ifndef __EMSCRIPTEN__
+// Copies texels (and samples) as stored between two images of the frame's size and format: only
+// inside `part`, or all width x height of them.
+void CopyTexels(GLuint from, GLenum fromKind, GLuint to, GLenum toKind, const std::vector<PictureRect>* part, int width,
+                int height) {
+  if (!part) {
+    glCopyImageSubData(from, fromKind, 0, 0, 0, 0, to, toKind, 0, 0, 0, 0, width, height, 1);
+    return;
+  }
+  for (const PictureRect& r : *part)
+    glCopyImageSubData(from, fromKind, 0, r.x, r.y, 0, to, toKind, 0, r.x, r.y, 0, r.width, r.height, 1);
+}
+#endif
+
 // Multisampling when the settings leave it to the platform (render.msaa not set). On a software
 // rasterizer (llvmpipe, four threads) 4x MSAA made a rolling frame at 540 x 960 cost about 1.4x
 // the process CPU of one without it and the edge pass (2x is rounded up to 4x there); the edge
@@ -215,8 +229,10 @@ class GlBackend final : public RenderBackend {
   void DrawScene(const FramePlan& plan);
   /// `part`: where the picture before the pass can differ from the scene's picture (null: all).
   void EdgePass(const FramePlan& plan, const std::vector<PictureRect>* part = nullptr);
-  /// Copies one whole picture of the frame's size to another, bytes as stored.
-  void CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture);
+  /// Copies one picture of the frame's size to another, bytes as stored: only inside `part` where
+  /// texels can be copied, else all of it.
+  void CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture,
+                   const std::vector<PictureRect>* part = nullptr);
   [[nodiscard]] bool SmoothsEdges() const { return _samples == 0 && _edgeProgram.id != 0; }
   void SetItemUniforms(Program& p, const DrawItem& item);
   void BakeLight(const FramePlan& plan, const DrawItem& item);
@@ -275,8 +291,8 @@ class GlBackend final : public RenderBackend {
   GLint _resolvePictureSize = -1;
   GLuint _rectsVao = 0, _rectsVbo = 0;
   bool _resolveFailed = false;
-  /// The samples the multisampled picture has (what the resolve program was made for).
-  GLint _storedSamples = 0, _resolveSamples = 0;
+  /// The samples the multisampled picture has (the resolve program averages that many).
+  GLint _storedSamples = 0;
   /// After a frame drawn over the backdrop: where it drew (the drawn rects and the shade bands).
   /// Elsewhere the draw target and the scene's picture hold the backdrop as it is (resolved, and
   /// through the edge pass), so the next such frame copies and resolves only its own part and
@@ -1278,10 +1294,6 @@ bool GlBackend::MakeResolveProgram() {
   return false;
 #else
   if (_resolveFailed || _storedSamples < 1) return false;
-  if (_resolveProgram.id && _resolveSamples != _storedSamples) {
-    glDeleteProgram(_resolveProgram.id);
-    _resolveProgram = {};
-  }
   if (!_resolveProgram.id) {
     Program* resolve =
         Compile("resolve", "rects.vert", "resolve.frag", "#define SAMPLES " + std::to_string(_storedSamples) + "\n");
@@ -1290,12 +1302,9 @@ bool GlBackend::MakeResolveProgram() {
       return false;
     }
     _resolveProgram = *resolve;
-    _resolveSamples = _storedSamples;
     _resolvePictureSize = glGetUniformLocation(_resolveProgram.id, "uPictureSize");
     glUseProgram(_resolveProgram.id);
     glUniform1i(glGetUniformLocation(_resolveProgram.id, "uPicture"), kUploadUnit);
-  }
-  if (!_rectsVao) {
     glGenVertexArrays(1, &_rectsVao);
     glGenBuffers(1, &_rectsVbo);
     glBindVertexArray(_rectsVao);
@@ -1392,14 +1401,7 @@ void GlBackend::BeginScenePass(const FramePlan& plan, SceneStart start, const st
     // Texels (and samples) as stored: the same bytes the backdrop's draws wrote. Only into the
     // part that can differ from it, when that is known: elsewhere the target holds it from the
     // last frame (multisampled, nothing reads it there: only that part is resolved).
-    if (part) {
-      for (const PictureRect& r : *part)
-        glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, r.x, r.y, 0, target.color, target.colorKind, 0, r.x,
-                           r.y, 0, r.width, r.height, 1);
-    } else {
-      glCopyImageSubData(_backdropColor, GL_RENDERBUFFER, 0, 0, 0, 0, target.color, target.colorKind, 0, 0, 0, 0,
-                         plan.width, plan.height, 1);
-    }
+    CopyTexels(_backdropColor, GL_RENDERBUFFER, target.color, target.colorKind, part, plan.width, plan.height);
   }
 #else
   (void)part;  // no backdrop: GLES has no texel copy
@@ -1572,18 +1574,7 @@ void GlBackend::WarmPass(const FramePlan& plan, const WarmPassJob& job) {
 
 void GlBackend::EdgePass(const FramePlan& plan, const std::vector<PictureRect>* part) {
   // Away from the outlines the pass gives every pixel back as it is: a copy does that for less.
-  if (!plan.outlinesEverywhere) {
-    if (part && _copyImage) {
-#ifndef __EMSCRIPTEN__
-      EncodeSrgbWrites(false);
-      for (const PictureRect& r : *part)
-        glCopyImageSubData(_rawColor, GL_TEXTURE_2D, 0, r.x, r.y, 0, _sceneColor, GL_TEXTURE_2D, 0, r.x, r.y, 0, r.width,
-                           r.height, 1);
-#endif
-    } else {
-      CopyPicture(_rawFbo, _rawColor, _sceneFbo, _sceneColor);
-    }
-  }
+  if (!plan.outlinesEverywhere) CopyPicture(_rawFbo, _rawColor, _sceneFbo, _sceneColor, part);
   if (!plan.outlinesEverywhere && plan.outlineRects.empty()) return;
   // Either reads and writes the bytes as stored, or decodes on reading and encodes on writing.
   glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
@@ -1643,18 +1634,19 @@ void GlBackend::EdgePass(const FramePlan& plan, const std::vector<PictureRect>* 
   glUseProgram(0);
 }
 
-void GlBackend::CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture) {
+void GlBackend::CopyPicture(GLuint fromFbo, GLuint fromTexture, GLuint toFbo, GLuint toTexture,
+                            const std::vector<PictureRect>* part) {
   EncodeSrgbWrites(false);
 #ifndef __EMSCRIPTEN__
   if (_copyImage) {
     // A plain copy of the texels (a software rasterizer's blit shades every pixel instead).
-    glCopyImageSubData(fromTexture, GL_TEXTURE_2D, 0, 0, 0, 0, toTexture, GL_TEXTURE_2D, 0, 0, 0, 0, _width, _height,
-                       1);
+    CopyTexels(fromTexture, GL_TEXTURE_2D, toTexture, GL_TEXTURE_2D, part, _width, _height);
     return;
   }
 #else
   (void)fromTexture;
   (void)toTexture;
+  (void)part;
 #endif
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fromFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toFbo);
